@@ -1,0 +1,26 @@
+#include "Globals.h"
+
+// Never destroyed: the connection lives until the process ends, and the
+// database layer's own statics may be gone by the time globals are torn down.
+Database &gConn = *new Database;
+QString gSysTitle;
+
+QString gUserAccount;
+QString gUserPwd;
+QString gUserDeptID;
+bool gIsManager = false;
+QString gContractScope;
+QString gProjectScope;
+QString gCustomerScope;
+
+qint32 gContractPage = 0;
+SqlFilter gContractFilter;
+qint32 gCustomerPage = 0;
+SqlFilter gCustomerFilter;
+qint32 gProjectPage = 0;
+SqlFilter gProjectFilter;
+qint32 gShopPage = 0;
+SqlFilter gShopFilter;
+qint32 gDocListPage = 0;
+QString gReportSubtitle;
+qint32 gSplitX = 0;

@@ -1,0 +1,71 @@
+#include "Connection.h"
+
+#include "AppFolder.h"
+#include "ConnectionString.h"
+#include "Globals.h"
+#include "Settings.h"
+#include "schema/Schema.h"
+
+#include <limits>
+
+using namespace Qt::StringLiterals;
+
+namespace Pub_Common {
+
+QString ConnectionStringFromIni(const QString &iniFile)
+{
+    const QString section = u"database"_s;
+    return ConnectionString::build(ReadIni(section, u"login"_s, iniFile),
+                                   ReadProtectedIni(section, u"pwd"_s, iniFile),
+                                   ReadIni(section, u"DatabaseName"_s, iniFile),
+                                   ReadIni(section, u"server"_s, iniFile));
+}
+
+bool OpenConnection()
+{
+    try {
+        QString error;
+        return gConn.open(ConnectionStringFromIni(AppFolder::sysIni()), AppFolder::path(), &error)
+            && gConn.isOpen();
+    } catch (...) {
+        return false;
+    }
+}
+
+namespace {
+
+const Schema::Table &programIdTable(const QString &table)
+{
+    const Schema::Table *t = Schema::findTable(table);
+    if (!t || t->columns.empty() || t->columns.front().kind != Schema::Kind::ProgramId)
+        throw DbError(u"表 "_s + table + u" 的编号不由程序分配。"_s);
+    return *t;
+}
+
+} // namespace
+
+qint32 NextID(const QString &table)
+{
+    const Schema::Table &t = programIdTable(table);
+    Transaction tx(gConn);
+    const QVariant max = gConn.scalar(u"SELECT MAX(ID) FROM "_s + QString::fromLatin1(t.name)
+                                      + gConn.dialect().lockHint());
+    tx.commit();
+    if (max.isNull() || !max.isValid())
+        return 1;
+    const qint64 next = max.toLongLong() + 1;
+    if (next > std::numeric_limits<qint32>::max())
+        throw DbError(u"表 "_s + table + u" 的编号已用尽。"_s);
+    return static_cast<qint32>(next);
+}
+
+qint32 InsertWithNextID(const QString &table, const QStringList &columns, const QVariantList &values)
+{
+    Transaction tx(gConn);
+    const qint32 id = NextID(table);
+    gConn.insert(table, QStringList{u"ID"_s} + columns, QVariantList{id} + values);
+    tx.commit();
+    return id;
+}
+
+} // namespace Pub_Common

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+
+namespace Pub_Common {
+
+// The connection string made from the keys of section "database" of a
+// settings file, the password unprotected.
+QString ConnectionStringFromIni(const QString &iniFile);
+
+// Opens gConn from sys.ini in the workstation folder; true when it is open.
+// Never throws and never shows anything: the caller decides.
+bool OpenConnection();
+
+// The next free id of a table whose ids the program assigns: the largest id
+// plus one, 1 for an empty table. Inside a transaction the read locks the
+// table until the transaction ends, so the insert that follows is safe.
+qint32 NextID(const QString &table);
+
+// Takes the next id and inserts the row with it in one locking transaction,
+// so two workstations never get the same id. Returns the id.
+qint32 InsertWithNextID(const QString &table, const QStringList &columns, const QVariantList &values);
+
+} // namespace Pub_Common

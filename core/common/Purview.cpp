@@ -1,0 +1,74 @@
+#include "Purview.h"
+
+#include "CategoryTree.h"
+#include "Desktop.h"
+#include "Globals.h"
+
+using namespace Qt::StringLiterals;
+
+namespace Pub_Common {
+
+namespace {
+
+bool isLettersAndDigits(const QString &text)
+{
+    if (text.isEmpty())
+        return false;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (!((u >= u'0' && u <= u'9') || (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z')))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool HasPurview(const QString &account, qint32 purviewId)
+{
+    if (gIsManager)
+        return true;
+    QSqlQuery q = gConn.query(u"SELECT UserQX FROM T_User WHERE Zh=?"_s, {account});
+    if (!q.next())
+        EndProgram(0);
+    const QString granted = q.value(0).toString();
+    return granted.contains(u',' + QString::number(purviewId) + u',');
+}
+
+ScopeConditions BuildScopes(bool isManager, const QString &bmID, const QString &account)
+{
+    bool isNumber = false;
+    const qint64 dept = bmID.trimmed().toLongLong(&isNumber);
+    if (isManager || (isNumber && dept == -1))
+        return {u" 1=1"_s, u" 1=1"_s, u" 1=1"_s};
+
+    if (!isNumber || dept == 0) {
+        // The account is quoted into the condition; one that is not plain
+        // letters and digits could change the query, so it sees nothing.
+        if (!isLettersAndDigits(account))
+            return {u" 1=0"_s, u" 1=0"_s, u" 1=0"_s};
+        auto own = [&](const char16_t *table) -> QString {
+            return QString::fromUtf16(table) + u".ADDREN='"_s + account + u'\'';
+        };
+        return {own(u"T_Contract"), own(u"T_Project"), own(u"T_Customer")};
+    }
+
+    QString list = QString::number(dept);
+    const QString children = GetChildIDs(static_cast<qint32>(dept), u"T_PactDeptKind"_s);
+    if (!children.isEmpty())
+        list += u',' + children;
+    auto department = [&](const char16_t *table) -> QString {
+        return QString::fromUtf16(table) + u".SSBM in("_s + list + u") or "_s
+            + QString::fromUtf16(table) + u".ClassID=0"_s;
+    };
+    return {department(u"T_Contract"), department(u"T_Project"), department(u"T_Customer")};
+}
+
+void SetScopes(const ScopeConditions &scopes)
+{
+    gContractScope = scopes.contract;
+    gProjectScope = scopes.project;
+    gCustomerScope = scopes.customer;
+}
+
+} // namespace Pub_Common

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+
+namespace Pub_Common {
+
+// Whether the operator may run the command guarded by the permission item.
+// A manager always may. Anyone else's row is read afresh; when it is gone the
+// program ends.
+bool HasPurview(const QString &account, qint32 purviewId);
+
+struct ScopeConditions
+{
+    QString contract;
+    QString project;
+    QString customer;
+};
+
+// The row-visibility conditions of an operator: everything for a manager or
+// department -1, the operator's own rows for department 0, otherwise the rows
+// of the department and all its sub-departments.
+ScopeConditions BuildScopes(bool isManager, const QString &bmID, const QString &account);
+
+// Sets gContractScope, gProjectScope and gCustomerScope.
+void SetScopes(const ScopeConditions &scopes);
+
+// The refusal every guarded command shows when the test fails.
+inline constexpr char16_t NoPurviewText[] = u"对不起，你没有权限(请与系统管理员联系)。";
+
+} // namespace Pub_Common

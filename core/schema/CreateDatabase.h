@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+
+class Database;
+
+// Making a new database: the tables, their indexes and the rows an empty
+// database must hold. An existing database that holds any table is refused
+// and left as it is.
+namespace CreateDatabase {
+
+// Creates everything on an open connection to an empty database, in one
+// transaction. adminPassword must be letters and digits.
+bool createOnOpenDatabase(Database &db, const QString &adminPassword, QString *error);
+
+// Makes a new SQLite file. A file that exists and holds tables, or is not a
+// database, is refused untouched; a file made here is removed again when
+// anything fails.
+bool createSqliteFile(const QString &path, const QString &adminPassword, QString *error);
+
+// Makes the database on an SQL Server (login through the given account) and fills it.
+bool createSqlServerDatabase(const QString &server, const QString &login, const QString &password,
+                             const QString &database, const QString &adminPassword, QString *error);
+
+// Letters and digits only: the login window keeps nothing else of what is typed.
+bool isUsablePassword(const QString &password);
+
+} // namespace CreateDatabase

@@ -1,0 +1,333 @@
+#include "Database.h"
+
+#include "ConnectionString.h"
+
+#include <QAtomicInt>
+#include <QDate>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlError>
+#include <QSqlRecord>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QAtomicInt connectionCounter;
+
+const QString DateTimeFormat = u"yyyy-MM-dd HH:mm:ss"_s;
+
+QString describe(const QSqlError &error)
+{
+    QString text = error.databaseText().trimmed();
+    if (text.isEmpty())
+        text = error.text().trimmed();
+    if (text.isEmpty())
+        text = error.driverText().trimmed();
+    return text;
+}
+
+QString odbcValue(const QString &value)
+{
+    return u'{' + QString(value).replace(u'}', u"}}"_s) + u'}';
+}
+
+QString freeTdsDriver()
+{
+    for (const char *path : {"/usr/lib/x86_64-linux-gnu/odbc/libtdsodbc.so",
+                             "/usr/lib/aarch64-linux-gnu/odbc/libtdsodbc.so",
+                             "/usr/lib/odbc/libtdsodbc.so", "/usr/local/lib/libtdsodbc.so"}) {
+        if (QFileInfo::exists(QString::fromLatin1(path)))
+            return QString::fromLatin1(path);
+    }
+    return u"{FreeTDS}"_s;
+}
+
+// "host", "host,port" or "host\instance" as FreeTDS takes them.
+QString odbcServer(const QString &server)
+{
+    const qsizetype comma = server.indexOf(u',');
+    if (comma >= 0)
+        return u"SERVER="_s + odbcValue(server.left(comma).trimmed()) + u";PORT="_s
+            + odbcValue(server.mid(comma + 1).trimmed());
+    return u"SERVER="_s + odbcValue(server.trimmed());
+}
+
+QVariant bindable(const QVariant &value, SqlDialect::Engine engine)
+{
+    if (engine != SqlDialect::Engine::SQLite)
+        return value;
+    switch (value.typeId()) {
+    case QMetaType::QDateTime:
+        return value.isNull() ? QVariant(QMetaType::fromType<QString>())
+                              : QVariant(value.toDateTime().toString(DateTimeFormat));
+    case QMetaType::QDate:
+        return value.isNull() ? QVariant(QMetaType::fromType<QString>())
+                              : QVariant(value.toDate().toString(u"yyyy-MM-dd"_s) + u" 00:00:00"_s);
+    case QMetaType::Bool:
+        return value.toBool() ? 1 : 0;
+    default:
+        return value;
+    }
+}
+
+} // namespace
+
+Database::Database()
+    : m_name(u"zentaro-"_s + QString::number(connectionCounter.fetchAndAddRelaxed(1)))
+{
+}
+
+Database::~Database()
+{
+    close();
+}
+
+bool Database::open(const QString &connectionString, const QString &workstationFolder, QString *error)
+{
+    close();
+    const auto parts = ConnectionString::parse(connectionString);
+    const QString server = parts.value(u"data source"_s);
+    const QString catalog = parts.value(u"initial catalog"_s);
+    const QString login = parts.value(u"user id"_s);
+    const QString password = parts.value(u"pwd"_s, parts.value(u"password"_s));
+
+    auto fail = [&](QString message) {
+        // Drivers sometimes echo what they were given; the password stays out of it.
+        if (!password.isEmpty())
+            message.replace(password, u"***"_s);
+        if (error)
+            *error = message;
+        close();
+        return false;
+    };
+
+    if (server.trimmed().isEmpty())
+        return fail(u"没有指定数据库服务器。"_s);
+    if (catalog.trimmed().isEmpty())
+        return fail(u"没有指定数据库名称。"_s);
+
+    if (server.trimmed().compare(u"sqlite"_s, Qt::CaseInsensitive) == 0) {
+        QString file = catalog;
+        if (QDir::isRelativePath(file))
+            file = QDir(workstationFolder).filePath(file);
+        const QFileInfo info(file);
+        if (!info.exists() || !info.isFile())
+            return fail(u"数据库文件不存在: "_s + QDir::toNativeSeparators(file));
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, m_name);
+            db.setDatabaseName(info.absoluteFilePath());
+            db.setConnectOptions(u"QSQLITE_BUSY_TIMEOUT=10000"_s);
+            if (!db.open())
+                return fail(describe(db.lastError()));
+        }
+        m_dialect.emplace(SqlDialect::Engine::SQLite);
+        // Opening alone does not read the file; a file that is not a database
+        // shows itself here, before anything is written to it.
+        try {
+            query(u"SELECT count(*) FROM sqlite_master"_s);
+            query(u"PRAGMA foreign_keys = OFF"_s);
+        } catch (const DbError &e) {
+            return fail(e.message());
+        }
+        return true;
+    }
+
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(u"QODBC"_s, m_name);
+        db.setDatabaseName(u"DRIVER="_s + freeTdsDriver() + u';' + odbcServer(server)
+                           + u";DATABASE="_s + odbcValue(catalog) + u";UID="_s + odbcValue(login)
+                           + u";PWD="_s + odbcValue(password)
+                           + u";TDS_Version=7.4;ClientCharset=UTF-8"_s);
+        db.setConnectOptions(u"SQL_ATTR_LOGIN_TIMEOUT=15;SQL_ATTR_CONNECTION_TIMEOUT=15"_s);
+        if (!db.open())
+            return fail(describe(db.lastError()));
+    }
+    m_dialect.emplace(SqlDialect::Engine::SqlServer);
+    return true;
+}
+
+void Database::close()
+{
+    m_dialect.reset();
+    m_depth = 0;
+    m_rollbackOnly = false;
+    if (QSqlDatabase::contains(m_name)) {
+        {
+            QSqlDatabase db = QSqlDatabase::database(m_name, false);
+            if (db.isOpen())
+                db.close();
+        }
+        QSqlDatabase::removeDatabase(m_name);
+    }
+}
+
+bool Database::isOpen() const
+{
+    return m_dialect.has_value() && QSqlDatabase::contains(m_name)
+        && QSqlDatabase::database(m_name, false).isOpen();
+}
+
+SqlDialect::Engine Database::engine() const
+{
+    return dialect().engine();
+}
+
+const SqlDialect &Database::dialect() const
+{
+    if (!m_dialect)
+        throw DbError(u"数据库连接没有打开。"_s);
+    return *m_dialect;
+}
+
+QSqlDatabase Database::handle() const
+{
+    return QSqlDatabase::database(m_name, false);
+}
+
+QSqlQuery Database::query(const QString &sql, const QVariantList &binds) const
+{
+    const SqlDialect::Engine eng = engine();
+    QSqlQuery q(handle());
+    q.setForwardOnly(true);
+    if (!q.prepare(sql))
+        throw DbError(describe(q.lastError()));
+    for (const QVariant &v : binds)
+        q.addBindValue(bindable(v, eng));
+    if (!q.exec())
+        throw DbError(describe(q.lastError()));
+    return q;
+}
+
+QVariant Database::scalar(const QString &sql, const QVariantList &binds) const
+{
+    QSqlQuery q = query(sql, binds);
+    if (!q.next())
+        return {};
+    return q.value(0);
+}
+
+int Database::execute(const QString &sql, const QVariantList &binds) const
+{
+    return query(sql, binds).numRowsAffected();
+}
+
+qint64 Database::insert(const QString &table, const QStringList &columns,
+                        const QVariantList &values) const
+{
+    const SqlDialect &d = dialect();
+    QSqlQuery q = query(d.insert(table, columns), values);
+    if (d.engine() == SqlDialect::Engine::SqlServer) {
+        if (!q.next())
+            throw DbError(u"新增记录没有返回编号。"_s);
+        return q.value(0).toLongLong();
+    }
+    const QVariant id = q.lastInsertId();
+    if (!id.isValid())
+        throw DbError(u"新增记录没有返回编号。"_s);
+    return id.toLongLong();
+}
+
+QDateTime Database::toDateTime(const QVariant &value)
+{
+    if (value.isNull() || !value.isValid())
+        return {};
+    if (value.typeId() == QMetaType::QDateTime)
+        return value.toDateTime();
+    if (value.typeId() == QMetaType::QDate)
+        return value.toDate().startOfDay();
+    const QString text = value.toString().trimmed();
+    for (const QString &format : {DateTimeFormat, u"yyyy-MM-dd HH:mm:ss.zzz"_s,
+                                  u"yyyy-MM-ddTHH:mm:ss"_s, u"yyyy-MM-dd"_s}) {
+        const QDateTime dt = QDateTime::fromString(text, format);
+        if (dt.isValid())
+            return dt;
+    }
+    return {};
+}
+
+void Database::begin(bool immediate)
+{
+    if (m_depth++ > 0)
+        return;
+    m_rollbackOnly = false;
+    const SqlDialect &d = dialect();
+    if (d.engine() == SqlDialect::Engine::SQLite) {
+        query(immediate ? d.beginImmediate() : u"BEGIN"_s);
+    } else if (!handle().transaction()) {
+        m_depth = 0;
+        throw DbError(describe(handle().lastError()));
+    }
+}
+
+void Database::commit()
+{
+    if (m_depth <= 0)
+        return;
+    if (--m_depth > 0)
+        return;
+    const bool sqlite = engine() == SqlDialect::Engine::SQLite;
+    QString failure;
+    if (m_rollbackOnly) {
+        failure = u"事务中有语句失败，全部修改已撤销。"_s;
+    } else if (sqlite) {
+        try {
+            query(u"COMMIT"_s);
+            return;
+        } catch (const DbError &e) {
+            failure = e.message();
+        }
+    } else {
+        if (handle().commit())
+            return;
+        failure = describe(handle().lastError());
+    }
+    // A commit that did not happen must not leave the transaction open.
+    m_rollbackOnly = false;
+    if (sqlite) {
+        QSqlQuery q(handle());
+        q.exec(u"ROLLBACK"_s);
+    } else {
+        handle().rollback();
+    }
+    throw DbError(failure);
+}
+
+void Database::rollback()
+{
+    if (m_depth <= 0)
+        return;
+    if (--m_depth > 0) {
+        m_rollbackOnly = true;
+        return;
+    }
+    m_rollbackOnly = false;
+    if (!isOpen())
+        return;
+    if (engine() == SqlDialect::Engine::SQLite) {
+        QSqlQuery q(handle());
+        q.exec(u"ROLLBACK"_s);
+    } else {
+        handle().rollback();
+    }
+}
+
+Transaction::Transaction(Database &db, Mode mode)
+    : m_db(db)
+{
+    m_db.begin(mode == Mode::Immediate);
+}
+
+Transaction::~Transaction()
+{
+    if (!m_done)
+        m_db.rollback();
+}
+
+void Transaction::commit()
+{
+    m_done = true;
+    m_db.commit();
+}

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "DbError.h"
+#include "SqlDialect.h"
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+
+#include <optional>
+
+// The one connection of a program. Every statement runs through it with its
+// values bound as parameters; failures are thrown as DbError.
+//
+// The engine comes from the connection string's data source: "sqlite" opens
+// the embedded database whose file the catalog names (relative to the
+// workstation folder), anything else is an SQL Server host reached through
+// ODBC and FreeTDS ("host", "host,port" or "host\instance").
+class Database
+{
+public:
+    Database();
+    ~Database();
+    Database(const Database &) = delete;
+    Database &operator=(const Database &) = delete;
+
+    // Opens the connection the string describes, closing any open one first.
+    // On failure *error gets the engine's description, never the password.
+    bool open(const QString &connectionString, const QString &workstationFolder, QString *error);
+    void close();
+    bool isOpen() const;
+
+    SqlDialect::Engine engine() const;
+    const SqlDialect &dialect() const;
+    QSqlDatabase handle() const;
+
+    // Runs a statement with positional "?" values. Dates are bound so that the
+    // embedded engine stores them as sortable "yyyy-MM-dd HH:mm:ss" text.
+    QSqlQuery query(const QString &sql, const QVariantList &binds = {}) const;
+    // First column of the first row, or an invalid QVariant when there is no row.
+    QVariant scalar(const QString &sql, const QVariantList &binds = {}) const;
+    // Rows changed by the statement.
+    int execute(const QString &sql, const QVariantList &binds = {}) const;
+    // Inserts one row and returns the id the database gave it.
+    qint64 insert(const QString &table, const QStringList &columns, const QVariantList &values) const;
+
+    bool inTransaction() const { return m_depth > 0; }
+
+    // A stored date and time (text on the embedded engine) as a QDateTime.
+    static QDateTime toDateTime(const QVariant &value);
+
+private:
+    friend class Transaction;
+    void begin(bool immediate);
+    void commit();
+    void rollback();
+
+    QString m_name;
+    std::optional<SqlDialect> m_dialect;
+    int m_depth = 0;
+    bool m_rollbackOnly = false;
+};
+
+// Runs the statements of one change as a whole: committed by commit(), rolled
+// back when the guard goes out of scope first. A guard opened while another is
+// active joins it; the outermost one decides.
+class Transaction
+{
+public:
+    enum class Mode { Deferred, Immediate };
+    explicit Transaction(Database &db, Mode mode = Mode::Immediate);
+    ~Transaction();
+    Transaction(const Transaction &) = delete;
+    Transaction &operator=(const Transaction &) = delete;
+
+    void commit();
+
+private:
+    Database &m_db;
+    bool m_done = false;
+};

@@ -1,0 +1,213 @@
+#include "AppFolder.h"
+#include "Globals.h"
+#include "Mod_Main.h"
+#include "ScriptedDesktop.h"
+#include "Workstation.h"
+#include "common/Connection.h"
+#include "common/Settings.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QProcess>
+#include <QSet>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QStringList folderContents(const QString &path)
+{
+    QStringList out;
+    QDirIterator it(path, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        QFile f(it.filePath());
+        f.open(QIODevice::ReadOnly);
+        out << it.filePath() + u':' + QString::fromLatin1(f.readAll().toHex().left(64));
+    }
+    out.sort();
+    return out;
+}
+
+struct FailureCase
+{
+    const char *what;
+    std::function<void(Workstation &)> prepare;
+};
+
+TEST(StartupTest, DatabaseThatCannotBeOpenedStartsTheSetupToolAndEnds)
+{
+    const FailureCase cases[] = {
+        {"no sys.ini", [](Workstation &) {}},
+        {"missing database file", [](Workstation &ws) { ws.writeSqliteIni(); }},
+        {"file that is not a database",
+         [](Workstation &ws) {
+             ws.writeSqliteIni();
+             QFile f(ws.databaseFile());
+             f.open(QIODevice::WriteOnly);
+             f.write(QByteArray(8192, 'Z'));
+         }},
+        {"unreachable server",
+         [](Workstation &ws) {
+             Pub_Common::WriteIni(u"database"_s, u"server"_s, u"127.0.0.1,1"_s, ws.sysIni());
+             Pub_Common::WriteIni(u"database"_s, u"login"_s, u"sa"_s, ws.sysIni());
+             Pub_Common::WriteProtectedIni(u"database"_s, u"pwd"_s, u"pw"_s, ws.sysIni());
+             Pub_Common::WriteIni(u"database"_s, u"DatabaseName"_s, u"htgl"_s, ws.sysIni());
+         }},
+    };
+    for (const FailureCase &c : cases) {
+        SCOPED_TRACE(c.what);
+        Workstation ws(Workstation::With::Nothing);
+        c.prepare(ws);
+        const QStringList before = folderContents(ws.path());
+        ScriptedDesktopGuard desktop;
+        bool loginShown = false;
+        Mod_Main::SetLoginWindowOpener([&] { loginShown = true; });
+
+        EXPECT_THROW(Mod_Main::Main(), ProgramEnded);
+
+        ASSERT_EQ(desktop->messages.size(), 1);
+        EXPECT_EQ(desktop->messages[0].prompt, u"数据库打开出错，请配置好连接参数!"_s);
+        EXPECT_EQ(desktop->messages[0].icon(), vbCritical);
+        EXPECT_EQ(desktop->messages[0].buttons(), vbOKOnly);
+        EXPECT_EQ(desktop->messages[0].title, u"Zentaro合同管理系统(商业版)"_s);
+        ASSERT_EQ(desktop->started.size(), 1);
+        EXPECT_EQ(desktop->started[0].program, QDir(ws.path()).absolutePath() + u"/Corvenix_DataSet"_s);
+        EXPECT_TRUE(QDir::isAbsolutePath(desktop->started[0].program));
+        EXPECT_TRUE(desktop->started[0].arguments.isEmpty());
+        EXPECT_EQ(desktop->endedWith, QList<int>{0});
+        EXPECT_FALSE(loginShown);
+        EXPECT_EQ(folderContents(ws.path()), before);
+        Mod_Main::SetLoginWindowOpener({});
+    }
+}
+
+TEST(StartupTest, SeedsExactlyTheFourNumberingRowsOnce)
+{
+    Workstation ws;
+    ScriptedDesktopGuard desktop;
+    bool loginShown = false;
+    Mod_Main::SetLoginWindowOpener([&] { loginShown = true; });
+    const qint32 before = gConn.scalar(u"SELECT MAX(ID) FROM T_DataDictionary"_s).toInt();
+
+    Mod_Main::Main();
+    EXPECT_TRUE(loginShown);
+    EXPECT_TRUE(desktop->messages.isEmpty());
+    EXPECT_EQ(gSysTitle, u"Zentaro合同管理系统(商业版)"_s);
+    EXPECT_TRUE(QDir(ws.file(u"temp/list"_s)).exists());
+
+    QSqlQuery q = gConn.query(u"SELECT ID, MC, MemoValue, UpID, Isowner, addtime FROM "
+                              "T_DataDictionary WHERE ID>? ORDER BY ID"_s,
+                              {before});
+    struct Row
+    {
+        qint32 id;
+        QString mc, memo;
+        qint32 up, owner;
+        QString addtime;
+    };
+    QList<Row> rows;
+    while (q.next())
+        rows.append({q.value(0).toInt(), q.value(1).toString(), q.value(2).toString(),
+                     q.value(3).toInt(), q.value(4).toInt(), q.value(5).toString()});
+    ASSERT_EQ(rows.size(), 4);
+    const qint32 parent = before + 1;
+    EXPECT_EQ(rows[0].id, parent);
+    EXPECT_EQ(rows[0].mc, u"编号设置"_s);
+    EXPECT_EQ(rows[0].memo,
+              u"四位年份{YYYY} 两位年份{YY} 月{M} 日{D} 随机数{R,位数,增量,R} 合同分类编码{htcode} "
+              "部门分类编码{bmcode} 项目分类编码{xmcode} 项目信息编码{xmxxcode} "
+              "注：随机数在默认值中仅能使用一次"_s);
+    EXPECT_EQ(rows[0].up, 0);
+    const QString expected[][2] = {{u"合同编号"_s, u"0:HT{YYYY}{M}{D}{R,4,1,R}"_s},
+                                   {u"项目编号"_s, u"0:XM{YYYY}{M}{D}{R,4,1,R}"_s},
+                                   {u"货品编号"_s, u"0:HP{YYYY}{M}{D}{R,4,1,R}"_s}};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(rows[i + 1].id, parent + i + 1);
+        EXPECT_EQ(rows[i + 1].mc, expected[i][0]);
+        EXPECT_EQ(rows[i + 1].memo, expected[i][1]);
+        EXPECT_EQ(rows[i + 1].up, parent);
+    }
+    for (const Row &r : rows) {
+        EXPECT_EQ(r.owner, 1);
+        EXPECT_EQ(r.addtime, u"2024-03-05 09:30:15"_s); // the scripted clock, to the second
+    }
+
+    // The next start adds nothing.
+    Mod_Main::Main();
+    EXPECT_EQ(gConn.scalar(u"SELECT count(*) FROM T_DataDictionary WHERE ID>?"_s, {before}).toInt(), 4);
+    Mod_Main::SetLoginWindowOpener({});
+}
+
+TEST(StartupTest, NoSeedingWhenTheParentRowExistsAnywhere)
+{
+    Workstation ws;
+    ScriptedDesktopGuard desktop;
+    // Deep in another branch, and without any of its three rule rows.
+    gConn.insert(u"T_DataDictionary"_s, {u"ID"_s, u"UpID"_s, u"MC"_s}, {500, 102, u"编号设置"_s});
+    const int before = gConn.scalar(u"SELECT count(*) FROM T_DataDictionary"_s).toInt();
+    Mod_Main::SeedNumberingRows();
+    EXPECT_EQ(gConn.scalar(u"SELECT count(*) FROM T_DataDictionary"_s).toInt(), before);
+}
+
+TEST(StartupTest, SeedingIsWholeOrNothing)
+{
+    Workstation ws;
+    ScriptedDesktopGuard desktop;
+    // The third row fails to go in, as it would on a full disk.
+    gConn.query(u"CREATE TRIGGER boom BEFORE INSERT ON T_DataDictionary WHEN NEW.MC='项目编号' "
+                "BEGIN SELECT RAISE(ABORT, 'disk full'); END"_s);
+    const int before = gConn.scalar(u"SELECT count(*) FROM T_DataDictionary"_s).toInt();
+    EXPECT_THROW(Mod_Main::SeedNumberingRows(), DbError);
+    EXPECT_EQ(gConn.scalar(u"SELECT count(*) FROM T_DataDictionary"_s).toInt(), before);
+    EXPECT_FALSE(gConn.inTransaction());
+}
+
+TEST(NextIDTest, LargestIdPlusOne)
+{
+    Workstation ws;
+    EXPECT_EQ(Pub_Common::NextID(u"T_PactKind"_s), 1);
+    gConn.insert(u"T_PactKind"_s, {u"ID"_s, u"UpID"_s, u"MC"_s}, {3, 0, u"a"_s});
+    gConn.insert(u"T_PactKind"_s, {u"ID"_s, u"UpID"_s, u"MC"_s}, {41, 0, u"b"_s});
+    EXPECT_EQ(Pub_Common::NextID(u"T_PactKind"_s), 42);
+    gConn.insert(u"T_PactKind"_s, {u"ID"_s, u"UpID"_s, u"MC"_s}, {70000, 0, u"c"_s});
+    EXPECT_EQ(Pub_Common::NextID(u"T_PactKind"_s), 70001);
+    EXPECT_EQ(Pub_Common::InsertWithNextID(u"T_PactKind"_s, {u"UpID"_s, u"MC"_s}, {0, u"d"_s}), 70001);
+    // Tables whose ids the database assigns are not numbered by the program.
+    EXPECT_THROW(Pub_Common::NextID(u"T_Contract"_s), DbError);
+    EXPECT_THROW(Pub_Common::NextID(u"T_PactKind; DROP TABLE T_User"_s), DbError);
+}
+
+TEST(NextIDTest, TwoProcessesNeverTakeTheSameId)
+{
+    Workstation ws;
+    gConn.close(); // the workers take the file for themselves
+    constexpr int perWorker = 60;
+    QProcess a, b;
+    for (QProcess *p : {&a, &b}) {
+        p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        p->start(QString::fromUtf8(NEXTID_WORKER), {ws.path(), QString::number(perWorker)});
+    }
+    for (QProcess *p : {&a, &b}) {
+        ASSERT_TRUE(p->waitForFinished(120000));
+        EXPECT_EQ(p->exitCode(), 0);
+    }
+    QSet<int> ids;
+    for (QProcess *p : {&a, &b}) {
+        for (const QByteArray &line : p->readAllStandardOutput().split('\n')) {
+            if (line.trimmed().isEmpty())
+                continue;
+            EXPECT_FALSE(ids.contains(line.toInt())) << line.constData();
+            ids.insert(line.toInt());
+        }
+    }
+    EXPECT_EQ(ids.size(), 2 * perWorker);
+    ws.openConnection();
+    EXPECT_EQ(gConn.scalar(u"SELECT count(*) FROM T_ShopKind"_s).toInt(), 2 * perWorker);
+}
+
+} // namespace

@@ -1,0 +1,75 @@
+#include "IniFile.h"
+#include "PasswordHash.h"
+#include "Protect.h"
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+TEST(ProtectTest, RoundTripAndClearText)
+{
+    for (const QString &plain : {u"Secret2024"_s, u"pass;word=\"x\""_s, u"密码测试"_s}) {
+        QString sealed;
+        ASSERT_TRUE(Protect::protect(plain, &sealed));
+        EXPECT_TRUE(Protect::isProtected(sealed));
+        EXPECT_FALSE(sealed.contains(plain));
+        EXPECT_EQ(Protect::unprotect(sealed), plain);
+    }
+    EXPECT_EQ(Protect::unprotect(u"plain"_s), u"plain"_s);
+    QString empty = u"x"_s;
+    ASSERT_TRUE(Protect::protect(u""_s, &empty));
+    EXPECT_EQ(empty, u""_s);
+}
+
+TEST(ProtectTest, TwoProtectionsOfOnePasswordDiffer)
+{
+    QString a, b;
+    ASSERT_TRUE(Protect::protect(u"same"_s, &a));
+    ASSERT_TRUE(Protect::protect(u"same"_s, &b));
+    EXPECT_NE(a, b);
+}
+
+TEST(ProtectTest, ProtectedValueAlwaysFitsTheSettingsRead)
+{
+    QString sealed;
+    ASSERT_TRUE(Protect::protect(QString(Protect::MaxPlainBytes, u'p'), &sealed));
+    EXPECT_LE(sealed.size(), IniFile::MaxValueLength);
+    EXPECT_EQ(Protect::unprotect(sealed.left(IniFile::MaxValueLength)),
+              QString(Protect::MaxPlainBytes, u'p'));
+    // Chinese text takes three bytes a character in the sealed form.
+    ASSERT_TRUE(Protect::protect(QString(48, QChar(0x5bc6)), &sealed));
+    EXPECT_LE(sealed.size(), IniFile::MaxValueLength);
+
+    EXPECT_FALSE(Protect::protect(QString(Protect::MaxPlainBytes + 1, u'p'), &sealed));
+    EXPECT_FALSE(Protect::protect(QString(49, QChar(0x5bc6)), &sealed));
+}
+
+TEST(ProtectTest, ValueThatCannotBeUnprotectedReadsEmpty)
+{
+    QString sealed;
+    ASSERT_TRUE(Protect::protect(u"secret"_s, &sealed));
+    QString tampered = sealed;
+    const qsizetype inside = Protect::Prefix.size() + 10; // a character of the nonce
+    tampered[inside] = tampered.at(inside) == u'A' ? u'B' : u'A';
+    EXPECT_EQ(Protect::unprotect(tampered), u""_s);
+    EXPECT_EQ(Protect::unprotect(u"ENC1:"_s), u""_s);
+    EXPECT_EQ(Protect::unprotect(u"ENC1:!!!not base64"_s), u""_s);
+}
+
+TEST(PasswordHashTest, HashVerifiesOnlyItsPassword)
+{
+    const QString h = PasswordHash::hash(u"Admin2024"_s);
+    ASSERT_TRUE(PasswordHash::isHash(h));
+    EXPECT_TRUE(PasswordHash::verify(h, u"Admin2024"_s));
+    EXPECT_FALSE(PasswordHash::verify(h, u"admin2024"_s));
+    EXPECT_NE(PasswordHash::hash(u"Admin2024"_s), h); // salted
+    EXPECT_FALSE(PasswordHash::verify(u"Admin2024"_s, u"Admin2024"_s)); // clear text is no hash
+    const QString generated = PasswordHash::generate();
+    EXPECT_EQ(generated.size(), 12);
+    for (const QChar c : generated)
+        EXPECT_TRUE(c.isLetterOrNumber() && c.unicode() < 128);
+}
+
+} // namespace
