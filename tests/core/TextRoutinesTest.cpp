@@ -89,7 +89,6 @@ TEST(TextRoutinesTest, DateTextHasNoLeadingZeros)
 {
     const QDateTime t(QDate(2024, 3, 5), QTime(14, 30));
     EXPECT_EQ(Pub_Common::DateText(t), u"2024-3-5"_s);
-    EXPECT_EQ(t, QDateTime(QDate(2024, 3, 5), QTime(14, 30)));
     EXPECT_EQ(Pub_Common::DateText(QDate(2024, 12, 31)), u"2024-12-31"_s);
     EXPECT_EQ(Pub_Common::DateText(QDate(2025, 1, 1)), u"2025-1-1"_s);
 }
