@@ -1,13 +1,25 @@
+#include "AppTitle.h"
 #include "Globals.h"
 #include "Mod_Main.h"
+#include "frmLogin.h"
+#include "frmMDIForm.h"
 
 #include <QApplication>
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    QApplication::setApplicationName(AppTitle());
+    QApplication::setApplicationDisplayName(AppTitle());
+
+    Mod_Main::SetLoginWindowOpener([] {
+        auto *login = new frmLogin;
+        login->Form_Load();
+        login->show();
+    });
     Mod_Main::Main();
-    const int rc = QApplication::topLevelWidgets().isEmpty() ? 0 : app.exec();
+    const int rc = app.exec();
+    frmMDIForm::unload();
     gConn.close();
     return rc;
 }

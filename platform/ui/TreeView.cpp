@@ -1,6 +1,6 @@
 #include "TreeView.h"
 
-#include <QHeaderView>
+#include <QTreeWidgetItemIterator>
 
 namespace {
 constexpr int KeyRole = Qt::UserRole + 1;
@@ -28,7 +28,7 @@ TreeView::TreeView(QWidget *parent)
 QTreeWidgetItem *TreeView::addNode(const QString &parentKey, const QString &key, const QString &text,
                                    int image, int selectedImage)
 {
-    if (key.isEmpty() || m_nodes.contains(key))
+    if (key.isEmpty())
         return nullptr;
     QTreeWidgetItem *parent = nullptr;
     if (!parentKey.isEmpty()) {
@@ -36,6 +36,14 @@ QTreeWidgetItem *TreeView::addNode(const QString &parentKey, const QString &key,
         if (!parent)
             return nullptr;
     }
+    return addItemUnder(parent, key, text, image, selectedImage);
+}
+
+QTreeWidgetItem *TreeView::addItemUnder(QTreeWidgetItem *parent, const QString &key,
+                                        const QString &text, int image, int selectedImage)
+{
+    if (!key.isEmpty() && m_nodes.contains(key))
+        return nullptr;
     auto *item = new QTreeWidgetItem(QStringList{text});
     item->setData(0, KeyRole, key);
     item->setData(0, ImageRole, image);
@@ -45,7 +53,8 @@ QTreeWidgetItem *TreeView::addNode(const QString &parentKey, const QString &key,
     else
         addTopLevelItem(item);
     updateIcon(item, false);
-    m_nodes.insert(key, item);
+    if (!key.isEmpty())
+        m_nodes.insert(key, item);
     return item;
 }
 
@@ -57,6 +66,14 @@ QTreeWidgetItem *TreeView::node(const QString &key) const
 QString TreeView::keyOf(const QTreeWidgetItem *item)
 {
     return item ? item->data(0, KeyRole).toString() : QString();
+}
+
+QList<QTreeWidgetItem *> TreeView::allNodes() const
+{
+    QList<QTreeWidgetItem *> nodes;
+    for (QTreeWidgetItemIterator it(const_cast<TreeView *>(this)); *it; ++it)
+        nodes.append(*it);
+    return nodes;
 }
 
 void TreeView::clearNodes()
@@ -89,8 +106,8 @@ void TreeView::setExpandedNode(const QString &key, bool expanded)
 void TreeView::setImageList(const QHash<int, QIcon> &images)
 {
     m_images = images;
-    for (QTreeWidgetItem *item : std::as_const(m_nodes))
-        updateIcon(item, item == currentItem());
+    for (QTreeWidgetItemIterator it(this); *it; ++it)
+        updateIcon(*it, *it == currentItem());
 }
 
 void TreeView::updateIcon(QTreeWidgetItem *item, bool selected) const

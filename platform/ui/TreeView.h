@@ -18,10 +18,16 @@ public:
     // is missing.
     QTreeWidgetItem *addNode(const QString &parentKey, const QString &key, const QString &text,
                              int image = 0, int selectedImage = 0);
+    // Adds a node under an item (at the top for null). The key may be empty
+    // for a node nobody looks up; a taken key adds nothing.
+    QTreeWidgetItem *addItemUnder(QTreeWidgetItem *parent, const QString &key, const QString &text,
+                                  int image = 0, int selectedImage = 0);
     QTreeWidgetItem *node(const QString &key) const;
     static QString keyOf(const QTreeWidgetItem *item);
     void clearNodes();
-    int nodeCount() const { return static_cast<int>(m_nodes.size()); }
+    // Every node, keyed or not, from the first to the last as the tree shows them.
+    QList<QTreeWidgetItem *> allNodes() const;
+    int nodeCount() const { return static_cast<int>(allNodes().size()); }
 
     QString selectedKey() const;
     // Selects the node (and makes it current); false when there is none.

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QDialog>
+
+class QLineEdit;
+class QPushButton;
+
+// The workstation's company information, asked for at the first run and
+// from the File menu; kept in section "soft" of sys.ini.
+class frmLoginFirst : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit frmLoginFirst(QWidget *parent = nullptr);
+
+    QLineEdit *Text1; // company name
+    QLineEdit *Text2; // telephone
+    QLineEdit *Text3; // e-mail
+    QLineEdit *Text4; // QQ number
+    QLineEdit *Text5; // the person's name
+    QPushButton *CurtButton2; // 确定
+    QPushButton *CurtButton3; // 退出
+
+    void Form_Load();
+    void CurtButton2_Click();
+    void CurtButton3_Click();
+    QString GetFromINI(const QString &section, const QString &key, const QString &file) const;
+
+private:
+    QString m_iniFile;
+};

@@ -1,0 +1,163 @@
+// The commands of the main toolbar, the settings list and the menus.
+#include "frmMDIForm.h"
+
+#include "AppFolder.h"
+#include "AppTitle.h"
+#include "Desktop.h"
+#include "Globals.h"
+#include "ListView.h"
+#include "ShellImages.h"
+#include "ToolBar.h"
+#include "TreeView.h"
+#include "common/Purview.h"
+#include "frmAbout.h"
+#include "frmLoginFirst.h"
+#include "frmMdyPwd.h"
+#include "frmWnl.h"
+
+#include <QAction>
+#include <QFile>
+#include <QMdiArea>
+#include <QStandardPaths>
+#include <QStringEncoder>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString TutorialAddress = u"http://www.zentaro.com.cn/jc/"_s;
+
+} // namespace
+
+bool frmMDIForm::allowed(qint32 purviewId) const
+{
+    if (Pub_Common::HasPurview(gUserAccount, purviewId))
+        return true;
+    MsgBox(QString::fromUtf16(Pub_Common::NoPurviewText), vbCritical | vbOKOnly, gSysTitle);
+    return false;
+}
+
+void frmMDIForm::askExit()
+{
+    if (MsgBox(u"确定退出系统吗？"_s, vbYesNo | vbQuestion, gSysTitle) == vbYes)
+        close();
+}
+
+void frmMDIForm::Toolbar1_ButtonClick(const QString &key)
+{
+    if (key == u"showhidden"_s) {
+        Picture1->setVisible(!Picture1->isVisibleTo(this));
+        QAction *button = Toolbar1->button(key);
+        const bool shown = Picture1->isVisibleTo(this);
+        button->setText(shown ? u"隐藏导航"_s : u"显示导航"_s);
+        button->setIcon(ShellImage(shown ? 19 : 12));
+    } else if (key == u"zkfl"_s) {
+        const bool expand = !m_treesExpanded;
+        for (TreeView *tree : TreeView1) {
+            for (QTreeWidgetItem *node : tree->allNodes())
+                node->setExpanded(expand);
+        }
+        m_treesExpanded = expand;
+        QAction *button = Toolbar1->button(key);
+        button->setIcon(ShellImage(expand ? 5 : 8));
+        button->setText(expand ? u"收缩分类"_s : u"展开分类"_s);
+        button->setToolTip(button->text());
+    } else if (key == u"sxfl"_s) {
+        FillNavigationTrees();
+    } else if (key == u"xzht"_s) {
+        allowed(18);
+    } else if (key == u"xzxm"_s) {
+        allowed(41);
+    } else if (key == u"xzkh"_s) {
+        allowed(19);
+    } else if (key == u"xgmm"_s) {
+        frmMdyPwd dialog(this);
+        ShowModal(&dialog);
+    } else if (key == u"exit"_s) {
+        askExit();
+    }
+}
+
+void frmMDIForm::ListView1_ItemClick(QTreeWidgetItem *item)
+{
+    if (!item || !allowed(40))
+        return;
+}
+
+void frmMDIForm::gsxx_Click()
+{
+    if (!allowed(40))
+        return;
+    frmLoginFirst dialog(this);
+    dialog.setProperty("Tag", u"exit"_s);
+    ShowModal(&dialog);
+}
+
+void frmMDIForm::tcxt_Click()
+{
+    askExit();
+}
+
+void frmMDIForm::wnl_Click()
+{
+    if (!m_calendar)
+        m_calendar = new frmWnl;
+    m_calendar->setWindowTitle(u"万年历"_s);
+    m_calendar->Navigate();
+    ShowWorkWindow(m_calendar);
+    m_calendar->setFocus();
+}
+
+void frmMDIForm::jsb_Click()
+{
+    const QString path = AppFolder::file(u"jsb.txt"_s);
+    if (!QFile::exists(path)) {
+        QFile file(path);
+        if (file.open(QIODevice::NewOnly | QIODevice::WriteOnly)) {
+            QStringEncoder gbk("GBK");
+            const QString text = u"记事本(临时记录一些重要信息)\r\n"_s + QString(34, u'=') + u"\r\n"_s;
+            file.write(gbk.isValid() ? QByteArray(gbk.encode(text)) : text.toUtf8());
+        }
+    }
+    if (!OpenWithAssociated(path))
+        MsgBox(u"无法打开 ’"_s + path + u"’"_s, vbInformation | vbOKOnly, AppTitle());
+}
+
+void frmMDIForm::jsj_Click()
+{
+    // The desktop's calculator, whichever is installed.
+    for (const QString &name : {u"gnome-calculator"_s, u"kcalc"_s, u"galculator"_s,
+                                u"qalculate-gtk"_s, u"mate-calc"_s, u"xcalc"_s}) {
+        const QString program = QStandardPaths::findExecutable(name);
+        if (!program.isEmpty()) {
+            StartProgram(program, {}, true);
+            return;
+        }
+    }
+    MsgBox(u"没有找到计算器程序。"_s, vbInformation | vbOKOnly, gSysTitle);
+}
+
+void frmMDIForm::spjc_Click()
+{
+    OpenWithAssociated(TutorialAddress);
+}
+
+void frmMDIForm::rhsy_Click()
+{
+    const QString path = AppFolder::file(u"help.doc"_s);
+    if (!QFile::exists(path) || !OpenWithAssociated(path))
+        MsgBox(u"无法打开 ’"_s + path + u"’"_s, vbInformation | vbOKOnly, gSysTitle);
+}
+
+void frmMDIForm::gywm_Click()
+{
+    frmAbout about(this);
+    ShowModal(&about);
+}
+
+void frmMDIForm::closeEvent(QCloseEvent *event)
+{
+    // Closing the main window closes every work window with it; nothing is saved.
+    MDIClient->closeAllSubWindows();
+    QMainWindow::closeEvent(event);
+}

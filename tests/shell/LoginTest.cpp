@@ -1,0 +1,294 @@
+#include "AppFolder.h"
+#include "PasswordHash.h"
+#include "Protect.h"
+#include "ShellFixture.h"
+#include "SingleInstance.h"
+#include "StatusBar.h"
+#include "frmLogin.h"
+#include "frmLoginFirst.h"
+#include "frmMdyPwd.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class LoginTest : public ShellTest
+{
+protected:
+    std::unique_ptr<frmLogin> open()
+    {
+        auto login = std::make_unique<frmLogin>();
+        login->setAttribute(Qt::WA_DeleteOnClose, false);
+        login->Form_Load();
+        return login;
+    }
+    void attempt(frmLogin &login, const QString &account, const QString &password, bool remember)
+    {
+        login.User->setText(account);
+        login.Pwd->setText(password);
+        login.Check1->setChecked(remember);
+        login.Command1_Click();
+    }
+};
+
+TEST_F(LoginTest, RefusalsShowTheirMessagesAndSetNothing)
+{
+    addUser(u"li4"_s, PasswordHash::hash(u"good1"_s));
+    addUser(u"frozen"_s, PasswordHash::hash(u"good1"_s), 1);
+    struct Case
+    {
+        QString account, password, message;
+    } cases[] = {
+        {u""_s, u"x"_s, u"帐号与密码不能为空！"_s},
+        {u"li4"_s, u"--- ？"_s, u"帐号与密码不能为空！"_s}, // nothing left after filtering
+        {u"nobody"_s, u"good1"_s, u"密码错误！"_s},
+        {u"li4"_s, u"bad1"_s, u"密码错误！"_s},
+        {u"frozen"_s, u"good1"_s, u"对不起，此帐户已被冻结！请与系统管理员联系。"_s},
+    };
+    auto login = open();
+    for (const Case &c : cases) {
+        desktop->messages.clear();
+        attempt(*login, c.account, c.password, false);
+        ASSERT_EQ(desktop->messages.size(), 1) << c.message.toStdString();
+        EXPECT_EQ(desktop->messages[0].prompt, c.message);
+        EXPECT_EQ(desktop->messages[0].icon(), vbCritical);
+        EXPECT_EQ(desktop->messages[0].title, gSysTitle);
+        EXPECT_TRUE(gUserAccount.isEmpty());
+        EXPECT_FALSE(frmMDIForm::isLoaded());
+    }
+}
+
+TEST_F(LoginTest, FrozenAccountIsRememberedBeforeTheRefusal)
+{
+    addUser(u"frozen"_s, PasswordHash::hash(u"good1"_s), 1);
+    auto login = open();
+    attempt(*login, u"  frozen "_s, u"go-od1"_s, true);
+    EXPECT_EQ(prompts(), QStringList{u"对不起，此帐户已被冻结！请与系统管理员联系。"_s});
+    EXPECT_EQ(ini(u"login", u"user"), u"frozen"_s);
+    const QString stored = ini(u"login", u"pwd");
+    EXPECT_TRUE(Protect::isProtected(stored));
+    EXPECT_EQ(Protect::unprotect(stored), u"good1"_s);
+}
+
+TEST_F(LoginTest, SuccessfulLoginSetsTheStateAndOpensTheMainWindow)
+{
+    addUser(u"li4"_s, PasswordHash::hash(u"good1"_s), 0, 0, u"0"_s);
+    setIni(u"soft", u"dwmc", u"北京中科软件有限公司");
+    auto login = open();
+    attempt(*login, u" LI4 "_s, u"go-od-1"_s, true);
+    EXPECT_TRUE(prompts().isEmpty()) << prompts().join(u'|').toStdString();
+    EXPECT_EQ(gUserAccount, u"li4"_s); // as stored, whatever case was typed
+    EXPECT_FALSE(gIsManager);
+    EXPECT_EQ(gUserDeptID, u"0"_s);
+    EXPECT_EQ(gContractScope, u"T_Contract.ADDREN='li4'"_s);
+    ASSERT_TRUE(frmMDIForm::isLoaded());
+    frmMDIForm &main = frmMDIForm::instance();
+    EXPECT_EQ(main.StatusBar1->panelText(2), u"当前用户:li4"_s);
+    EXPECT_EQ(main.StatusBar1->panelText(3), u"单位名称:北京中科软件有限公司"_s);
+    EXPECT_EQ(main.windowTitle(), u"Zentaro合同管理系统(商业版)v4.5.0"_s);
+    EXPECT_FALSE(login->isVisible());
+
+    // The remembered login comes back at the next start, protected on disk.
+    EXPECT_EQ(ini(u"login", u"user"), u"LI4"_s);
+    auto next = open();
+    EXPECT_EQ(next->User->text(), u"LI4"_s);
+    EXPECT_EQ(next->Pwd->text(), u"good1"_s);
+    EXPECT_TRUE(next->Check1->isChecked());
+    EXPECT_EQ(next->Label3->text(), u"商业版V4.5.0"_s);
+}
+
+TEST_F(LoginTest, UntickedLoginForgetsTheRememberedOne)
+{
+    addUser(u"li4"_s, PasswordHash::hash(u"good1"_s));
+    setIni(u"login", u"user", u"li4");
+    setIni(u"login", u"pwd", u"good1"); // clear text from an old workstation
+    auto login = open();
+    EXPECT_EQ(login->Pwd->text(), u"good1"_s);
+    EXPECT_TRUE(login->Check1->isChecked());
+    attempt(*login, u"li4"_s, u"good1"_s, false);
+    EXPECT_EQ(ini(u"login", u"user"), u""_s);
+    EXPECT_EQ(ini(u"login", u"pwd"), u""_s);
+    auto next = open();
+    EXPECT_TRUE(next->User->text().isEmpty());
+    EXPECT_FALSE(next->Check1->isChecked());
+}
+
+TEST_F(LoginTest, ClearTextPasswordIsAcceptedOnceAndStoredHashed)
+{
+    addUser(u"old"_s, u"abc123"_s);
+    auto login = open();
+    attempt(*login, u"old"_s, u"wrong"_s, false);
+    EXPECT_EQ(gConn.scalar(u"SELECT Pwd FROM T_User WHERE Zh='old'"_s).toString(), u"abc123"_s);
+    desktop->messages.clear();
+    attempt(*login, u"old"_s, u"abc123"_s, false);
+    EXPECT_TRUE(prompts().isEmpty());
+    const QString stored = gConn.scalar(u"SELECT Pwd FROM T_User WHERE Zh='old'"_s).toString();
+    EXPECT_TRUE(PasswordHash::verify(stored, u"abc123"_s));
+    EXPECT_EQ(gUserPwd, stored);
+}
+
+TEST_F(LoginTest, FailedWritesOfTheRememberedLoginAreReportedAndTheLoginGoesOn)
+{
+    addUser(u"li4"_s, PasswordHash::hash(u"good1"_s));
+    auto login = open();
+    QFile::setPermissions(ws.sysIni(), QFileDevice::ReadOwner);
+    attempt(*login, u"li4"_s, u"good1"_s, true);
+    QFile::setPermissions(ws.sysIni(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    ASSERT_EQ(desktop->messages.size(), 2);
+    EXPECT_EQ(desktop->messages[0].prompt, u"写帐号信息出错！"_s);
+    EXPECT_EQ(desktop->messages[1].prompt, u"写密码出错！"_s);
+    for (const auto &m : desktop->messages) {
+        EXPECT_EQ(m.icon(), 0);
+        EXPECT_EQ(m.title, u"zentaroht"_s);
+    }
+    EXPECT_EQ(gUserAccount, u"li4"_s);
+}
+
+TEST_F(LoginTest, ApostropheAndBarCannotBeTypedAndEnterMovesOn)
+{
+    auto login = open();
+    login->show();
+    login->User->setFocus();
+    QTest::keyClicks(login->User, u"a'b|c"_s);
+    EXPECT_EQ(login->User->text(), u"abc"_s);
+}
+
+TEST_F(LoginTest, SecondCopyBringsTheFirstForwardAndEnds)
+{
+    SingleInstance first(SingleInstance::nameFor(u"zentaroht"_s, AppFolder::path()));
+    ASSERT_TRUE(first.listen());
+    QSignalSpy asked(&first, &SingleInstance::activationRequested);
+    frmLogin second;
+    second.setAttribute(Qt::WA_DeleteOnClose, false);
+    EXPECT_THROW(second.Form_Load(), ProgramEnded);
+    EXPECT_FALSE(second.isVisible());
+    EXPECT_TRUE(asked.wait(2000));
+}
+
+TEST_F(LoginTest, FirstRunAsksForTheCompanyInformation)
+{
+    struct Case
+    {
+        const char16_t *value; // nullptr: the key is missing
+        bool asks;
+    } cases[] = {{nullptr, true}, {u"", true}, {u"0", true}, {u"1", false}, {u"2", false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.value ? QString::fromUtf16(c.value).toStdString() : "missing");
+        Workstation fresh;
+        ScriptedDesktopGuard d;
+        if (c.value)
+            Pub_Common::WriteIni(u"soft"_s, u"logincount"_s, QString::fromUtf16(c.value), fresh.sysIni());
+        bool exitEnabled = true;
+        d->onModal = [&](QDialog *dialog) {
+            if (auto *first = qobject_cast<frmLoginFirst *>(dialog))
+                exitEnabled = first->CurtButton3->isEnabled();
+            return int(QDialog::Rejected);
+        };
+        frmMDIForm::instance();
+        EXPECT_EQ(d->modalsShown.size(), c.asks ? 1 : 0);
+        if (c.asks) {
+            EXPECT_FALSE(exitEnabled);
+        }
+        frmMDIForm::unload();
+    }
+}
+
+TEST_F(LoginTest, CompanyInformationRules)
+{
+    struct Case
+    {
+        QString name, phone, email, qq, person;
+        bool saves;
+    } cases[] = {
+        {u"中科软件"_s, u"01012345678"_s, u"a@b.c"_s, u"12345"_s, u"张三"_s, true},
+        {u"中科软"_s, u"01012345678"_s, u"a@b.c"_s, u"12345"_s, u"张三"_s, false},
+        {u"中科软件"_s, u"0101234567"_s, u"a@b.c"_s, u"12345"_s, u"张三"_s, false},
+        {u"中科软件"_s, u"01012345678"_s, u"a@b."_s, u"12345"_s, u"张三"_s, false},
+        {u"中科软件"_s, u"01012345678"_s, u"a@b.c"_s, u"123a5"_s, u"张三"_s, false},
+        {u"中科软件"_s, u"01012345678"_s, u"a@b.c"_s, u""_s, u"张三"_s, false},
+        {u"中科软件"_s, u"01012345678"_s, u"a@b.c"_s, u"12345"_s, u"张"_s, false},
+    };
+    for (const Case &c : cases) {
+        Workstation fresh;
+        ScriptedDesktopGuard d;
+        frmLoginFirst dialog;
+        dialog.Text1->setText(c.name);
+        dialog.Text2->setText(c.phone);
+        dialog.Text3->setText(c.email);
+        dialog.Text4->setText(c.qq);
+        dialog.Text5->setText(c.person);
+        dialog.CurtButton2_Click();
+        const QString written = Pub_Common::ReadIni(u"soft"_s, u"dwmc"_s, fresh.sysIni());
+        if (c.saves) {
+            EXPECT_TRUE(d->messages.isEmpty());
+            EXPECT_EQ(written, c.name);
+            EXPECT_EQ(Pub_Common::ReadIni(u"soft"_s, u"logincount"_s, fresh.sysIni()), u"1"_s);
+            EXPECT_EQ(dialog.result(), QDialog::Accepted);
+        } else {
+            ASSERT_EQ(d->messages.size(), 1) << c.name.toStdString();
+            EXPECT_TRUE(d->messages[0].prompt.startsWith(u"请认真填写单位信息\r\n1、*号为必填项。"_s));
+            EXPECT_TRUE(d->messages[0].prompt.endsWith(u"\r\n6、姓名不能少于2个字符。"_s));
+            EXPECT_EQ(d->messages[0].icon(), vbCritical);
+            EXPECT_TRUE(written.isEmpty());
+        }
+    }
+}
+
+TEST_F(LoginTest, PasswordChangeAndTheNextLogin)
+{
+    addUser(u"li4"_s, PasswordHash::hash(u"old1"_s));
+    auto login = open();
+    attempt(*login, u"li4"_s, u"old1"_s, false);
+    ASSERT_EQ(gUserAccount, u"li4"_s);
+
+    struct Case
+    {
+        QString oldPwd, newPwd, again, message;
+    } refusals[] = {
+        {u""_s, u"new1"_s, u"new1"_s, u"密码不能为空。"_s},
+        {u"old1 "_s, u"new1"_s, u"new1"_s, u"原始密码错误，请重新输入。"_s},
+        {u"old1"_s, u"new1"_s, u"new2"_s, u"两次密码输入不匹配。"_s},
+        {u"old1"_s, u"new-1"_s, u"new-1"_s, u"新密码只能由字母和数字组成。"_s},
+    };
+    for (const Case &c : refusals) {
+        desktop->messages.clear();
+        frmMdyPwd dialog;
+        dialog.Text1->setText(c.oldPwd);
+        dialog.Text2->setText(c.newPwd);
+        dialog.Text3->setText(c.again);
+        dialog.Command1_Click();
+        ASSERT_EQ(prompts(), QStringList{c.message});
+        EXPECT_EQ(desktop->messages[0].icon(), vbCritical);
+    }
+
+    for (const auto &[oldPwd, newPwd] : {std::pair{u"old1"_s, u"new1"_s}, {u"new1"_s, u"new2"_s}}) {
+        desktop->messages.clear();
+        frmMdyPwd dialog;
+        dialog.Text1->setText(oldPwd);
+        dialog.Text2->setText(u" "_s + newPwd);
+        dialog.Text3->setText(newPwd);
+        dialog.Command1_Click();
+        ASSERT_EQ(prompts(), QStringList{u"密码修改成功。"_s});
+        EXPECT_EQ(desktop->messages[0].icon(), vbQuestion);
+    }
+
+    frmMDIForm::unload();
+    gUserAccount.clear();
+    desktop->messages.clear();
+    auto again = open();
+    attempt(*again, u"li4"_s, u"new1"_s, false);
+    EXPECT_EQ(prompts(), QStringList{u"密码错误！"_s});
+    desktop->messages.clear();
+    attempt(*again, u"li4"_s, u"new2"_s, false);
+    EXPECT_TRUE(prompts().isEmpty());
+    EXPECT_EQ(gUserAccount, u"li4"_s);
+}
+
+} // namespace

@@ -1,0 +1,242 @@
+#include "ListView.h"
+#include "PasswordHash.h"
+#include "ShellFixture.h"
+#include "StatusBar.h"
+#include "ToolBar.h"
+#include "TreeView.h"
+#include "frmAbout.h"
+#include "frmLogin.h"
+#include "frmLoginFirst.h"
+#include "frmWnl.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QStringEncoder>
+#include <QToolBox>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class MainWindowTest : public ShellTest
+{
+protected:
+    frmMDIForm &loginAs(const QString &account)
+    {
+        frmLogin login;
+        login.setAttribute(Qt::WA_DeleteOnClose, false);
+        login.Form_Load();
+        login.User->setText(account);
+        login.Pwd->setText(u"pw1"_s);
+        login.Check1->setChecked(false);
+        login.Command1_Click();
+        EXPECT_EQ(gUserAccount, account);
+        return frmMDIForm::instance();
+    }
+    void addOperator(const QString &account, const QString &rights)
+    {
+        addUser(account, PasswordHash::hash(u"pw1"_s), 0, 0, u"-1"_s, rights);
+    }
+};
+
+TEST_F(MainWindowTest, FrameTreesAndSettingsList)
+{
+    gConn.insert(u"T_PactKind"_s, {u"ID"_s, u"UpID"_s, u"MC"_s}, {3, 0, u"销售合同"_s});
+    frmMDIForm &main = frmMDIForm::instance();
+    EXPECT_EQ(main.PanelControl1->count(), 7);
+    const QStringList titles{u"合同管理"_s, u"客商管理"_s, u"项目管理"_s, u"货品管理"_s,
+                             u"文档管理"_s, u"统计汇总"_s, u"系统设置"_s};
+    for (int i = 0; i < 7; ++i)
+        EXPECT_EQ(main.PanelControl1->itemText(i), titles[i]);
+    EXPECT_EQ(main.PanelControl1->currentIndex(), 0);
+    EXPECT_EQ(main.PanelControl1->widget(5)->property("groupNumber").toInt(), 64);
+
+    EXPECT_NE(main.TreeView1[1]->node(u"htlb_Child3"_s), nullptr);
+    EXPECT_EQ(main.TreeView1[0]->node(u"Root"_s)->text(0), u"货品分类目录"_s);
+    EXPECT_NE(main.TreeView1[5]->node(u"Child83"_s), nullptr); // documents start under row 102
+
+    // The statistics tree: fourteen reports under four groups, only the top open.
+    TreeView *stats = main.TreeView1[4];
+    QStringList keys;
+    int groups = 0;
+    for (QTreeWidgetItem *n : stats->allNodes()) {
+        if (!TreeView::keyOf(n).isEmpty())
+            keys << TreeView::keyOf(n);
+        else if (n->parent()) {
+            ++groups;
+            EXPECT_FALSE(n->isExpanded());
+        }
+    }
+    EXPECT_EQ(groups, 4);
+    EXPECT_EQ(keys, (QStringList{u"dsjejs"_s, u"dsfhjl"_s, u"sfkjsbb"_s, u"sfkhz"_s, u"ysyf"_s,
+                                 u"zxqkmx"_s, u"httx"_s, u"bgqk"_s, u"hpmxcx"_s, u"fhjlmx"_s,
+                                 u"ywyhtsfktj"_s, u"xmsfktj"_s, u"xmhtmx"_s, u"kstx"_s}));
+    EXPECT_TRUE(stats->topLevelItem(0)->isExpanded());
+
+    QStringList settings;
+    for (int i = 1; i <= main.ListView1->itemCount(); ++i)
+        settings << ListView::keyOf(main.ListView1->itemAt(i));
+    EXPECT_EQ(settings, (QStringList{u"yhqx"_s, u"cssz"_s, u"htbm"_s, u"htfl"_s, u"khfl"_s,
+                                     u"xmfl"_s, u"hpfl"_s}));
+    EXPECT_EQ(main.StatusBar1->panelText(1), u"完成"_s);
+}
+
+TEST_F(MainWindowTest, ToolbarViewCommands)
+{
+    frmMDIForm &main = frmMDIForm::instance();
+    QAction *hide = main.Toolbar1->button(u"showhidden"_s);
+    main.Toolbar1_ButtonClick(u"showhidden"_s);
+    EXPECT_FALSE(main.Picture1->isVisibleTo(&main));
+    EXPECT_EQ(hide->text(), u"显示导航"_s);
+    EXPECT_TRUE(main.dhs->isChecked()); // the menu's mark is its own
+    main.Toolbar1_ButtonClick(u"showhidden"_s);
+    EXPECT_TRUE(main.Picture1->isVisibleTo(&main));
+    EXPECT_EQ(hide->text(), u"隐藏导航"_s);
+
+    main.Toolbar1_ButtonClick(u"zkfl"_s);
+    for (TreeView *tree : main.TreeView1)
+        for (QTreeWidgetItem *n : tree->allNodes())
+            EXPECT_TRUE(n->childCount() == 0 || n->isExpanded());
+    EXPECT_EQ(main.Toolbar1->button(u"zkfl"_s)->text(), u"收缩分类"_s);
+    main.Toolbar1_ButtonClick(u"zkfl"_s);
+    for (QTreeWidgetItem *n : main.TreeView1[4]->allNodes())
+        EXPECT_FALSE(n->isExpanded());
+    EXPECT_EQ(main.Toolbar1->button(u"zkfl"_s)->text(), u"展开分类"_s);
+
+    main.SetNavigationWidth(120);
+    EXPECT_EQ(main.NavigationWidth(), 495); // 500 twips, to the pixel
+    main.ztl_Click();
+    EXPECT_FALSE(main.ztl->isChecked());
+    EXPECT_FALSE(main.StatusBar1->isVisibleTo(&main));
+    main.StatusBar1->setPanelText(1, u"完成"_s);
+    main.ztl_Click();
+    EXPECT_EQ(main.StatusBar1->panelText(1), u"完成"_s);
+}
+
+TEST_F(MainWindowTest, PermissionRefusals)
+{
+    addOperator(u"clerk"_s, u",13,"_s);
+    frmMDIForm &main = loginAs(u"clerk"_s);
+    desktop->messages.clear();
+    main.Toolbar1_ButtonClick(u"xzht"_s);
+    main.Toolbar1_ButtonClick(u"xzxm"_s);
+    main.Toolbar1_ButtonClick(u"xzkh"_s);
+    main.ListView1_ItemClick(main.ListView1->item(u"yhqx"_s));
+    main.gsxx_Click();
+    ASSERT_EQ(desktop->messages.size(), 5);
+    for (const auto &m : desktop->messages) {
+        EXPECT_EQ(m.prompt, u"对不起，你没有权限(请与系统管理员联系)。"_s);
+        EXPECT_EQ(m.icon(), vbCritical);
+        EXPECT_EQ(m.title, gSysTitle);
+    }
+    EXPECT_TRUE(desktop->modalsShown.isEmpty());
+}
+
+TEST_F(MainWindowTest, CompanyInformationFromTheMenuKeepsItsExitButton)
+{
+    addOperator(u"boss"_s, u",40,"_s);
+    frmMDIForm &main = loginAs(u"boss"_s);
+    bool exitEnabled = false;
+    desktop->onModal = [&](QDialog *dialog) {
+        auto *first = qobject_cast<frmLoginFirst *>(dialog);
+        exitEnabled = first && first->CurtButton3->isEnabled();
+        return int(QDialog::Rejected);
+    };
+    main.gsxx_Click();
+    EXPECT_TRUE(exitEnabled);
+}
+
+TEST_F(MainWindowTest, ExitAsksFirst)
+{
+    frmMDIForm &main = frmMDIForm::instance();
+    main.show();
+    desktop->answers.enqueue(vbNo);
+    main.tcxt_Click();
+    EXPECT_TRUE(main.isVisible());
+    ASSERT_EQ(desktop->messages.size(), 1);
+    EXPECT_EQ(desktop->messages[0].prompt, u"确定退出系统吗？"_s);
+    EXPECT_EQ(desktop->messages[0].buttons(), vbYesNo);
+    EXPECT_EQ(desktop->messages[0].icon(), vbQuestion);
+    desktop->answers.enqueue(vbYes);
+    main.Toolbar1_ButtonClick(u"exit"_s);
+    EXPECT_FALSE(main.isVisible());
+}
+
+TEST_F(MainWindowTest, NotepadHelpAboutAndCalendar)
+{
+    frmMDIForm &main = frmMDIForm::instance();
+    main.jsb_Click();
+    QFile notepad(ws.file(u"jsb.txt"_s));
+    ASSERT_TRUE(notepad.open(QIODevice::ReadOnly));
+    QStringEncoder gbk("GBK");
+    const QByteArray expected =
+        gbk.encode(u"记事本(临时记录一些重要信息)\r\n"_s + QString(34, u'=') + u"\r\n"_s);
+    EXPECT_EQ(notepad.readAll(), expected);
+    notepad.close();
+    ASSERT_EQ(desktop->opened.size(), 1);
+    EXPECT_EQ(desktop->opened[0], ws.file(u"jsb.txt"_s));
+
+    // A second use opens the file as it is; a failure to open carries the program's title.
+    QFile::remove(ws.file(u"jsb.txt"_s));
+    QFile mine(ws.file(u"jsb.txt"_s));
+    ASSERT_TRUE(mine.open(QIODevice::WriteOnly));
+    mine.write("mine");
+    mine.close();
+    desktop->openSucceeds = false;
+    main.jsb_Click();
+    QFile again(ws.file(u"jsb.txt"_s));
+    again.open(QIODevice::ReadOnly);
+    EXPECT_EQ(again.readAll(), QByteArray("mine"));
+    ASSERT_EQ(desktop->messages.size(), 1);
+    EXPECT_EQ(desktop->messages[0].prompt, u"无法打开 ’"_s + ws.file(u"jsb.txt"_s) + u"’"_s);
+    EXPECT_EQ(desktop->messages[0].icon(), vbInformation);
+    EXPECT_EQ(desktop->messages[0].title, u"zentaroht"_s);
+
+    desktop->messages.clear();
+    main.rhsy_Click();
+    ASSERT_EQ(desktop->messages.size(), 1);
+    EXPECT_EQ(desktop->messages[0].prompt, u"无法打开 ’"_s + ws.file(u"help.doc"_s) + u"’"_s);
+    EXPECT_EQ(desktop->messages[0].title, gSysTitle);
+
+    frmAbout about;
+    EXPECT_EQ(about.Label2->text(), u"版本号:4.5.0"_s);
+
+    main.wnl_Click();
+    main.wnl_Click();
+    int calendars = 0;
+    for (QMdiSubWindow *sub : main.MDIClient->subWindowList())
+        calendars += qobject_cast<frmWnl *>(sub->widget()) ? 1 : 0;
+    EXPECT_EQ(calendars, 1);
+}
+
+TEST_F(MainWindowTest, ChosenStyleIsSavedAndAppliedAtTheNextLogin)
+{
+    addOperator(u"li4"_s, u","_s);
+    frmMDIForm &first = loginAs(u"li4"_s);
+    EXPECT_TRUE(first.mrys->isChecked());
+    first.zyys->trigger();
+    EXPECT_EQ(ini(u"soft", u"style"), u"1"_s);
+    EXPECT_TRUE(first.zyys->isChecked());
+    EXPECT_FALSE(first.mrys->isChecked());
+    frmMDIForm::unload();
+
+    frmMDIForm &second = loginAs(u"li4"_s);
+    EXPECT_TRUE(second.zyys->isChecked());
+    EXPECT_FALSE(second.mrys->isChecked());
+    EXPECT_EQ(second.PanelControl1Style, 1);
+    EXPECT_EQ(second.jcMDITabs1Style, 0);
+
+    setIni(u"soft", u"style", u"7");
+    frmMDIForm::unload();
+    frmMDIForm &third = loginAs(u"li4"_s);
+    EXPECT_TRUE(third.mrys->isChecked());
+    EXPECT_EQ(third.jcMDITabs1Style, 4);
+}
+
+} // namespace
