@@ -10,14 +10,12 @@ class Database;
 // categories, departments, dictionary entries, operators, customers,
 // projects, goods and contracts with everything that hangs on them. The same
 // seed gives the same data.
-struct GeneratorOptions
-{
+struct GeneratorOptions {
     qint64 contracts = 1000;
     std::uint64_t seed = 20241217;
 };
 
-struct GeneratedCounts
-{
+struct GeneratedCounts {
     qint64 contracts = 0;
     qint64 customers = 0;
     qint64 projects = 0;
@@ -29,5 +27,5 @@ struct GeneratedCounts
 GeneratedCounts GenerateData(Database &db, const GeneratorOptions &options);
 
 // Makes a new SQLite file with the schema and fills it; false with a message on failure.
-bool GenerateDatabaseFile(const QString &path, const GeneratorOptions &options,
-                          GeneratedCounts *counts, QString *error);
+bool GenerateDatabaseFile(
+    const QString &path, const GeneratorOptions &options, GeneratedCounts *counts, QString *error);

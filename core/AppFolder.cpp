@@ -28,8 +28,8 @@ QString sysIni()
 void ensureWorkFolders()
 {
     QDir dir(path());
-    for (const QString &sub : {u"temp/list"_s, u"temp/read"_s, u"temp/write"_s, u"temp/scann"_s,
-                               u"download"_s})
+    for (const QString &sub :
+        {u"temp/list"_s, u"temp/read"_s, u"temp/write"_s, u"temp/scann"_s, u"download"_s})
         dir.mkpath(sub);
 }
 

@@ -30,24 +30,23 @@ void SetLoginWindowOpener(std::function<void()> opener)
 
 void SeedNumberingRows()
 {
-    const QStringList columns{u"MC"_s, u"MemoValue"_s, u"UpID"_s, u"Isowner"_s, u"addtime"_s};
+    const QStringList columns {u"MC"_s, u"MemoValue"_s, u"UpID"_s, u"Isowner"_s, u"addtime"_s};
     // One locking transaction: a second workstation starting at the same
     // moment waits here and then finds the rows.
     Transaction tx(gConn);
-    const QVariant found = gConn.scalar(u"SELECT ID FROM T_DataDictionary"_s
-                                        + gConn.dialect().lockHint() + u" WHERE MC=?"_s,
-                                        {u"编号设置"_s});
+    const QVariant found = gConn.scalar(
+        u"SELECT ID FROM T_DataDictionary"_s + gConn.dialect().lockHint() + u" WHERE MC=?"_s,
+        {u"编号设置"_s});
     if (found.isValid()) {
         tx.commit();
         return;
     }
     const QDateTime stamp = Now();
-    const QDateTime addtime(stamp.date(), QTime(stamp.time().hour(), stamp.time().minute(),
-                                                stamp.time().second()));
+    const QDateTime addtime(
+        stamp.date(), QTime(stamp.time().hour(), stamp.time().minute(), stamp.time().second()));
     const qint32 parent = Pub_Common::InsertWithNextID(
         u"T_DataDictionary"_s, columns, {u"编号设置"_s, NumberingHelp, 0, 1, addtime});
-    const struct
-    {
+    const struct {
         QString name;
         QString rule;
     } rules[] = {
@@ -56,8 +55,8 @@ void SeedNumberingRows()
         {u"货品编号"_s, u"0:HP{YYYY}{M}{D}{R,4,1,R}"_s},
     };
     for (const auto &r : rules)
-        Pub_Common::InsertWithNextID(u"T_DataDictionary"_s, columns,
-                                     {r.name, r.rule, parent, 1, addtime});
+        Pub_Common::InsertWithNextID(
+            u"T_DataDictionary"_s, columns, {r.name, r.rule, parent, 1, addtime});
     tx.commit();
 }
 

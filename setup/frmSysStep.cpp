@@ -80,7 +80,7 @@ frmSysStep::frmSysStep(QWidget *parent)
     grid->setContentsMargins(twipsToPixels(360), 0, twipsToPixels(360), 0);
     grid->setHorizontalSpacing(twipsToPixels(90));
     grid->setVerticalSpacing(twipsToPixels(60));
-    const QList<QPair<QLabel *, QLineEdit *>> rows{
+    const QList<QPair<QLabel *, QLineEdit *>> rows {
         {Label3, Text2}, {Label4, Text3}, {Label5, Text4}, {Label1, Text1}};
     for (int r = 0; r < rows.size(); ++r) {
         grid->addWidget(rows[r].first, r, 0);

@@ -10,8 +10,7 @@ class QPushButton;
 // The connection setup window: the four keys of section "database" of sys.ini
 // in the workstation folder, a test of the boxes as they stand, and a save.
 // It shares nothing with the main program but those keys.
-class frmSysStep : public QWidget
-{
+class frmSysStep : public QWidget {
     Q_OBJECT
 
 public:

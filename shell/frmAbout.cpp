@@ -1,5 +1,6 @@
 #include "frmAbout.h"
 
+#include "ControlNames.h"
 #include "Desktop.h"
 #include "Globals.h"
 #include "Twips.h"
@@ -27,13 +28,10 @@ frmAbout::frmAbout(QWidget *parent)
     setObjectName(u"frmAbout"_s);
     setWindowTitle(u"关于"_s);
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
-                   | Qt::WindowCloseButtonHint);
+        | Qt::WindowCloseButtonHint);
     setFixedSize(twipsToPixels(5010), twipsToPixels(5730));
-    const std::pair<QWidget *, const char16_t *> names[] = {
-        {Label1, u"Label1"}, {Label2, u"Label2"}, {CurtButton2, u"CurtButton2"},
-        {Label6, u"Label6"}, {Label3, u"Label3"}, {Command1, u"Command1"}};
-    for (const auto &[w, name] : names)
-        w->setObjectName(QString::fromUtf16(name));
+    NameControls({{Label1, u"Label1"}, {Label2, u"Label2"}, {CurtButton2, u"CurtButton2"},
+        {Label6, u"Label6"}, {Label3, u"Label3"}, {Command1, u"Command1"}});
 
     auto *title = new QLabel(u"Zentaro合同管理系统(商业版)"_s, this);
     QFont big = title->font();

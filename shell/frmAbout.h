@@ -6,8 +6,7 @@ class QLabel;
 class QPushButton;
 
 // The about box: the version, the publisher's notice and its links.
-class frmAbout : public QDialog
-{
+class frmAbout : public QDialog {
     Q_OBJECT
 
 public:

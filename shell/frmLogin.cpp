@@ -2,6 +2,7 @@
 
 #include "AppFolder.h"
 #include "AppTitle.h"
+#include "ControlNames.h"
 #include "Desktop.h"
 #include "Globals.h"
 #include "PasswordHash.h"
@@ -52,13 +53,11 @@ frmLogin::frmLogin(QWidget *parent)
     setObjectName(u"frmLogin"_s);
     setWindowTitle(u"用户登录"_s);
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
-                   | Qt::WindowCloseButtonHint);
+        | Qt::WindowCloseButtonHint);
     setAttribute(Qt::WA_DeleteOnClose);
-    for (auto [w, name] : {std::pair<QWidget *, const char16_t *>{Label1, u"Label1"},
-                           {User, u"User"}, {Label2, u"Label2"}, {Pwd, u"Pwd"}, {Check1, u"Check1"},
-                           {Command1, u"Command1"}, {Command2, u"Command2"},
-                           {Label3, u"Label3"}, {Label4, u"Label4"}})
-        w->setObjectName(QString::fromUtf16(name));
+    NameControls({{Label1, u"Label1"}, {User, u"User"}, {Label2, u"Label2"}, {Pwd, u"Pwd"},
+        {Check1, u"Check1"}, {Command1, u"Command1"}, {Command2, u"Command2"}, {Label3, u"Label3"},
+        {Label4, u"Label4"}});
     Pwd->setEchoMode(QLineEdit::Password);
 
     // The banner: the edition in white over its grey shadow.
@@ -97,9 +96,9 @@ frmLogin::frmLogin(QWidget *parent)
 
     Command1->setAutoDefault(false);
     Command2->setAutoDefault(false);
-    for (QWidget *w : {static_cast<QWidget *>(User), static_cast<QWidget *>(Pwd),
-                       static_cast<QWidget *>(Check1), static_cast<QWidget *>(Command1),
-                       static_cast<QWidget *>(Command2)})
+    for (QWidget *w :
+        {static_cast<QWidget *>(User), static_cast<QWidget *>(Pwd), static_cast<QWidget *>(Check1),
+            static_cast<QWidget *>(Command1), static_cast<QWidget *>(Command2)})
         w->installEventFilter(this);
     connect(Command1, &QPushButton::clicked, this, &frmLogin::Command1_Click);
     connect(Command2, &QPushButton::clicked, this, &frmLogin::Command2_Click);
@@ -129,8 +128,8 @@ void frmLogin::CheckExist()
 {
     if (runningCopy())
         return; // this process is the running copy
-    auto guard = std::make_unique<SingleInstance>(
-        SingleInstance::nameFor(AppTitle(), AppFolder::path()));
+    auto guard
+        = std::make_unique<SingleInstance>(SingleInstance::nameFor(AppTitle(), AppFolder::path()));
     if (guard->activateRunningCopy()) {
         // The running copy comes forward; this one is never seen.
         setWindowTitle(QString());
@@ -160,7 +159,8 @@ bool frmLogin::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::MouseButtonPress && (watched == User || watched == Pwd)) {
         // After the click has placed the cursor, so the selection stays.
         auto *box = static_cast<QLineEdit *>(watched);
-        QMetaObject::invokeMethod(box, [box] { Pub_Common::SelectAllText(box); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            box, [box] { Pub_Common::SelectAllText(box); }, Qt::QueuedConnection);
     }
     if (event->type() != QEvent::KeyPress)
         return QDialog::eventFilter(watched, event);
@@ -221,12 +221,13 @@ void frmLogin::Command1_Click()
         const bool remember = Check1->isChecked();
         if (!Pub_Common::WriteIni(u"login"_s, u"user"_s, remember ? account : QString(), m_iniFile))
             MsgBox(u"写帐号信息出错！"_s, vbOKOnly, AppTitle());
-        if (!Pub_Common::WriteProtectedIni(u"login"_s, u"pwd"_s, remember ? password : QString(),
-                                           m_iniFile))
+        if (!Pub_Common::WriteProtectedIni(
+                u"login"_s, u"pwd"_s, remember ? password : QString(), m_iniFile))
             MsgBox(u"写密码出错！"_s, vbOKOnly, AppTitle());
 
         if (frozen) {
-            MsgBox(u"对不起，此帐户已被冻结！请与系统管理员联系。"_s, vbCritical | vbOKOnly, gSysTitle);
+            MsgBox(u"对不起，此帐户已被冻结！请与系统管理员联系。"_s, vbCritical | vbOKOnly,
+                gSysTitle);
             return;
         }
 

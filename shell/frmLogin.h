@@ -10,8 +10,7 @@ class SingleInstance;
 
 // The first window: one copy of the program at a time, the remembered login,
 // the check of the operator and the login state.
-class frmLogin : public QDialog
-{
+class frmLogin : public QDialog {
     Q_OBJECT
 
 public:

@@ -1,6 +1,7 @@
 #include "frmLoginFirst.h"
 
 #include "AppFolder.h"
+#include "ControlNames.h"
 #include "Desktop.h"
 #include "Globals.h"
 #include "common/Settings.h"
@@ -41,15 +42,13 @@ frmLoginFirst::frmLoginFirst(QWidget *parent)
     setObjectName(u"frmLoginFirst"_s);
     setWindowTitle(u"设置公司信息"_s);
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
-                   | Qt::WindowCloseButtonHint);
-    const std::pair<QWidget *, const char16_t *> names[] = {
-        {Text1, u"Text1"}, {Text2, u"Text2"}, {Text3, u"Text3"}, {Text4, u"Text4"},
-        {Text5, u"Text5"}, {CurtButton2, u"CurtButton2"}, {CurtButton3, u"CurtButton3"}};
-    for (const auto &[w, name] : names)
-        w->setObjectName(QString::fromUtf16(name));
+        | Qt::WindowCloseButtonHint);
+    NameControls({{Text1, u"Text1"}, {Text2, u"Text2"}, {Text3, u"Text3"}, {Text4, u"Text4"},
+        {Text5, u"Text5"}, {CurtButton2, u"CurtButton2"}, {CurtButton3, u"CurtButton3"}});
     for (QPushButton *b : {CurtButton2, CurtButton3}) {
         b->setAutoDefault(false);
-        b->setStyleSheet(u"QPushButton { font-family: '宋体'; font-size: 9pt; padding: 4px 18px; }"_s);
+        b->setStyleSheet(
+            u"QPushButton { font-family: '宋体'; font-size: 9pt; padding: 4px 18px; }"_s);
     }
 
     auto *top = new QLabel(this);
@@ -92,7 +91,8 @@ frmLoginFirst::frmLoginFirst(QWidget *parent)
     Form_Load();
 }
 
-QString frmLoginFirst::GetFromINI(const QString &section, const QString &key, const QString &file) const
+QString frmLoginFirst::GetFromINI(
+    const QString &section, const QString &key, const QString &file) const
 {
     return Pub_Common::ReadIni(section, key, file);
 }
@@ -118,7 +118,7 @@ void frmLoginFirst::CurtButton2_Click()
                "4、Email不能少于5个字符。\r\n"
                "5、QQ号必须为数字。\r\n"
                "6、姓名不能少于2个字符。"_s,
-               vbCritical | vbOKOnly, gSysTitle);
+            vbCritical | vbOKOnly, gSysTitle);
         return;
     }
     Pub_Common::WriteIni(u"soft"_s, u"dwmc"_s, Text1->text(), m_iniFile);

@@ -7,8 +7,7 @@ class QPushButton;
 
 // The workstation's company information, asked for at the first run and
 // from the File menu; kept in section "soft" of sys.ini.
-class frmLoginFirst : public QDialog
-{
+class frmLoginFirst : public QDialog {
     Q_OBJECT
 
 public:

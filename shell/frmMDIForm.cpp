@@ -36,8 +36,7 @@ QPointer<frmMDIForm> &theMainWindow()
 constexpr int MinimumPaneTwips = 500;
 constexpr int InitialPaneTwips = 3075;
 
-struct Group
-{
+struct Group {
     const char16_t *title;
     const char16_t *description;
     int icon;
@@ -131,8 +130,7 @@ frmMDIForm::frmMDIForm()
     Splitter->setChildrenCollapsible(false);
     Splitter->setHandleWidth(twipsToPixels(50));
     setCentralWidget(Splitter);
-    connect(Splitter, &QSplitter::splitterMoved, this,
-            [this] { gSplitX = NavigationWidth(); });
+    connect(Splitter, &QSplitter::splitterMoved, this, [this] { gSplitX = NavigationWidth(); });
     resize(1200, 800);
 }
 
@@ -141,7 +139,7 @@ frmMDIForm::~frmMDIForm() = default;
 void frmMDIForm::buildMenus()
 {
     auto item = [this](QMenu *menu, const char16_t *name, const char16_t *caption,
-                       void (frmMDIForm::*handler)()) {
+                    void (frmMDIForm::*handler)()) {
         QAction *a = menu->addAction(QString::fromUtf16(caption));
         a->setObjectName(QString::fromUtf16(name));
         connect(a, &QAction::triggered, this, handler);
@@ -201,25 +199,32 @@ void frmMDIForm::buildMenus()
 
 void frmMDIForm::buildToolbar()
 {
-    struct Button
-    {
+    struct Button {
         const char16_t *key;
         const char16_t *caption;
         int icon;
     };
     const Button buttons[] = {
-        {u"showhidden", u"隐藏导航", 19}, {u"zkfl", u"展开分类", 8}, {u"sxfl", u"刷新分类", 67},
-        {nullptr, nullptr, 0},           {u"wdzm", u"我的桌面", 115}, {nullptr, nullptr, 0},
-        {u"htmb", u"合同模板", 74},       {u"xzht", u"新增合同", 48}, {u"xzxm", u"新增项目", 118},
-        {u"xzkh", u"新增客户", 117},      {u"xgmm", u"修改密码", 66}, {u"exit", u"退出系统", 1},
+        {u"showhidden", u"隐藏导航", 19},
+        {u"zkfl", u"展开分类", 8},
+        {u"sxfl", u"刷新分类", 67},
+        {nullptr, nullptr, 0},
+        {u"wdzm", u"我的桌面", 115},
+        {nullptr, nullptr, 0},
+        {u"htmb", u"合同模板", 74},
+        {u"xzht", u"新增合同", 48},
+        {u"xzxm", u"新增项目", 118},
+        {u"xzkh", u"新增客户", 117},
+        {u"xgmm", u"修改密码", 66},
+        {u"exit", u"退出系统", 1},
     };
     for (const Button &b : buttons) {
         if (!b.key) {
             Toolbar1->addSeparatorButton();
             continue;
         }
-        Toolbar1->addButton(QString::fromUtf16(b.key), QString::fromUtf16(b.caption),
-                            ShellImage(b.icon));
+        Toolbar1->addButton(
+            QString::fromUtf16(b.key), QString::fromUtf16(b.caption), ShellImage(b.icon));
     }
     Toolbar1->button(u"showhidden"_s)->setToolTip(u"显示/隐藏"_s);
     connect(Toolbar1, &ToolBar::ButtonClick, this, &frmMDIForm::Toolbar1_ButtonClick);
@@ -241,8 +246,8 @@ void frmMDIForm::buildNavigationPane()
     ListView1->setIconSize(QSize(24, 24));
     connect(ListView1, &ListView::ItemClick, this, &frmMDIForm::ListView1_ItemClick);
 
-    const char16_t *paneNames[] = {u"Picture5", u"Picture6", u"Picture7", u"Picture4",
-                                   u"Picture9", u"Picture8", u"Picture3"};
+    const char16_t *paneNames[] = {
+        u"Picture5", u"Picture6", u"Picture7", u"Picture4", u"Picture9", u"Picture8", u"Picture3"};
     int index = 0;
     for (const Group &g : groups) {
         auto *pane = new QWidget;
@@ -252,21 +257,20 @@ void frmMDIForm::buildNavigationPane()
         paneLayout->setContentsMargins(twipsToPixels(60), twipsToPixels(60), 0, 0);
         paneLayout->addWidget(g.tree >= 0 ? static_cast<QWidget *>(TreeView1[g.tree])
                                           : static_cast<QWidget *>(ListView1));
-        const int item = PanelControl1->addItem(pane, ShellImage(g.icon), QString::fromUtf16(g.title));
+        const int item
+            = PanelControl1->addItem(pane, ShellImage(g.icon), QString::fromUtf16(g.title));
         PanelControl1->setItemToolTip(item, QString::fromUtf16(g.description));
     }
     PanelControl1->setCurrentIndex(0);
     PanelControl1->setStyleSheet(QString::fromUtf16(groupBarSheets[0]));
 
-    struct Setting
-    {
+    struct Setting {
         const char16_t *key;
         const char16_t *text;
     };
-    for (const Setting &s : {Setting{u"yhqx", u" 用户权限"}, {u"cssz", u" 参数设置"},
-                             {u"htbm", u" 部门分类"}, {u"htfl", u" 合同分类"},
-                             {u"khfl", u" 客商分类"}, {u"xmfl", u" 项目分类"},
-                             {u"hpfl", u" 货品分类"}})
+    for (const Setting &s : {Setting {u"yhqx", u" 用户权限"}, {u"cssz", u" 参数设置"},
+             {u"htbm", u" 部门分类"}, {u"htfl", u" 合同分类"}, {u"khfl", u" 客商分类"},
+             {u"xmfl", u" 项目分类"}, {u"hpfl", u" 货品分类"}})
         ListView1->addItem(QString::fromUtf16(s.key), QString::fromUtf16(s.text), ShellImage(1));
 }
 
@@ -303,35 +307,30 @@ void frmMDIForm::FillStatisticsTree()
     TreeView *tree = TreeView1[4];
     tree->clearNodes();
     QTreeWidgetItem *top = tree->addItemUnder(nullptr, {}, u"统计汇总"_s, 14, 14);
-    struct Report
-    {
+    struct Report {
         const char16_t *key;
         const char16_t *text;
     };
-    struct ReportGroup
-    {
+    struct ReportGroup {
         const char16_t *text;
         QList<Report> reports;
     };
     const ReportGroup reportGroups[] = {
         {u"待审汇总", {{u"dsjejs", u"待审金额结算汇总表"}, {u"dsfhjl", u"待审发货记录汇总表"}}},
         {u"合同统计汇总",
-         {{u"sfkjsbb", u"已收(付)款按月汇总表"},
-          {u"sfkhz", u"合同差额汇总表"},
-          {u"ysyf", u"未收(付)款汇总表"},
-          {u"zxqkmx", u"合同执行情况汇总表"},
-          {u"httx", u"合同备忘汇总表"},
-          {u"bgqk", u"合同变更汇总表"},
-          {u"hpmxcx", u"合同货品明细汇总表"},
-          {u"fhjlmx", u"合同发货记录汇总表"},
-          {u"ywyhtsfktj", u"业务员收(付)款统计汇总表"}}},
+            {{u"sfkjsbb", u"已收(付)款按月汇总表"}, {u"sfkhz", u"合同差额汇总表"},
+                {u"ysyf", u"未收(付)款汇总表"}, {u"zxqkmx", u"合同执行情况汇总表"},
+                {u"httx", u"合同备忘汇总表"}, {u"bgqk", u"合同变更汇总表"},
+                {u"hpmxcx", u"合同货品明细汇总表"}, {u"fhjlmx", u"合同发货记录汇总表"},
+                {u"ywyhtsfktj", u"业务员收(付)款统计汇总表"}}},
         {u"项目统计汇总", {{u"xmsfktj", u"项目合同金额汇总表"}, {u"xmhtmx", u"项目合同明细表"}}},
         {u"客商统计汇总", {{u"kstx", u"客商备忘汇总表"}}},
     };
     for (const ReportGroup &g : reportGroups) {
         QTreeWidgetItem *group = tree->addItemUnder(top, {}, QString::fromUtf16(g.text), 1, 1);
         for (const Report &r : g.reports)
-            tree->addItemUnder(group, QString::fromUtf16(r.key), QString::fromUtf16(r.text), 26, 26);
+            tree->addItemUnder(
+                group, QString::fromUtf16(r.key), QString::fromUtf16(r.text), 26, 26);
     }
     top->setExpanded(true);
 }

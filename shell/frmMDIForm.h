@@ -19,8 +19,7 @@ class frmWnl;
 // The one main window: toolbar, menus, status bar, the navigation pane with
 // its group bar of six trees and the settings list, and the work area that
 // hosts every work window as a tab.
-class frmMDIForm : public QMainWindow
-{
+class frmMDIForm : public QMainWindow {
     Q_OBJECT
 
 public:
@@ -32,11 +31,11 @@ public:
 
     ToolBar *Toolbar1;
     StatusBar *StatusBar1;
-    QMdiArea *MDIClient;    // the work area; its tabs are the tab strip
-    QWidget *Picture1;      // the navigation pane
-    QSplitter *Splitter;    // the pane's splitter bar
+    QMdiArea *MDIClient; // the work area; its tabs are the tab strip
+    QWidget *Picture1; // the navigation pane
+    QSplitter *Splitter; // the pane's splitter bar
     QToolBox *PanelControl1;
-    std::array<TreeView *, 6> TreeView1{};
+    std::array<TreeView *, 6> TreeView1 {};
     ListView *ListView1;
 
     QAction *gsxx, *tcxt, *ztl, *dhs, *gjl, *mrys, *zyys, *ysys, *wnl, *jsb, *jsj, *spjc, *rhsy,

@@ -115,7 +115,8 @@ void frmMDIForm::jsb_Click()
         QFile file(path);
         if (file.open(QIODevice::NewOnly | QIODevice::WriteOnly)) {
             QStringEncoder gbk("GBK");
-            const QString text = u"记事本(临时记录一些重要信息)\r\n"_s + QString(34, u'=') + u"\r\n"_s;
+            const QString text
+                = u"记事本(临时记录一些重要信息)\r\n"_s + QString(34, u'=') + u"\r\n"_s;
             file.write(gbk.isValid() ? QByteArray(gbk.encode(text)) : text.toUtf8());
         }
     }
@@ -127,7 +128,7 @@ void frmMDIForm::jsj_Click()
 {
     // The desktop's calculator, whichever is installed.
     for (const QString &name : {u"gnome-calculator"_s, u"kcalc"_s, u"galculator"_s,
-                                u"qalculate-gtk"_s, u"mate-calc"_s, u"xcalc"_s}) {
+             u"qalculate-gtk"_s, u"mate-calc"_s, u"xcalc"_s}) {
         const QString program = QStandardPaths::findExecutable(name);
         if (!program.isEmpty()) {
             StartProgram(program, {}, true);

@@ -1,8 +1,10 @@
 #include "frmMdyPwd.h"
 
+#include "ControlNames.h"
 #include "Desktop.h"
 #include "Globals.h"
 #include "PasswordHash.h"
+#include "common/TextRoutines.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -21,11 +23,6 @@ bool isLetterOrDigit(QChar c)
     return (u >= u'0' && u <= u'9') || (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z');
 }
 
-bool lettersAndDigitsOnly(const QString &text)
-{
-    return std::all_of(text.cbegin(), text.cend(), isLetterOrDigit);
-}
-
 } // namespace
 
 frmMdyPwd::frmMdyPwd(QWidget *parent)
@@ -42,12 +39,9 @@ frmMdyPwd::frmMdyPwd(QWidget *parent)
     setObjectName(u"frmMdyPwd"_s);
     setWindowTitle(u"修改密码"_s);
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
-                   | Qt::WindowCloseButtonHint);
-    const std::pair<QWidget *, const char16_t *> names[] = {
-        {Label1, u"Label1"}, {Text1, u"Text1"}, {Label2, u"Label2"}, {Text2, u"Text2"},
-        {Label3, u"Label3"}, {Text3, u"Text3"}, {Command1, u"Command1"}, {Command2, u"Command2"}};
-    for (const auto &[w, name] : names)
-        w->setObjectName(QString::fromUtf16(name));
+        | Qt::WindowCloseButtonHint);
+    NameControls({{Label1, u"Label1"}, {Text1, u"Text1"}, {Label2, u"Label2"}, {Text2, u"Text2"},
+        {Label3, u"Label3"}, {Text3, u"Text3"}, {Command1, u"Command1"}, {Command2, u"Command2"}});
     for (QLineEdit *box : {Text1, Text2, Text3}) {
         box->setEchoMode(QLineEdit::Password);
         box->setMaxLength(25);
@@ -104,7 +98,7 @@ void frmMdyPwd::Command1_Click()
     }
     // The login keeps only letters and digits of what is typed; a password
     // holding anything else could never be entered again.
-    if (!lettersAndDigitsOnly(newPwd)) {
+    if (Pub_Common::KeepAlphaNum(newPwd) != newPwd) {
         MsgBox(u"新密码只能由字母和数字组成。"_s, vbCritical | vbOKOnly, gSysTitle);
         return;
     }

@@ -7,8 +7,7 @@ class QLineEdit;
 class QPushButton;
 
 // The logged-in operator changes the password of the own account.
-class frmMdyPwd : public QDialog
-{
+class frmMdyPwd : public QDialog {
     Q_OBJECT
 
 public:

@@ -10,7 +10,9 @@
 using namespace Qt::StringLiterals;
 
 frmWnl::frmWnl(QWidget *parent)
-    : QWidget(parent), Toolbar1(new ToolBar(this)), Calendar1(new QCalendarWidget(this))
+    : QWidget(parent)
+    , Toolbar1(new ToolBar(this))
+    , Calendar1(new QCalendarWidget(this))
 {
     setObjectName(u"frmWnl"_s);
     setWindowTitle(u"万年历"_s);

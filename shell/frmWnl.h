@@ -6,8 +6,7 @@ class QCalendarWidget;
 class ToolBar;
 
 // The calendar work window: a perpetual calendar with a close button.
-class frmWnl : public QWidget
-{
+class frmWnl : public QWidget {
     Q_OBJECT
 
 public:

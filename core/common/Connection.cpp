@@ -16,9 +16,8 @@ QString ConnectionStringFromIni(const QString &iniFile)
 {
     const QString section = u"database"_s;
     return ConnectionString::build(ReadIni(section, u"login"_s, iniFile),
-                                   ReadProtectedIni(section, u"pwd"_s, iniFile),
-                                   ReadIni(section, u"DatabaseName"_s, iniFile),
-                                   ReadIni(section, u"server"_s, iniFile));
+        ReadProtectedIni(section, u"pwd"_s, iniFile), ReadIni(section, u"DatabaseName"_s, iniFile),
+        ReadIni(section, u"server"_s, iniFile));
 }
 
 bool OpenConnection()
@@ -48,8 +47,8 @@ qint32 NextID(const QString &table)
 {
     const Schema::Table &t = programIdTable(table);
     Transaction tx(gConn);
-    const QVariant max = gConn.scalar(u"SELECT MAX(ID) FROM "_s + QString::fromLatin1(t.name)
-                                      + gConn.dialect().lockHint());
+    const QVariant max = gConn.scalar(
+        u"SELECT MAX(ID) FROM "_s + QString::fromLatin1(t.name) + gConn.dialect().lockHint());
     tx.commit();
     if (max.isNull() || !max.isValid())
         return 1;
@@ -59,11 +58,12 @@ qint32 NextID(const QString &table)
     return static_cast<qint32>(next);
 }
 
-qint32 InsertWithNextID(const QString &table, const QStringList &columns, const QVariantList &values)
+qint32 InsertWithNextID(
+    const QString &table, const QStringList &columns, const QVariantList &values)
 {
     Transaction tx(gConn);
     const qint32 id = NextID(table);
-    gConn.insert(table, QStringList{u"ID"_s} + columns, QVariantList{id} + values);
+    gConn.insert(table, QStringList {u"ID"_s} + columns, QVariantList {id} + values);
     tx.commit();
     return id;
 }

@@ -21,6 +21,7 @@ qint32 NextID(const QString &table);
 
 // Takes the next id and inserts the row with it in one locking transaction,
 // so two workstations never get the same id. Returns the id.
-qint32 InsertWithNextID(const QString &table, const QStringList &columns, const QVariantList &values);
+qint32 InsertWithNextID(
+    const QString &table, const QStringList &columns, const QVariantList &values);
 
 } // namespace Pub_Common

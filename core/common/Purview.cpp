@@ -3,26 +3,11 @@
 #include "CategoryTree.h"
 #include "Desktop.h"
 #include "Globals.h"
+#include "TextRoutines.h"
 
 using namespace Qt::StringLiterals;
 
 namespace Pub_Common {
-
-namespace {
-
-bool isLettersAndDigits(const QString &text)
-{
-    if (text.isEmpty())
-        return false;
-    for (const QChar c : text) {
-        const char16_t u = c.unicode();
-        if (!((u >= u'0' && u <= u'9') || (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z')))
-            return false;
-    }
-    return true;
-}
-
-} // namespace
 
 bool HasPurview(const QString &account, qint32 purviewId)
 {
@@ -45,7 +30,7 @@ ScopeConditions BuildScopes(bool isManager, const QString &bmID, const QString &
     if (!isNumber || dept == 0) {
         // The account is quoted into the condition; one that is not plain
         // letters and digits could change the query, so it sees nothing.
-        if (!isLettersAndDigits(account))
+        if (account.isEmpty() || KeepAlphaNum(account) != account)
             return {u" 1=0"_s, u" 1=0"_s, u" 1=0"_s};
         auto own = [&](const char16_t *table) -> QString {
             return QString::fromUtf16(table) + u".ADDREN='"_s + account + u'\'';

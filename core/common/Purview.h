@@ -9,8 +9,7 @@ namespace Pub_Common {
 // program ends.
 bool HasPurview(const QString &account, qint32 purviewId);
 
-struct ScopeConditions
-{
+struct ScopeConditions {
     QString contract;
     QString project;
     QString customer;

@@ -20,8 +20,8 @@ QString ReadProtectedIni(const QString &section, const QString &key, const QStri
     return Protect::unprotect(ReadIni(section, key, file));
 }
 
-bool WriteProtectedIni(const QString &section, const QString &key, const QString &password,
-                       const QString &file)
+bool WriteProtectedIni(
+    const QString &section, const QString &key, const QString &password, const QString &file)
 {
     QString value;
     if (!Protect::protect(password, &value))

@@ -58,8 +58,8 @@ int main(int argc, char *argv[])
             ok = CreateDatabase::createSqliteFile(what, adminPassword, &error);
         } else {
             what = server + u'/' + name;
-            ok = CreateDatabase::createSqlServerDatabase(
-                server, Pub_Common::ReadIni(section, u"login"_s, ini),
+            ok = CreateDatabase::createSqlServerDatabase(server,
+                Pub_Common::ReadIni(section, u"login"_s, ini),
                 Pub_Common::ReadProtectedIni(section, u"pwd"_s, ini), name, adminPassword, &error);
         }
     } else {

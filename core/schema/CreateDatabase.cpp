@@ -1,10 +1,11 @@
 #include "CreateDatabase.h"
 
 #include "ConnectionString.h"
-#include "Database.h"
 #include "DataFiledSeed.h"
+#include "Database.h"
 #include "PasswordHash.h"
 #include "Schema.h"
+#include "common/TextRoutines.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -16,8 +17,7 @@ namespace CreateDatabase {
 
 namespace {
 
-struct TreeRow
-{
+struct TreeRow {
     int id;
     int upId;
     const char16_t *name;
@@ -185,48 +185,41 @@ QStringList existingTables(Database &db)
 void insertRows(Database &db, const QDateTime &now, const QString &adminHash)
 {
     const QDate today = now.date();
-    const QDateTime stamp(today, QTime(now.time().hour(), now.time().minute(), now.time().second()));
+    const QDateTime stamp(
+        today, QTime(now.time().hour(), now.time().minute(), now.time().second()));
 
     db.insert(u"T_User"_s,
-              {u"Zh"_s, u"Pwd"_s, u"Bz"_s, u"BmID"_s, u"IsUse"_s, u"IsManager"_s, u"UserQX"_s,
-               u"AddTime"_s, u"xm"_s},
-              {u"Admin"_s, adminHash, u"系统管理员"_s, -1, 0, 1, u""_s, today.startOfDay(),
-               u"系统管理员"_s});
+        {u"Zh"_s, u"Pwd"_s, u"Bz"_s, u"BmID"_s, u"IsUse"_s, u"IsManager"_s, u"UserQX"_s,
+            u"AddTime"_s, u"xm"_s},
+        {u"Admin"_s, adminHash, u"系统管理员"_s, -1, 0, 1, u""_s, today.startOfDay(),
+            u"系统管理员"_s});
 
     for (const TreeRow &r : dictionaryRows)
         db.insert(u"T_DataDictionary"_s,
-                  {u"ID"_s, u"UpID"_s, u"MC"_s, u"MemoValue"_s, u"Isowner"_s, u"addtime"_s},
-                  {r.id, r.upId, QString::fromUtf16(r.name), u""_s, 1, stamp});
+            {u"ID"_s, u"UpID"_s, u"MC"_s, u"MemoValue"_s, u"Isowner"_s, u"addtime"_s},
+            {r.id, r.upId, QString::fromUtf16(r.name), u""_s, 1, stamp});
 
     int px = static_cast<int>(std::size(purviewRows));
     for (const TreeRow &r : purviewRows)
         db.insert(u"T_Purview"_s,
-                  {u"ID"_s, u"UpID"_s, u"MC"_s, u"MemoValue"_s, u"addtime"_s, u"Px"_s},
-                  {r.id, r.upId, QString::fromUtf16(r.name), u""_s, stamp, px--});
+            {u"ID"_s, u"UpID"_s, u"MC"_s, u"MemoValue"_s, u"addtime"_s, u"Px"_s},
+            {r.id, r.upId, QString::fromUtf16(r.name), u""_s, stamp, px--});
 
-    const QStringList filedColumns{u"field_gettable"_s, u"field_table"_s, u"field_code"_s,
-                                   u"field_name"_s,     u"field_width"_s, u"field_show"_s,
-                                   u"field_order"_s,    u"field_memo"_s,  u"field_getvalue"_s,
-                                   u"field_find"_s,     u"field_edit"_s,  u"field_objid"_s};
+    const QStringList filedColumns {u"field_gettable"_s, u"field_table"_s, u"field_code"_s,
+        u"field_name"_s, u"field_width"_s, u"field_show"_s, u"field_order"_s, u"field_memo"_s,
+        u"field_getvalue"_s, u"field_find"_s, u"field_edit"_s, u"field_objid"_s};
     for (const DataFiledSeed &f : dataFiledSeed())
         db.insert(u"T_DataFiled"_s, filedColumns,
-                  {QString::fromUtf16(f.gettable), QString::fromUtf16(f.table),
-                   QString::fromUtf16(f.code), QString::fromUtf16(f.name), f.width, f.show, f.order,
-                   QString::fromUtf16(f.memo), f.getvalue, f.find, f.edit, f.objid});
+            {QString::fromUtf16(f.gettable), QString::fromUtf16(f.table),
+                QString::fromUtf16(f.code), QString::fromUtf16(f.name), f.width, f.show, f.order,
+                QString::fromUtf16(f.memo), f.getvalue, f.find, f.edit, f.objid});
 }
 
 } // namespace
 
 bool isUsablePassword(const QString &password)
 {
-    if (password.isEmpty())
-        return false;
-    for (const QChar c : password) {
-        const char16_t u = c.unicode();
-        if (!((u >= u'0' && u <= u'9') || (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z')))
-            return false;
-    }
-    return true;
+    return !password.isEmpty() && Pub_Common::KeepAlphaNum(password) == password;
 }
 
 bool createOnOpenDatabase(Database &db, const QString &adminPassword, QString *error)
@@ -273,7 +266,7 @@ bool createSqliteFile(const QString &path, const QString &adminPassword, QString
         Database db;
         QString openError;
         if (!db.open(ConnectionString::build({}, {}, info.absoluteFilePath(), u"sqlite"_s), {},
-                     &openError))
+                &openError))
             fail(error, openError);
         else
             ok = createOnOpenDatabase(db, adminPassword, error);
@@ -284,15 +277,15 @@ bool createSqliteFile(const QString &path, const QString &adminPassword, QString
 }
 
 bool createSqlServerDatabase(const QString &server, const QString &login, const QString &password,
-                             const QString &database, const QString &adminPassword, QString *error)
+    const QString &database, const QString &adminPassword, QString *error)
 {
     if (!isUsablePassword(adminPassword))
         return fail(error, u"管理员密码只能由字母和数字组成。"_s);
     try {
         Database master;
         QString openError;
-        if (!master.open(ConnectionString::build(login, password, u"master"_s, server), {},
-                         &openError))
+        if (!master.open(
+                ConnectionString::build(login, password, u"master"_s, server), {}, &openError))
             return fail(error, openError);
         const QVariant id = master.scalar(u"SELECT DB_ID(?)"_s, {database});
         if (id.isNull() || !id.isValid())

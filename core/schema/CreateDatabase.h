@@ -20,7 +20,7 @@ bool createSqliteFile(const QString &path, const QString &adminPassword, QString
 
 // Makes the database on an SQL Server (login through the given account) and fills it.
 bool createSqlServerDatabase(const QString &server, const QString &login, const QString &password,
-                             const QString &database, const QString &adminPassword, QString *error);
+    const QString &database, const QString &adminPassword, QString *error);
 
 // Letters and digits only: the login window keeps nothing else of what is typed.
 bool isUsablePassword(const QString &password);

@@ -13,34 +13,31 @@ namespace Schema {
 
 enum class Kind {
     IdentityId, // row id the database assigns
-    ProgramId,  // row id the program assigns before the insert
-    Int,        // whole number: references, dictionary ids, numbers of the settings rows
-    Flag,       // 0 or 1
-    Text,       // Unicode text of at most `length` characters
-    LongText,   // Unicode text without a limit
-    Amount,     // money
-    Number,     // quantity, price, investment
-    DateTime,   // date and time
-    Bytes,      // raw bytes of a document chunk
+    ProgramId, // row id the program assigns before the insert
+    Int, // whole number: references, dictionary ids, numbers of the settings rows
+    Flag, // 0 or 1
+    Text, // Unicode text of at most `length` characters
+    LongText, // Unicode text without a limit
+    Amount, // money
+    Number, // quantity, price, investment
+    DateTime, // date and time
+    Bytes, // raw bytes of a document chunk
 };
 
-struct Column
-{
+struct Column {
     const char *name;
     Kind kind;
-    int length = 0;              // Text only
+    int length = 0; // Text only
     const char *defaultSql = nullptr; // "0", "now" for the current date and time
 };
 
-struct Index
-{
+struct Index {
     const char *name;
     const char *columns; // comma-separated
     bool unique = false;
 };
 
-struct Table
-{
+struct Table {
     const char *name;
     std::span<const Column> columns;
     std::span<const Index> indexes;

@@ -15,8 +15,8 @@ QString quoteValue(const QString &value)
     return u'"' + quoted + u'"';
 }
 
-QString build(const QString &login, const QString &password, const QString &database,
-              const QString &server)
+QString build(
+    const QString &login, const QString &password, const QString &database, const QString &server)
 {
     return u"Provider=SQLOLEDB.1;Persist Security Info=False;User ID="_s + quoteValue(login)
         + u";PWD=" + quoteValue(password) + u";Initial Catalog=" + quoteValue(database)

@@ -11,8 +11,8 @@ namespace ConnectionString {
 QString quoteValue(const QString &value);
 
 // "Provider=SQLOLEDB.1;Persist Security Info=False;User ID=…;PWD=…;Initial Catalog=…;Data Source=…"
-QString build(const QString &login, const QString &password, const QString &database,
-              const QString &server);
+QString build(
+    const QString &login, const QString &password, const QString &database, const QString &server);
 
 // Key=value pairs with keys in lower case; quoted values come back unquoted.
 QMap<QString, QString> parse(const QString &text);

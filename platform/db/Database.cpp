@@ -37,8 +37,8 @@ QString odbcValue(const QString &value)
 QString freeTdsDriver()
 {
     for (const char *path : {"/usr/lib/x86_64-linux-gnu/odbc/libtdsodbc.so",
-                             "/usr/lib/aarch64-linux-gnu/odbc/libtdsodbc.so",
-                             "/usr/lib/odbc/libtdsodbc.so", "/usr/local/lib/libtdsodbc.so"}) {
+             "/usr/lib/aarch64-linux-gnu/odbc/libtdsodbc.so", "/usr/lib/odbc/libtdsodbc.so",
+             "/usr/local/lib/libtdsodbc.so"}) {
         if (QFileInfo::exists(QString::fromLatin1(path)))
             return QString::fromLatin1(path);
     }
@@ -85,7 +85,8 @@ Database::~Database()
     close();
 }
 
-bool Database::open(const QString &connectionString, const QString &workstationFolder, QString *error)
+bool Database::open(
+    const QString &connectionString, const QString &workstationFolder, QString *error)
 {
     close();
     const auto parts = ConnectionString::parse(connectionString);
@@ -138,9 +139,8 @@ bool Database::open(const QString &connectionString, const QString &workstationF
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(u"QODBC"_s, m_name);
         db.setDatabaseName(u"DRIVER="_s + freeTdsDriver() + u';' + odbcServer(server)
-                           + u";DATABASE="_s + odbcValue(catalog) + u";UID="_s + odbcValue(login)
-                           + u";PWD="_s + odbcValue(password)
-                           + u";TDS_Version=7.4;ClientCharset=UTF-8"_s);
+            + u";DATABASE="_s + odbcValue(catalog) + u";UID="_s + odbcValue(login) + u";PWD="_s
+            + odbcValue(password) + u";TDS_Version=7.4;ClientCharset=UTF-8"_s);
         db.setConnectOptions(u"SQL_ATTR_LOGIN_TIMEOUT=15;SQL_ATTR_CONNECTION_TIMEOUT=15"_s);
         if (!db.open())
             return fail(describe(db.lastError()));
@@ -214,8 +214,8 @@ int Database::execute(const QString &sql, const QVariantList &binds) const
     return query(sql, binds).numRowsAffected();
 }
 
-qint64 Database::insert(const QString &table, const QStringList &columns,
-                        const QVariantList &values) const
+qint64 Database::insert(
+    const QString &table, const QStringList &columns, const QVariantList &values) const
 {
     const SqlDialect &d = dialect();
     QSqlQuery q = query(d.insert(table, columns), values);
@@ -239,8 +239,8 @@ QDateTime Database::toDateTime(const QVariant &value)
     if (value.typeId() == QMetaType::QDate)
         return value.toDate().startOfDay();
     const QString text = value.toString().trimmed();
-    for (const QString &format : {DateTimeFormat, u"yyyy-MM-dd HH:mm:ss.zzz"_s,
-                                  u"yyyy-MM-ddTHH:mm:ss"_s, u"yyyy-MM-dd"_s}) {
+    for (const QString &format :
+        {DateTimeFormat, u"yyyy-MM-dd HH:mm:ss.zzz"_s, u"yyyy-MM-ddTHH:mm:ss"_s, u"yyyy-MM-dd"_s}) {
         const QDateTime dt = QDateTime::fromString(text, format);
         if (dt.isValid())
             return dt;

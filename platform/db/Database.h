@@ -18,8 +18,7 @@
 // the embedded database whose file the catalog names (relative to the
 // workstation folder), anything else is an SQL Server host reached through
 // ODBC and FreeTDS ("host", "host,port" or "host\instance").
-class Database
-{
+class Database {
 public:
     Database();
     ~Database();
@@ -44,7 +43,8 @@ public:
     // Rows changed by the statement.
     int execute(const QString &sql, const QVariantList &binds = {}) const;
     // Inserts one row and returns the id the database gave it.
-    qint64 insert(const QString &table, const QStringList &columns, const QVariantList &values) const;
+    qint64 insert(
+        const QString &table, const QStringList &columns, const QVariantList &values) const;
 
     bool inTransaction() const { return m_depth > 0; }
 
@@ -66,8 +66,7 @@ private:
 // Runs the statements of one change as a whole: committed by commit(), rolled
 // back when the guard goes out of scope first. A guard opened while another is
 // active joins it; the outermost one decides.
-class Transaction
-{
+class Transaction {
 public:
     enum class Mode { Deferred, Immediate };
     explicit Transaction(Database &db, Mode mode = Mode::Immediate);

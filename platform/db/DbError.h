@@ -6,11 +6,11 @@
 
 // A failed statement or connection. The message is the database's own
 // description, which the command that started the work shows to the operator.
-class DbError : public std::exception
-{
+class DbError : public std::exception {
 public:
     explicit DbError(QString message)
-        : m_message(std::move(message)), m_utf8(m_message.toUtf8())
+        : m_message(std::move(message))
+        , m_utf8(m_message.toUtf8())
     {
     }
     const QString &message() const noexcept { return m_message; }

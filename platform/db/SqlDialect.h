@@ -5,12 +5,14 @@
 
 // The SQL that differs between the embedded engine (SQLite) and SQL Server.
 // Everything else the program writes is common to both.
-class SqlDialect
-{
+class SqlDialect {
 public:
     enum class Engine { SQLite, SqlServer };
 
-    explicit SqlDialect(Engine engine) : m_engine(engine) {}
+    explicit SqlDialect(Engine engine)
+        : m_engine(engine)
+    {
+    }
     Engine engine() const { return m_engine; }
 
     // Statement that starts a transaction which takes the write lock at once,

@@ -5,8 +5,7 @@
 
 // A where-clause kept as state (list filters, report conditions): the text
 // holds only "?" placeholders, the values travel beside it.
-struct SqlFilter
-{
+struct SqlFilter {
     QString clause;
     QVariantList binds;
 

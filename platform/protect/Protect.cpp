@@ -28,9 +28,9 @@ bool machineKey(unsigned char key[crypto_secretbox_KEYBYTES])
     // The context keeps this key apart from anything else derived from the id.
     static const char context[] = "zentaroht sys.ini password key v1";
     return crypto_generichash(key, crypto_secretbox_KEYBYTES,
-                              reinterpret_cast<const unsigned char *>(id.constData()),
-                              static_cast<unsigned long long>(id.size()),
-                              reinterpret_cast<const unsigned char *>(context), sizeof context - 1)
+               reinterpret_cast<const unsigned char *>(id.constData()),
+               static_cast<unsigned long long>(id.size()),
+               reinterpret_cast<const unsigned char *>(context), sizeof context - 1)
         == 0;
 }
 
@@ -57,12 +57,12 @@ bool protect(const QString &plain, QString *protectedValue)
         return false;
 
     QByteArray sealed(crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES + message.size(),
-                      Qt::Uninitialized);
+        Qt::Uninitialized);
     auto *nonce = reinterpret_cast<unsigned char *>(sealed.data());
     randombytes_buf(nonce, crypto_secretbox_NONCEBYTES);
     crypto_secretbox_easy(nonce + crypto_secretbox_NONCEBYTES,
-                          reinterpret_cast<const unsigned char *>(message.constData()),
-                          static_cast<unsigned long long>(message.size()), nonce, key);
+        reinterpret_cast<const unsigned char *>(message.constData()),
+        static_cast<unsigned long long>(message.size()), nonce, key);
     sodium_memzero(key, sizeof key);
     *protectedValue = Prefix.toString() + QString::fromLatin1(sealed.toBase64());
     return true;
@@ -73,7 +73,8 @@ QString unprotect(const QString &value)
     if (!isProtected(value))
         return value;
     const QByteArray sealed = QByteArray::fromBase64(value.mid(Prefix.size()).toLatin1());
-    if (sealed.size() < static_cast<qsizetype>(crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES))
+    if (sealed.size()
+        < static_cast<qsizetype>(crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES))
         return {};
     unsigned char key[crypto_secretbox_KEYBYTES];
     if (!machineKey(key))
@@ -82,8 +83,8 @@ QString unprotect(const QString &value)
     const qsizetype cipherSize = sealed.size() - crypto_secretbox_NONCEBYTES;
     QByteArray plain(cipherSize - crypto_secretbox_MACBYTES, Qt::Uninitialized);
     const int rc = crypto_secretbox_open_easy(reinterpret_cast<unsigned char *>(plain.data()),
-                                              nonce + crypto_secretbox_NONCEBYTES,
-                                              static_cast<unsigned long long>(cipherSize), nonce, key);
+        nonce + crypto_secretbox_NONCEBYTES, static_cast<unsigned long long>(cipherSize), nonce,
+        key);
     sodium_memzero(key, sizeof key);
     if (rc != 0)
         return {};

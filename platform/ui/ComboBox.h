@@ -4,8 +4,7 @@
 
 // A drop-down list whose entries keep a number beside their text (the row id
 // of a dictionary entry, for instance).
-class ComboBox : public QComboBox
-{
+class ComboBox : public QComboBox {
     Q_OBJECT
 
 public:

@@ -22,8 +22,7 @@ std::unique_ptr<Desktop> &installed()
     return desktop;
 }
 
-struct ButtonSpec
-{
+struct ButtonSpec {
     QMessageBox::StandardButton button;
     int result;
     const char16_t *text;
@@ -36,16 +35,16 @@ QList<ButtonSpec> buttonsOf(int style)
         return {{QMessageBox::Ok, vbOK, u"确定"}, {QMessageBox::Cancel, vbCancel, u"取消"}};
     case vbAbortRetryIgnore:
         return {{QMessageBox::Abort, vbAbort, u"中止(&A)"},
-                {QMessageBox::Retry, vbRetry, u"重试(&R)"},
-                {QMessageBox::Ignore, vbIgnore, u"忽略(&I)"}};
+            {QMessageBox::Retry, vbRetry, u"重试(&R)"},
+            {QMessageBox::Ignore, vbIgnore, u"忽略(&I)"}};
     case vbYesNoCancel:
-        return {{QMessageBox::Yes, vbYes, u"是(&Y)"},
-                {QMessageBox::No, vbNo, u"否(&N)"},
-                {QMessageBox::Cancel, vbCancel, u"取消"}};
+        return {{QMessageBox::Yes, vbYes, u"是(&Y)"}, {QMessageBox::No, vbNo, u"否(&N)"},
+            {QMessageBox::Cancel, vbCancel, u"取消"}};
     case vbYesNo:
         return {{QMessageBox::Yes, vbYes, u"是(&Y)"}, {QMessageBox::No, vbNo, u"否(&N)"}};
     case vbRetryCancel:
-        return {{QMessageBox::Retry, vbRetry, u"重试(&R)"}, {QMessageBox::Cancel, vbCancel, u"取消"}};
+        return {
+            {QMessageBox::Retry, vbRetry, u"重试(&R)"}, {QMessageBox::Cancel, vbCancel, u"取消"}};
     default:
         return {{QMessageBox::Ok, vbOK, u"确定"}};
     }
@@ -85,7 +84,8 @@ std::unique_ptr<Desktop> Desktop::install(std::unique_ptr<Desktop> desktop)
 
 int SystemDesktop::messageBox(const QString &prompt, int style, const QString &title)
 {
-    QMessageBox box(iconOf(style), title, prompt, QMessageBox::NoButton, QApplication::activeWindow());
+    QMessageBox box(
+        iconOf(style), title, prompt, QMessageBox::NoButton, QApplication::activeWindow());
     const QList<ButtonSpec> specs = buttonsOf(style);
     const int defaultIndex = (style & MsgBoxDefaultMask) / vbDefaultButton2;
     QHash<QAbstractButton *, int> results;
@@ -111,12 +111,13 @@ int SystemDesktop::showModal(QDialog *dialog)
 QString SystemDesktop::inputBox(const QString &prompt, const QString &title, const QString &preset)
 {
     bool ok = false;
-    const QString text = QInputDialog::getText(QApplication::activeWindow(), title, prompt,
-                                               QLineEdit::Normal, preset, &ok);
+    const QString text = QInputDialog::getText(
+        QApplication::activeWindow(), title, prompt, QLineEdit::Normal, preset, &ok);
     return ok ? (text.isNull() ? u""_s : text) : QString();
 }
 
-bool SystemDesktop::startProgram(const QString &program, const QStringList &arguments, bool minimized)
+bool SystemDesktop::startProgram(
+    const QString &program, const QStringList &arguments, bool minimized)
 {
     Q_UNUSED(minimized) // window placement belongs to the started program here
     return QProcess::startDetached(program, arguments);

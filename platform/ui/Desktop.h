@@ -15,8 +15,7 @@ class QDialog;
 // ending the program and reading the clock. The program uses the system's
 // own; tests install one that answers from a script and records what was
 // shown.
-class Desktop
-{
+class Desktop {
 public:
     virtual ~Desktop();
 
@@ -24,10 +23,11 @@ public:
     // Runs the dialog modally and returns its result code.
     virtual int showModal(QDialog *dialog) = 0;
     // The text typed, or a null string when the operator cancelled.
-    virtual QString inputBox(const QString &prompt, const QString &title, const QString &preset) = 0;
+    virtual QString inputBox(const QString &prompt, const QString &title, const QString &preset)
+        = 0;
     // Starts a program by its absolute path with an argument list, never through a shell.
-    virtual bool startProgram(const QString &program, const QStringList &arguments,
-                              bool minimized) = 0;
+    virtual bool startProgram(const QString &program, const QStringList &arguments, bool minimized)
+        = 0;
     // Opens a file or an address with the program the desktop associates with it.
     virtual bool openWithAssociated(const QString &pathOrUrl) = 0;
     // Ends the program at once; does not return.
@@ -40,22 +40,23 @@ public:
 };
 
 // The real desktop of the running program.
-class SystemDesktop : public Desktop
-{
+class SystemDesktop : public Desktop {
 public:
     int messageBox(const QString &prompt, int style, const QString &title) override;
     int showModal(QDialog *dialog) override;
     QString inputBox(const QString &prompt, const QString &title, const QString &preset) override;
-    bool startProgram(const QString &program, const QStringList &arguments, bool minimized) override;
+    bool startProgram(
+        const QString &program, const QStringList &arguments, bool minimized) override;
     bool openWithAssociated(const QString &pathOrUrl) override;
     void endProgram(int exitCode) override;
     QDateTime now() override;
 };
 
 int ShowModal(QDialog *dialog);
-QString InputBox(const QString &prompt, const QString &title = QString(),
-                 const QString &preset = QString());
-bool StartProgram(const QString &program, const QStringList &arguments = {}, bool minimized = false);
+QString InputBox(
+    const QString &prompt, const QString &title = QString(), const QString &preset = QString());
+bool StartProgram(
+    const QString &program, const QStringList &arguments = {}, bool minimized = false);
 bool OpenWithAssociated(const QString &pathOrUrl);
 [[noreturn]] void EndProgram(int exitCode = 0);
 QDateTime Now();

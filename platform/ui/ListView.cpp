@@ -14,9 +14,10 @@ ListView::ListView(QWidget *parent)
     setRootIsDecorated(false);
     setUniformRowHeights(true);
     setHeaderHidden(true);
-    connect(this, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *i) { emit ItemClick(i); });
+    connect(
+        this, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *i) { emit ItemClick(i); });
     connect(this, &QTreeWidget::itemDoubleClicked, this,
-            [this](QTreeWidgetItem *i) { emit ItemDblClick(i); });
+        [this](QTreeWidgetItem *i) { emit ItemDblClick(i); });
 }
 
 void ListView::setColumnHeaders(const QStringList &captions, const QList<int> &widthsTwips)
@@ -32,7 +33,7 @@ QTreeWidgetItem *ListView::addItem(const QString &key, const QString &text, cons
 {
     if (!key.isEmpty() && m_items.contains(key))
         return nullptr;
-    auto *it = new QTreeWidgetItem(QStringList{text});
+    auto *it = new QTreeWidgetItem(QStringList {text});
     it->setIcon(0, icon);
     it->setData(0, KeyRole, key);
     addTopLevelItem(it);

@@ -5,8 +5,7 @@
 
 // A list of items known by their keys, shown as icons or as report rows with
 // columns (the first column is the item's text, the others its sub-items).
-class ListView : public QTreeWidget
-{
+class ListView : public QTreeWidget {
     Q_OBJECT
 
 public:

@@ -7,7 +7,8 @@
 using namespace Qt::StringLiterals;
 
 SingleInstance::SingleInstance(const QString &name, QObject *parent)
-    : QObject(parent), m_name(name)
+    : QObject(parent)
+    , m_name(name)
 {
 }
 
@@ -16,8 +17,8 @@ SingleInstance::~SingleInstance() = default;
 QString SingleInstance::nameFor(const QString &program, const QString &folder)
 {
     const QByteArray user = qgetenv("USER").isEmpty() ? qgetenv("LOGNAME") : qgetenv("USER");
-    const QByteArray digest =
-        QCryptographicHash::hash(folder.toUtf8(), QCryptographicHash::Sha1).toHex().left(12);
+    const QByteArray digest
+        = QCryptographicHash::hash(folder.toUtf8(), QCryptographicHash::Sha1).toHex().left(12);
     return program + u'-' + QString::fromLocal8Bit(user) + u'-' + QString::fromLatin1(digest);
 }
 

@@ -8,8 +8,7 @@ class QLocalServer;
 // Keeps one copy of a program running per user and workstation folder. The
 // first copy listens on a local socket; a later copy asks it to come forward
 // and then ends.
-class SingleInstance : public QObject
-{
+class SingleInstance : public QObject {
     Q_OBJECT
 
 public:

@@ -5,8 +5,7 @@
 class QLabel;
 
 // A status bar of numbered panels (from 1), each holding a text.
-class StatusBar : public QStatusBar
-{
+class StatusBar : public QStatusBar {
     Q_OBJECT
 
 public:

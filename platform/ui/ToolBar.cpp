@@ -36,8 +36,8 @@ QAction *ToolBar::addMenuButton(const QString &key, const QString &caption, cons
     return action;
 }
 
-QAction *ToolBar::addButtonMenuItem(const QString &buttonKey, const QString &itemKey,
-                                    const QString &caption)
+QAction *ToolBar::addButtonMenuItem(
+    const QString &buttonKey, const QString &itemKey, const QString &caption)
 {
     QAction *owner = button(buttonKey);
     if (!owner || !owner->menu())
@@ -46,7 +46,7 @@ QAction *ToolBar::addButtonMenuItem(const QString &buttonKey, const QString &ite
     item->setObjectName(itemKey);
     item->setData(itemKey);
     connect(item, &QAction::triggered, this,
-            [this, buttonKey, itemKey] { emit ButtonMenuClick(buttonKey, itemKey); });
+        [this, buttonKey, itemKey] { emit ButtonMenuClick(buttonKey, itemKey); });
     return item;
 }
 

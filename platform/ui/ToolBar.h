@@ -8,8 +8,7 @@ class QMenu;
 
 // A toolbar whose buttons and button-menu items are known by their keys.
 // Clicks arrive as ButtonClick(key) and ButtonMenuClick(buttonKey, itemKey).
-class ToolBar : public QToolBar
-{
+class ToolBar : public QToolBar {
     Q_OBJECT
 
 public:
@@ -19,7 +18,8 @@ public:
     void addSeparatorButton();
     // A button with a drop-down menu: the button itself also clicks.
     QAction *addMenuButton(const QString &key, const QString &caption, const QIcon &icon = QIcon());
-    QAction *addButtonMenuItem(const QString &buttonKey, const QString &itemKey, const QString &caption);
+    QAction *addButtonMenuItem(
+        const QString &buttonKey, const QString &itemKey, const QString &caption);
 
     QAction *button(const QString &key) const;
     // The key of the button at a position counted from 1, separators included.

@@ -15,18 +15,19 @@ TreeView::TreeView(QWidget *parent)
     setHeaderHidden(true);
     setRootIsDecorated(true);
     setUniformRowHeights(true);
-    connect(this, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *item) { emit NodeClick(item); });
+    connect(this, &QTreeWidget::itemClicked, this,
+        [this](QTreeWidgetItem *item) { emit NodeClick(item); });
     connect(this, &QTreeWidget::currentItemChanged, this,
-            [this](QTreeWidgetItem *current, QTreeWidgetItem *previous) {
-                if (previous)
-                    updateIcon(previous, false);
-                if (current)
-                    updateIcon(current, true);
-            });
+        [this](QTreeWidgetItem *current, QTreeWidgetItem *previous) {
+            if (previous)
+                updateIcon(previous, false);
+            if (current)
+                updateIcon(current, true);
+        });
 }
 
-QTreeWidgetItem *TreeView::addNode(const QString &parentKey, const QString &key, const QString &text,
-                                   int image, int selectedImage)
+QTreeWidgetItem *TreeView::addNode(
+    const QString &parentKey, const QString &key, const QString &text, int image, int selectedImage)
 {
     if (key.isEmpty())
         return nullptr;
@@ -39,12 +40,12 @@ QTreeWidgetItem *TreeView::addNode(const QString &parentKey, const QString &key,
     return addItemUnder(parent, key, text, image, selectedImage);
 }
 
-QTreeWidgetItem *TreeView::addItemUnder(QTreeWidgetItem *parent, const QString &key,
-                                        const QString &text, int image, int selectedImage)
+QTreeWidgetItem *TreeView::addItemUnder(
+    QTreeWidgetItem *parent, const QString &key, const QString &text, int image, int selectedImage)
 {
     if (!key.isEmpty() && m_nodes.contains(key))
         return nullptr;
-    auto *item = new QTreeWidgetItem(QStringList{text});
+    auto *item = new QTreeWidgetItem(QStringList {text});
     item->setData(0, KeyRole, key);
     item->setData(0, ImageRole, image);
     item->setData(0, SelectedImageRole, selectedImage);

@@ -6,8 +6,7 @@
 
 // A tree whose nodes carry keys ("Root", "Child12", "htlb_Child3") and are
 // found by them, with pictures chosen by number from the tree's image list.
-class TreeView : public QTreeWidget
-{
+class TreeView : public QTreeWidget {
     Q_OBJECT
 
 public:
@@ -17,11 +16,11 @@ public:
     // key). Returns null and adds nothing when the key is taken or the parent
     // is missing.
     QTreeWidgetItem *addNode(const QString &parentKey, const QString &key, const QString &text,
-                             int image = 0, int selectedImage = 0);
+        int image = 0, int selectedImage = 0);
     // Adds a node under an item (at the top for null). The key may be empty
     // for a node nobody looks up; a taken key adds nothing.
     QTreeWidgetItem *addItemUnder(QTreeWidgetItem *parent, const QString &key, const QString &text,
-                                  int image = 0, int selectedImage = 0);
+        int image = 0, int selectedImage = 0);
     QTreeWidgetItem *node(const QString &key) const;
     static QString keyOf(const QTreeWidgetItem *item);
     void clearNodes();

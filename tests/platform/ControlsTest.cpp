@@ -19,8 +19,8 @@ TEST(TreeViewTest, NodesAreFoundByKey)
     ASSERT_NE(tree.addNode({}, u"Root"_s, u"合同分类目录"_s, 14, 14), nullptr);
     ASSERT_NE(tree.addNode(u"Root"_s, u"htlb"_s, u"按合同类别"_s, 18, 18), nullptr);
     ASSERT_NE(tree.addNode(u"htlb"_s, u"htlb_Child70000"_s, u"销售合同"_s, 1, 3), nullptr);
-    EXPECT_EQ(tree.addNode(u"Root"_s, u"htlb"_s, u"again"_s), nullptr);       // key taken
-    EXPECT_EQ(tree.addNode(u"nosuch"_s, u"Child1"_s, u"orphan"_s), nullptr);  // no parent
+    EXPECT_EQ(tree.addNode(u"Root"_s, u"htlb"_s, u"again"_s), nullptr); // key taken
+    EXPECT_EQ(tree.addNode(u"nosuch"_s, u"Child1"_s, u"orphan"_s), nullptr); // no parent
     EXPECT_EQ(tree.nodeCount(), 3);
     EXPECT_EQ(tree.node(u"htlb_Child70000"_s)->parent(), tree.node(u"htlb"_s));
     EXPECT_EQ(tree.node(u"htlb_Child70000"_s)->text(0), u"销售合同"_s);

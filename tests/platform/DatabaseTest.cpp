@@ -1,5 +1,5 @@
-#include "ConnectionString.h"
 #include "Database.h"
+#include "ConnectionString.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -10,8 +10,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-class DatabaseTest : public ::testing::Test
-{
+class DatabaseTest : public ::testing::Test {
 protected:
     QTemporaryDir dir;
     Database db;
@@ -22,7 +21,8 @@ protected:
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.close();
         QString error;
-        ASSERT_TRUE(db.open(ConnectionString::build({}, {}, u"t.db"_s, u"sqlite"_s), dir.path(), &error))
+        ASSERT_TRUE(
+            db.open(ConnectionString::build({}, {}, u"t.db"_s, u"sqlite"_s), dir.path(), &error))
             << error.toStdString();
         db.query(u"CREATE TABLE T (ID INTEGER PRIMARY KEY AUTOINCREMENT, MC TEXT COLLATE NOCASE, "
                  "D TEXT, N NUMERIC)"_s);
@@ -32,16 +32,19 @@ protected:
 
 TEST_F(DatabaseTest, InsertReturnsTheIdAndDatesAreStoredSortable)
 {
-    const qint64 a = db.insert(u"T"_s, {u"MC"_s, u"D"_s}, {u"甲"_s, QDateTime(QDate(2024, 3, 5), QTime(8, 7, 6))});
+    const qint64 a = db.insert(
+        u"T"_s, {u"MC"_s, u"D"_s}, {u"甲"_s, QDateTime(QDate(2024, 3, 5), QTime(8, 7, 6))});
     const qint64 b = db.insert(u"T"_s, {u"MC"_s, u"D"_s}, {u"乙"_s, QDate(2024, 12, 25)});
     EXPECT_EQ(b, a + 1);
     EXPECT_EQ(db.scalar(u"SELECT D FROM T WHERE ID=?"_s, {a}).toString(), u"2024-03-05 08:07:06"_s);
     EXPECT_EQ(db.scalar(u"SELECT D FROM T WHERE ID=?"_s, {b}).toString(), u"2024-12-25 00:00:00"_s);
     // A day range: from the day at 00:00:00 to before the next day.
     EXPECT_EQ(db.scalar(u"SELECT count(*) FROM T WHERE D>=? AND D<?"_s,
-                        {QDate(2024, 3, 5), QDate(2024, 3, 6)}).toInt(), 1);
+                    {QDate(2024, 3, 5), QDate(2024, 3, 6)})
+                  .toInt(),
+        1);
     EXPECT_EQ(Database::toDateTime(db.scalar(u"SELECT D FROM T WHERE ID=?"_s, {a})),
-              QDateTime(QDate(2024, 3, 5), QTime(8, 7, 6)));
+        QDateTime(QDate(2024, 3, 5), QTime(8, 7, 6)));
     EXPECT_EQ(db.scalar(u"SELECT count(*) FROM T WHERE MC=?"_s, {u"甲"_s}).toInt(), 1);
 }
 
@@ -114,7 +117,7 @@ TEST_F(DatabaseTest, PagingByTheDatabase)
     QList<int> ids;
     while (q.next())
         ids << q.value(0).toInt();
-    EXPECT_EQ(ids, (QList<int>{5, 4, 3, 2, 1}));
+    EXPECT_EQ(ids, (QList<int> {5, 4, 3, 2, 1}));
 }
 
 TEST(DatabaseOpenTest, FailuresLeaveTheFileAloneAndNeverShowThePassword)
@@ -123,29 +126,33 @@ TEST(DatabaseOpenTest, FailuresLeaveTheFileAloneAndNeverShowThePassword)
     Database db;
     QString error;
     // Missing file: an error, and no empty database made in its place.
-    EXPECT_FALSE(db.open(ConnectionString::build({}, {}, u"none.db"_s, u"sqlite"_s), dir.path(), &error));
+    EXPECT_FALSE(
+        db.open(ConnectionString::build({}, {}, u"none.db"_s, u"sqlite"_s), dir.path(), &error));
     EXPECT_FALSE(QFile::exists(dir.filePath(u"none.db"_s)));
     EXPECT_FALSE(db.isOpen());
 
     // A file that is not a database.
-    const QByteArray junk = "this is not a database file, just text....................................";
+    const QByteArray junk
+        = "this is not a database file, just text....................................";
     {
         QFile f(dir.filePath(u"junk.db"_s));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(junk);
     }
-    EXPECT_FALSE(db.open(ConnectionString::build({}, {}, u"junk.db"_s, u"sqlite"_s), dir.path(), &error));
+    EXPECT_FALSE(
+        db.open(ConnectionString::build({}, {}, u"junk.db"_s, u"sqlite"_s), dir.path(), &error));
     QFile f(dir.filePath(u"junk.db"_s));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), junk);
 
     // No server at all.
-    EXPECT_FALSE(db.open(ConnectionString::build(u"sa"_s, u"pw"_s, u"x"_s, u""_s), dir.path(), &error));
+    EXPECT_FALSE(
+        db.open(ConnectionString::build(u"sa"_s, u"pw"_s, u"x"_s, u""_s), dir.path(), &error));
 
     // An SQL Server that is not there: the driver's message, without the password.
     const QString password = u"S3cret;Pass"_s;
     EXPECT_FALSE(db.open(ConnectionString::build(u"sa"_s, password, u"htgl"_s, u"127.0.0.1,1"_s),
-                         dir.path(), &error));
+        dir.path(), &error));
     EXPECT_FALSE(error.isEmpty());
     EXPECT_FALSE(error.contains(password)) << error.toStdString();
 }

@@ -12,8 +12,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-class IniFileTest : public ::testing::Test
-{
+class IniFileTest : public ::testing::Test {
 protected:
     QTemporaryDir dir;
     QString ini = dir.filePath(u"sys.ini"_s);
@@ -77,9 +76,10 @@ TEST_F(IniFileTest, WriteKeepsOtherSectionsKeysAndCommentsAsTheyWere)
     ASSERT_TRUE(IniFile::write(ini, u"database"_s, u"server"_s, u"db2"_s));
     ASSERT_TRUE(IniFile::write(ini, u"database"_s, u"DatabaseName"_s, u"ht"_s));
     ASSERT_TRUE(IniFile::write(ini, u"soft"_s, u"logincount"_s, u"1"_s));
-    EXPECT_EQ(bytes(), QByteArray("; workstation settings\r\n[database]\r\nserver=db2\r\nlogin=sa\r\n"
-                                  "DatabaseName=ht\r\n\r\n[custom]\r\nfoo = bar\r\n"
-                                  "[soft]\r\nlogincount=1\r\n"));
+    EXPECT_EQ(bytes(),
+        QByteArray("; workstation settings\r\n[database]\r\nserver=db2\r\nlogin=sa\r\n"
+                   "DatabaseName=ht\r\n\r\n[custom]\r\nfoo = bar\r\n"
+                   "[soft]\r\nlogincount=1\r\n"));
     EXPECT_EQ(IniFile::read(ini, u"custom"_s, u"foo"_s), u"bar"_s);
 }
 

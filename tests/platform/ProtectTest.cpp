@@ -1,6 +1,6 @@
+#include "Protect.h"
 #include "IniFile.h"
 #include "PasswordHash.h"
-#include "Protect.h"
 
 #include <gtest/gtest.h>
 
@@ -37,7 +37,7 @@ TEST(ProtectTest, ProtectedValueAlwaysFitsTheSettingsRead)
     ASSERT_TRUE(Protect::protect(QString(Protect::MaxPlainBytes, u'p'), &sealed));
     EXPECT_LE(sealed.size(), IniFile::MaxValueLength);
     EXPECT_EQ(Protect::unprotect(sealed.left(IniFile::MaxValueLength)),
-              QString(Protect::MaxPlainBytes, u'p'));
+        QString(Protect::MaxPlainBytes, u'p'));
     // Chinese text takes three bytes a character in the sealed form.
     ASSERT_TRUE(Protect::protect(QString(48, QChar(0x5bc6)), &sealed));
     EXPECT_LE(sealed.size(), IniFile::MaxValueLength);

@@ -39,8 +39,7 @@ void writeDatabaseKeys(const QString &ini, const QString &server, const QString 
 
 // Also records how the window looked while each message was up, that is
 // while the test was still running.
-class WatchingDesktop : public ScriptedDesktop
-{
+class WatchingDesktop : public ScriptedDesktop {
 public:
     frmSysStep *form = nullptr;
     QList<bool> buttonEnabled;
@@ -56,8 +55,7 @@ public:
     }
 };
 
-class WatchingDesktopGuard
-{
+class WatchingDesktopGuard {
 public:
     WatchingDesktopGuard()
     {
@@ -149,8 +147,7 @@ TEST(frmSysStepTest, ClearTextPasswordIsShownAndSavedBackProtected)
 TEST(frmSysStepTest, TestShowsTheLayersMessageAndLeavesEverythingAsItWas)
 {
     const QString password = u"S3c;ret"_s;
-    struct Case
-    {
+    struct Case {
         const char *what;
         QString server, login, database;
         QString inMessage; // a piece of the layer's message
@@ -272,8 +269,7 @@ TEST(frmSysStepTest, PasswordsWithSeparatorsStayOneValue)
 
 TEST(frmSysStepTest, FailedWritesGiveOneMessagePerKeyAndNoSuccess)
 {
-    struct Case
-    {
+    struct Case {
         const char *what;
         bool readOnly;
         QString password;

@@ -19,8 +19,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-class LoginTest : public ShellTest
-{
+class LoginTest : public ShellTest {
 protected:
     std::unique_ptr<frmLogin> open()
     {
@@ -42,8 +41,7 @@ TEST_F(LoginTest, RefusalsShowTheirMessagesAndSetNothing)
 {
     addUser(u"li4"_s, PasswordHash::hash(u"good1"_s));
     addUser(u"frozen"_s, PasswordHash::hash(u"good1"_s), 1);
-    struct Case
-    {
+    struct Case {
         QString account, password, message;
     } cases[] = {
         {u""_s, u"x"_s, u"帐号与密码不能为空！"_s},
@@ -70,7 +68,7 @@ TEST_F(LoginTest, FrozenAccountIsRememberedBeforeTheRefusal)
     addUser(u"frozen"_s, PasswordHash::hash(u"good1"_s), 1);
     auto login = open();
     attempt(*login, u"  frozen "_s, u"go-od1"_s, true);
-    EXPECT_EQ(prompts(), QStringList{u"对不起，此帐户已被冻结！请与系统管理员联系。"_s});
+    EXPECT_EQ(prompts(), QStringList {u"对不起，此帐户已被冻结！请与系统管理员联系。"_s});
     EXPECT_EQ(ini(u"login", u"user"), u"frozen"_s);
     const QString stored = ini(u"login", u"pwd");
     EXPECT_TRUE(Protect::isProtected(stored));
@@ -174,8 +172,7 @@ TEST_F(LoginTest, SecondCopyBringsTheFirstForwardAndEnds)
 
 TEST_F(LoginTest, FirstRunAsksForTheCompanyInformation)
 {
-    struct Case
-    {
+    struct Case {
         const char16_t *value; // nullptr: the key is missing
         bool asks;
     } cases[] = {{nullptr, true}, {u"", true}, {u"0", true}, {u"1", false}, {u"2", false}};
@@ -184,7 +181,8 @@ TEST_F(LoginTest, FirstRunAsksForTheCompanyInformation)
         Workstation fresh;
         ScriptedDesktopGuard d;
         if (c.value)
-            Pub_Common::WriteIni(u"soft"_s, u"logincount"_s, QString::fromUtf16(c.value), fresh.sysIni());
+            Pub_Common::WriteIni(
+                u"soft"_s, u"logincount"_s, QString::fromUtf16(c.value), fresh.sysIni());
         bool exitEnabled = true;
         d->onModal = [&](QDialog *dialog) {
             if (auto *first = qobject_cast<frmLoginFirst *>(dialog))
@@ -202,8 +200,7 @@ TEST_F(LoginTest, FirstRunAsksForTheCompanyInformation)
 
 TEST_F(LoginTest, CompanyInformationRules)
 {
-    struct Case
-    {
+    struct Case {
         QString name, phone, email, qq, person;
         bool saves;
     } cases[] = {
@@ -233,7 +230,8 @@ TEST_F(LoginTest, CompanyInformationRules)
             EXPECT_EQ(dialog.result(), QDialog::Accepted);
         } else {
             ASSERT_EQ(d->messages.size(), 1) << c.name.toStdString();
-            EXPECT_TRUE(d->messages[0].prompt.startsWith(u"请认真填写单位信息\r\n1、*号为必填项。"_s));
+            EXPECT_TRUE(
+                d->messages[0].prompt.startsWith(u"请认真填写单位信息\r\n1、*号为必填项。"_s));
             EXPECT_TRUE(d->messages[0].prompt.endsWith(u"\r\n6、姓名不能少于2个字符。"_s));
             EXPECT_EQ(d->messages[0].icon(), vbCritical);
             EXPECT_TRUE(written.isEmpty());
@@ -248,8 +246,7 @@ TEST_F(LoginTest, PasswordChangeAndTheNextLogin)
     attempt(*login, u"li4"_s, u"old1"_s, false);
     ASSERT_EQ(gUserAccount, u"li4"_s);
 
-    struct Case
-    {
+    struct Case {
         QString oldPwd, newPwd, again, message;
     } refusals[] = {
         {u""_s, u"new1"_s, u"new1"_s, u"密码不能为空。"_s},
@@ -264,18 +261,19 @@ TEST_F(LoginTest, PasswordChangeAndTheNextLogin)
         dialog.Text2->setText(c.newPwd);
         dialog.Text3->setText(c.again);
         dialog.Command1_Click();
-        ASSERT_EQ(prompts(), QStringList{c.message});
+        ASSERT_EQ(prompts(), QStringList {c.message});
         EXPECT_EQ(desktop->messages[0].icon(), vbCritical);
     }
 
-    for (const auto &[oldPwd, newPwd] : {std::pair{u"old1"_s, u"new1"_s}, {u"new1"_s, u"new2"_s}}) {
+    for (const auto &[oldPwd, newPwd] :
+        {std::pair {u"old1"_s, u"new1"_s}, {u"new1"_s, u"new2"_s}}) {
         desktop->messages.clear();
         frmMdyPwd dialog;
         dialog.Text1->setText(oldPwd);
         dialog.Text2->setText(u" "_s + newPwd);
         dialog.Text3->setText(newPwd);
         dialog.Command1_Click();
-        ASSERT_EQ(prompts(), QStringList{u"密码修改成功。"_s});
+        ASSERT_EQ(prompts(), QStringList {u"密码修改成功。"_s});
         EXPECT_EQ(desktop->messages[0].icon(), vbQuestion);
     }
 
@@ -284,7 +282,7 @@ TEST_F(LoginTest, PasswordChangeAndTheNextLogin)
     desktop->messages.clear();
     auto again = open();
     attempt(*again, u"li4"_s, u"new1"_s, false);
-    EXPECT_EQ(prompts(), QStringList{u"密码错误！"_s});
+    EXPECT_EQ(prompts(), QStringList {u"密码错误！"_s});
     desktop->messages.clear();
     attempt(*again, u"li4"_s, u"new2"_s, false);
     EXPECT_TRUE(prompts().isEmpty());

@@ -24,8 +24,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-class MainWindowTest : public ShellTest
-{
+class MainWindowTest : public ShellTest {
 protected:
     frmMDIForm &loginAs(const QString &account)
     {
@@ -50,8 +49,8 @@ TEST_F(MainWindowTest, FrameTreesAndSettingsList)
     gConn.insert(u"T_PactKind"_s, {u"ID"_s, u"UpID"_s, u"MC"_s}, {3, 0, u"销售合同"_s});
     frmMDIForm &main = frmMDIForm::instance();
     EXPECT_EQ(main.PanelControl1->count(), 7);
-    const QStringList titles{u"合同管理"_s, u"客商管理"_s, u"项目管理"_s, u"货品管理"_s,
-                             u"文档管理"_s, u"统计汇总"_s, u"系统设置"_s};
+    const QStringList titles {u"合同管理"_s, u"客商管理"_s, u"项目管理"_s, u"货品管理"_s,
+        u"文档管理"_s, u"统计汇总"_s, u"系统设置"_s};
     for (int i = 0; i < 7; ++i)
         EXPECT_EQ(main.PanelControl1->itemText(i), titles[i]);
     EXPECT_EQ(main.PanelControl1->currentIndex(), 0);
@@ -74,16 +73,18 @@ TEST_F(MainWindowTest, FrameTreesAndSettingsList)
         }
     }
     EXPECT_EQ(groups, 4);
-    EXPECT_EQ(keys, (QStringList{u"dsjejs"_s, u"dsfhjl"_s, u"sfkjsbb"_s, u"sfkhz"_s, u"ysyf"_s,
-                                 u"zxqkmx"_s, u"httx"_s, u"bgqk"_s, u"hpmxcx"_s, u"fhjlmx"_s,
-                                 u"ywyhtsfktj"_s, u"xmsfktj"_s, u"xmhtmx"_s, u"kstx"_s}));
+    EXPECT_EQ(keys,
+        (QStringList {u"dsjejs"_s, u"dsfhjl"_s, u"sfkjsbb"_s, u"sfkhz"_s, u"ysyf"_s, u"zxqkmx"_s,
+            u"httx"_s, u"bgqk"_s, u"hpmxcx"_s, u"fhjlmx"_s, u"ywyhtsfktj"_s, u"xmsfktj"_s,
+            u"xmhtmx"_s, u"kstx"_s}));
     EXPECT_TRUE(stats->topLevelItem(0)->isExpanded());
 
     QStringList settings;
     for (int i = 1; i <= main.ListView1->itemCount(); ++i)
         settings << ListView::keyOf(main.ListView1->itemAt(i));
-    EXPECT_EQ(settings, (QStringList{u"yhqx"_s, u"cssz"_s, u"htbm"_s, u"htfl"_s, u"khfl"_s,
-                                     u"xmfl"_s, u"hpfl"_s}));
+    EXPECT_EQ(settings,
+        (QStringList {
+            u"yhqx"_s, u"cssz"_s, u"htbm"_s, u"htfl"_s, u"khfl"_s, u"xmfl"_s, u"hpfl"_s}));
     EXPECT_EQ(main.StatusBar1->panelText(1), u"完成"_s);
 }
 
@@ -175,8 +176,8 @@ TEST_F(MainWindowTest, NotepadHelpAboutAndCalendar)
     QFile notepad(ws.file(u"jsb.txt"_s));
     ASSERT_TRUE(notepad.open(QIODevice::ReadOnly));
     QStringEncoder gbk("GBK");
-    const QByteArray expected =
-        gbk.encode(u"记事本(临时记录一些重要信息)\r\n"_s + QString(34, u'=') + u"\r\n"_s);
+    const QByteArray expected
+        = gbk.encode(u"记事本(临时记录一些重要信息)\r\n"_s + QString(34, u'=') + u"\r\n"_s);
     EXPECT_EQ(notepad.readAll(), expected);
     notepad.close();
     ASSERT_EQ(desktop->opened.size(), 1);

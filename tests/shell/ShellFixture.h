@@ -10,8 +10,7 @@
 
 // A workstation with a database, a scripted desktop and no main window yet;
 // the company information is already given unless a test says otherwise.
-class ShellTest : public ::testing::Test
-{
+class ShellTest : public ::testing::Test {
 protected:
     Workstation ws;
     ScriptedDesktopGuard desktop;
@@ -29,19 +28,20 @@ protected:
     void setIni(const char16_t *section, const char16_t *key, const char16_t *value)
     {
         Pub_Common::WriteIni(QString::fromUtf16(section), QString::fromUtf16(key),
-                             QString::fromUtf16(value), ws.sysIni());
+            QString::fromUtf16(value), ws.sysIni());
     }
     QString ini(const char16_t *section, const char16_t *key) const
     {
-        return Pub_Common::ReadIni(QString::fromUtf16(section), QString::fromUtf16(key), ws.sysIni());
+        return Pub_Common::ReadIni(
+            QString::fromUtf16(section), QString::fromUtf16(key), ws.sysIni());
     }
     void addUser(const QString &account, const QVariant &pwd, int isUse = 0, int manager = 0,
-                 const QString &bmId = QStringLiteral("-1"), const QString &rights = {})
+        const QString &bmId = QStringLiteral("-1"), const QString &rights = {})
     {
         gConn.insert(QStringLiteral("T_User"),
-                     {QStringLiteral("Zh"), QStringLiteral("Pwd"), QStringLiteral("IsUse"),
-                      QStringLiteral("IsManager"), QStringLiteral("BmID"), QStringLiteral("UserQX")},
-                     {account, pwd, isUse, manager, bmId, rights});
+            {QStringLiteral("Zh"), QStringLiteral("Pwd"), QStringLiteral("IsUse"),
+                QStringLiteral("IsManager"), QStringLiteral("BmID"), QStringLiteral("UserQX")},
+            {account, pwd, isUse, manager, bmId, rights});
     }
     QStringList prompts() const
     {

@@ -31,7 +31,8 @@ QString ScriptedDesktop::inputBox(const QString &, const QString &, const QStrin
     return inputs.isEmpty() ? QString() : inputs.dequeue();
 }
 
-bool ScriptedDesktop::startProgram(const QString &program, const QStringList &arguments, bool minimized)
+bool ScriptedDesktop::startProgram(
+    const QString &program, const QStringList &arguments, bool minimized)
 {
     started.append({program, arguments, minimized});
     return startSucceeds;
@@ -46,7 +47,7 @@ bool ScriptedDesktop::openWithAssociated(const QString &pathOrUrl)
 void ScriptedDesktop::endProgram(int exitCode)
 {
     endedWith.append(exitCode);
-    throw ProgramEnded{exitCode};
+    throw ProgramEnded {exitCode};
 }
 
 QDateTime ScriptedDesktop::now()

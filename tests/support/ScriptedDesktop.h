@@ -10,25 +10,21 @@
 class QDialog;
 
 // Thrown where the program would end, so a test can see that it did and stop there.
-struct ProgramEnded
-{
+struct ProgramEnded {
     int exitCode;
 };
 
 // A desktop that answers from a script and records everything that was shown.
-class ScriptedDesktop : public Desktop
-{
+class ScriptedDesktop : public Desktop {
 public:
-    struct Message
-    {
+    struct Message {
         QString prompt;
         int style;
         QString title;
         int buttons() const { return style & MsgBoxButtonsMask; }
         int icon() const { return style & MsgBoxIconMask; }
     };
-    struct Started
-    {
+    struct Started {
         QString program;
         QStringList arguments;
         bool minimized;
@@ -53,15 +49,15 @@ public:
     int messageBox(const QString &prompt, int style, const QString &title) override;
     int showModal(QDialog *dialog) override;
     QString inputBox(const QString &prompt, const QString &title, const QString &preset) override;
-    bool startProgram(const QString &program, const QStringList &arguments, bool minimized) override;
+    bool startProgram(
+        const QString &program, const QStringList &arguments, bool minimized) override;
     bool openWithAssociated(const QString &pathOrUrl) override;
     void endProgram(int exitCode) override;
     QDateTime now() override;
 };
 
 // Installs a scripted desktop for the lifetime of the guard.
-class ScriptedDesktopGuard
-{
+class ScriptedDesktopGuard {
 public:
     ScriptedDesktopGuard();
     ~ScriptedDesktopGuard();

@@ -10,7 +10,8 @@
 using namespace Qt::StringLiterals;
 
 Workstation::Workstation(With with)
-    : m_previousHome(qgetenv("ZENTARO_HOME")), m_hadHome(qEnvironmentVariableIsSet("ZENTARO_HOME"))
+    : m_previousHome(qgetenv("ZENTARO_HOME"))
+    , m_hadHome(qEnvironmentVariableIsSet("ZENTARO_HOME"))
 {
     if (!m_dir.isValid())
         throw std::runtime_error("no temporary folder");
@@ -18,7 +19,8 @@ Workstation::Workstation(With with)
     gConn.close();
     if (with == With::Database) {
         QString error;
-        if (!CreateDatabase::createSqliteFile(databaseFile(), QString::fromUtf16(AdminPassword), &error))
+        if (!CreateDatabase::createSqliteFile(
+                databaseFile(), QString::fromUtf16(AdminPassword), &error))
             throw std::runtime_error(error.toStdString());
         writeSqliteIni();
         openConnection();

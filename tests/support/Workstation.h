@@ -6,8 +6,7 @@
 // A fresh workstation folder for one test: ZENTARO_HOME points at it while the
 // object lives. With a database, it holds sys.ini for the embedded engine and
 // a database made by the creation program's own code, and gConn is open on it.
-class Workstation
-{
+class Workstation {
 public:
     enum class With { Nothing, Database };
     explicit Workstation(With with = With::Database);
