@@ -17,11 +17,15 @@ void FillDictCombo(qint32 parentID, qint32 preselectID, ComboBox *list)
     QSqlQuery q = gConn.query(u"select * from T_DataDictionary where UpID=?"_s, {parentID});
     const int idField = q.record().indexOf(u"ID"_s);
     const int nameField = q.record().indexOf(u"MC"_s);
+    // A drop-down list selects its first item by itself; the choice is made
+    // after each item so that no match leaves the list without a selection.
+    int selected = -1;
     while (q.next()) {
         const qint32 id = q.value(idField).toInt();
         list->addItemWithData(q.value(nameField).toString(), id);
         if (id == preselectID)
-            list->setCurrentIndex(list->count() - 1);
+            selected = list->count() - 1;
+        list->setCurrentIndex(selected);
     }
 }
 
