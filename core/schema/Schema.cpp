@@ -403,16 +403,21 @@ const Table *findTable(QStringView name)
     return nullptr;
 }
 
-bool hasColumn(QStringView table, QStringView column)
+const Column *findColumn(QStringView table, QStringView column)
 {
     const Table *t = findTable(table);
     if (!t)
-        return false;
+        return nullptr;
     for (const Column &c : t->columns) {
         if (column.compare(QLatin1StringView(c.name), Qt::CaseInsensitive) == 0)
-            return true;
+            return &c;
     }
-    return false;
+    return nullptr;
+}
+
+bool hasColumn(QStringView table, QStringView column)
+{
+    return findColumn(table, column) != nullptr;
 }
 
 QStringList createStatements(const Table &table, SqlDialect::Engine engine)

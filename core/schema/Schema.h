@@ -48,6 +48,8 @@ std::span<const Table> tables();
 const Table *findTable(QStringView name);
 // True when the table has the column (letter case ignored, as the database does).
 bool hasColumn(QStringView table, QStringView column);
+// The column of a table (letter case ignored), or null.
+const Column *findColumn(QStringView table, QStringView column);
 
 // CREATE TABLE and CREATE INDEX statements for one table.
 QStringList createStatements(const Table &table, SqlDialect::Engine engine);
