@@ -6,6 +6,7 @@
 #include "ListView.h"
 #include "ShellImages.h"
 #include "StatusBar.h"
+#include "StatusPanel.h"
 #include "ToolBar.h"
 #include "TreeView.h"
 #include "Twips.h"
@@ -130,11 +131,15 @@ frmMDIForm::frmMDIForm()
     Splitter->setChildrenCollapsible(false);
     Splitter->setHandleWidth(twipsToPixels(50));
     setCentralWidget(Splitter);
+    StatusPanel::Connect([this](const QString &text) { StatusBar1->setPanelText(1, text); });
     connect(Splitter, &QSplitter::splitterMoved, this, [this] { gSplitX = NavigationWidth(); });
     resize(1200, 800);
 }
 
-frmMDIForm::~frmMDIForm() = default;
+frmMDIForm::~frmMDIForm()
+{
+    StatusPanel::Connect({});
+}
 
 void frmMDIForm::buildMenus()
 {

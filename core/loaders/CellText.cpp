@@ -17,7 +17,8 @@ namespace {
 
 bool missing(const QVariant &v)
 {
-    return !v.isValid() || v.isNull() || (v.typeId() == QMetaType::QString && v.toString().isEmpty());
+    return !v.isValid() || v.isNull()
+        || (v.typeId() == QMetaType::QString && v.toString().isEmpty());
 }
 
 } // namespace
@@ -33,7 +34,8 @@ QString plainNumber(const QVariant &value)
     if (std::abs(d) < 1e15 && d == std::floor(d))
         return QString::number(static_cast<qint64>(d));
     // Fifteen significant digits, as a double holds them, without trailing zeros.
-    QString text = QString::number(d, 'f', std::max(0, 14 - int(std::floor(std::log10(std::abs(d))))));
+    QString text
+        = QString::number(d, 'f', std::max(0, 14 - int(std::floor(std::log10(std::abs(d))))));
     if (text.contains(u'.')) {
         while (text.endsWith(u'0'))
             text.chop(1);
@@ -62,7 +64,11 @@ qint64 cents(const QVariant &value)
 
 QString amount(const QVariant &value)
 {
-    const qint64 c = cents(value);
+    return amountFromCents(cents(value));
+}
+
+QString amountFromCents(qint64 c)
+{
     const qint64 whole = std::llabs(c) / 100;
     QString digits = QString::number(whole);
     for (qsizetype i = digits.size() - 3; i > 0; i -= 3)

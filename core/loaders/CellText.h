@@ -19,6 +19,7 @@ QString dateTime(const QDateTime &value);
 // The amount rounded to cents, grouped by thousands with exactly two decimals:
 // 1234567.5 -> "1,234,567.50", -3 -> "-3.00".
 QString amount(const QVariant &value);
+QString amountFromCents(qint64 cents);
 // "是" for a set flag (true or non-zero), "否" otherwise (also when missing).
 QString flag(const QVariant &value);
 bool isSet(const QVariant &value);

@@ -1,0 +1,601 @@
+#include "ListLoaders.h"
+
+#include "CellText.h"
+#include "Globals.h"
+#include "StatusPanel.h"
+#include "VSFlexGrid.h"
+#include "VSFlexGroup.h"
+#include "common/CategoryTree.h"
+#include "schema/Schema.h"
+
+#include <QCoreApplication>
+#include <QHash>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+#include <cfenv>
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+namespace Mod_DataManager {
+
+namespace {
+
+constexpr int RowTwips = 280;
+constexpr int DefaultPageSize = 20;
+constexpr int MaxPageSize = 32767;
+// Ids looked up in one statement; well below what either engine binds at once.
+constexpr qsizetype LookupChunk = 500;
+
+const QColor ApprovedText(0, 0, 255);
+const QColor ArchivedText(255, 0, 0);
+const QColor MarkedBack(225, 253, 254);
+const QColor StoppedGoodsBack(240, 238, 238);
+
+ListWindowParts &partsOf(ListWindow window)
+{
+    static ListWindowParts parts[4];
+    return parts[static_cast<int>(window)];
+}
+
+// Each grid's newest load; an older load that finds itself outdated after an
+// event-loop turn stops without touching the grid again.
+QHash<const VSFlexGrid *, quint64> &generations()
+{
+    static QHash<const VSFlexGrid *, quint64> g;
+    return g;
+}
+
+class LoadTicket {
+public:
+    explicit LoadTicket(VSFlexGrid *grid)
+        : m_grid(grid)
+        , m_generation(++generations()[grid])
+    {
+    }
+    ~LoadTicket()
+    {
+        if (!superseded())
+            generations().remove(m_key);
+    }
+    bool superseded() const { return !m_grid || generations().value(m_key) != m_generation; }
+    // Gives the event loop its turn; false when this load must stop.
+    bool turn()
+    {
+        QCoreApplication::processEvents();
+        return !superseded();
+    }
+
+private:
+    QPointer<VSFlexGrid> m_grid;
+    const VSFlexGrid *m_key = m_grid.data();
+    quint64 m_generation;
+};
+
+struct Column {
+    QString code;
+    QString name;
+    int width = 0;
+    QString selectItem;
+    bool converted = false;
+    bool isDate = false;
+};
+
+QList<Column> readColumns(const QString &list, const QString &table)
+{
+    static const QStringList dateCodes {
+        u"QDRQ"_s, u"KSRQ"_s, u"JSRQ"_s, u"D1"_s, u"D2"_s, u"D3"_s, u"AddTime"_s};
+    QList<Column> columns;
+    QSqlQuery q = gConn.query(u"SELECT field_code, field_table, field_name, field_width, "
+                              "field_getvalue FROM T_DataFiled WHERE field_gettable=? AND "
+                              "field_show=1 ORDER BY field_order, ID"_s,
+        {list});
+    while (q.next()) {
+        Column c;
+        c.code = q.value(0).toString();
+        const QString fieldTable = q.value(1).toString();
+        c.name = q.value(2).toString();
+        c.width = q.value(3).toInt();
+        c.converted = !q.value(4).isNull() && q.value(4).toInt() == 0;
+        // Codes come from settings rows: only real columns of the list's table
+        // reach the statement; anything else reads as empty.
+        if (fieldTable == u"0"_s)
+            c.selectItem = u"0"_s;
+        else if (const Schema::Column *col = Schema::findColumn(table, c.code))
+            c.selectItem = table + u'.' + QString::fromLatin1(col->name);
+        else
+            c.selectItem = u"NULL"_s;
+        c.isDate = table == u"T_Contract"_s && dateCodes.contains(c.code);
+        columns.append(c);
+    }
+    return columns;
+}
+
+void prepareGrid(VSFlexGrid *grid, int cols)
+{
+    grid->setRows(1);
+    grid->setFixedRows(1);
+    grid->setCols(cols);
+    grid->setRowHeight(0, RowTwips);
+    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+}
+
+void prepareGrid(VSFlexGrid *grid, const QList<Column> &columns)
+{
+    prepareGrid(grid, int(columns.size()));
+    for (int j = 0; j < columns.size(); ++j) {
+        grid->setTextMatrix(0, j, columns[j].name);
+        grid->setColWidth(j, columns[j].width);
+        grid->setColDataType(j, columns[j].isDate ? GridDataType::Date : GridDataType::Text);
+    }
+}
+
+QString selectList(const QList<Column> &columns)
+{
+    QStringList items;
+    for (const Column &c : columns)
+        items << c.selectItem;
+    return items.join(u',');
+}
+
+int roundHalfEven(double value)
+{
+    const int saved = std::fegetround();
+    std::fesetround(FE_TONEAREST);
+    const double r = std::nearbyint(value);
+    std::fesetround(saved);
+    return static_cast<int>(r);
+}
+
+// Which rows of the filter a load shows.
+struct PageWindow {
+    qint64 total = 0;
+    qint32 pageCount = 0;
+    qint32 page = 0;
+    qint64 offset = 0;
+    qint64 count = -1; // -1: every row
+};
+
+PageWindow pageWindow(
+    const QString &table, const SqlFilter &filter, qint32 requested, bool paged, int pageSize)
+{
+    PageWindow w;
+    if (requested == 0)
+        requested = 1;
+    if (!paged) {
+        w.page = requested;
+        return w;
+    }
+    w.total = gConn.scalar(u"SELECT COUNT(*) FROM "_s + table + filter.whereClause(), filter.binds)
+                  .toLongLong();
+    w.pageCount = static_cast<qint32>(
+        std::min<qint64>((w.total + pageSize - 1) / pageSize, std::numeric_limits<qint32>::max()));
+    w.page = requested < 0 || requested > w.pageCount ? w.pageCount : requested;
+    w.offset = w.page > 0 ? qint64(w.page - 1) * pageSize : 0;
+    w.count = pageSize;
+    return w;
+}
+
+// The page a load shows, written back to the caller; a request for the last
+// page also lands in the list's own page variable.
+PageWindow startPage(const QString &table, const SqlFilter &filter, qint32 &page, bool paged,
+    int pageSize, qint32 &listPage)
+{
+    const qint32 requested = page;
+    const PageWindow w = pageWindow(table, filter, requested, paged, pageSize);
+    page = w.page;
+    if (paged && requested < 0)
+        listPage = w.page;
+    return w;
+}
+
+QSqlQuery selectRows(
+    const QString &items, const QString &table, const SqlFilter &filter, const PageWindow &w)
+{
+    QString sql = u"SELECT "_s + items + u" FROM "_s + table + filter.whereClause()
+        + u" ORDER BY "_s + table + u".ID DESC"_s;
+    QVariantList binds = filter.binds;
+    if (w.count >= 0) {
+        sql = gConn.dialect().paged(sql);
+        for (qint64 v : gConn.dialect().pagingBinds(w.offset, w.count))
+            binds << v;
+    }
+    return gConn.query(sql, binds);
+}
+
+QString pageLabel(const PageWindow &w)
+{
+    return u"当前第"_s + QString::number(w.page) + u"页，共"_s + QString::number(w.pageCount)
+        + u"页,"_s + QString::number(w.total) + u"条记录。"_s;
+}
+
+void paintRow(VSFlexGrid *grid, int row, const QColor &text, const QColor &back)
+{
+    grid->setRowForeColor(row, text);
+    grid->setRowBackColor(row, back);
+}
+
+// Names for ids, fetched for every noted cell with one statement per table.
+class Lookups {
+public:
+    struct Cell {
+        int row;
+        int col;
+        qint64 id;
+    };
+    void note(int table, int row, int col, qint64 id) { m_cells[table].append({row, col, id}); }
+
+    void resolve(VSFlexGrid *grid, int table, const QString &tableName, const QString &nameColumn)
+    {
+        const QList<Cell> &cells = m_cells[table];
+        if (cells.isEmpty())
+            return;
+        QList<qint64> ids;
+        QSet<qint64> seen;
+        for (const Cell &c : cells) {
+            if (!seen.contains(c.id)) {
+                seen.insert(c.id);
+                ids.append(c.id);
+            }
+        }
+        QHash<qint64, QString> names;
+        for (qsizetype from = 0; from < ids.size(); from += LookupChunk) {
+            const QList<qint64> chunk = ids.mid(from, LookupChunk);
+            QVariantList binds;
+            for (qint64 id : chunk)
+                binds << id;
+            QSqlQuery q = gConn.query(u"SELECT ID, "_s + nameColumn + u" FROM "_s + tableName
+                    + u" WHERE "_s + SqlDialect::inList(u"ID"_s, chunk.size()),
+                binds);
+            while (q.next())
+                names.insert(q.value(0).toLongLong(), q.value(1).toString());
+        }
+        for (const Cell &c : cells) {
+            const auto it = names.constFind(c.id);
+            if (it != names.cend())
+                grid->setTextMatrix(c.row, c.col, *it);
+        }
+    }
+
+private:
+    QList<Cell> m_cells[5];
+};
+
+enum LookupTable { PactKind, Project, Dictionary, Customer, Dept };
+
+void writeStatus(const char16_t *text)
+{
+    StatusPanel::Set(QString::fromUtf16(text));
+}
+
+} // namespace
+
+void RegisterListWindow(ListWindow window, const ListWindowParts &parts)
+{
+    partsOf(window) = parts;
+}
+
+ListWindowParts ListWindowOf(ListWindow window)
+{
+    return partsOf(window);
+}
+
+int PageSizeFromBox(QLineEdit *box)
+{
+    if (!box)
+        return DefaultPageSize;
+    bool ok = false;
+    const double wanted = box->text().trimmed().toDouble(&ok);
+    int size = 0;
+    bool substituted = false;
+    if (ok && std::isfinite(wanted) && wanted > MaxPageSize) {
+        size = MaxPageSize;
+        substituted = true;
+    } else if (ok && std::isfinite(wanted) && wanted > 0) {
+        size = roundHalfEven(wanted);
+    }
+    if (size < 1) {
+        size = DefaultPageSize;
+        substituted = true;
+    }
+    if (substituted)
+        box->setText(QString::number(size));
+    return size;
+}
+
+void LoadContractList(
+    const SqlFilter &filter, VSFlexGrid *grid, int hostMode, qint32 &page, bool paged)
+{
+    LoadTicket ticket(grid);
+    const QString table = u"T_Contract"_s;
+    const QList<Column> columns = readColumns(u"Contract_list"_s, table);
+    prepareGrid(grid, columns);
+    writeStatus(StatusPanel::Loading);
+
+    const ListWindowParts parts = partsOf(ListWindow::Contract);
+    const PageWindow w = startPage(
+        table, filter, page, paged, paged ? PageSizeFromBox(parts.txtPageSize) : 0, gContractPage);
+    if (paged && w.total == 0) {
+        writeStatus(StatusPanel::Done);
+        return;
+    }
+
+    int idCol = -1;
+    int approvalCol = -1;
+    int archiveCol = -1;
+    int balanceCol = -1;
+    for (int j = 0; j < columns.size(); ++j) {
+        if (columns[j].name == u"ID"_s && idCol < 0)
+            idCol = j;
+        if (!columns[j].converted)
+            continue;
+        if (columns[j].code == u"ISSP"_s)
+            approvalCol = j;
+        else if (columns[j].code == u"ISGD"_s)
+            archiveCol = j;
+        else if (columns[j].code == u"Jsye"_s)
+            balanceCol = j;
+    }
+
+    Lookups lookups;
+    QList<QPair<int, qint64>> balances; // row, contract id
+    QSqlQuery q = selectRows(selectList(columns), table, filter, w);
+    QStringList cells;
+    cells.reserve(columns.size());
+    while (q.next()) {
+        cells.clear();
+        const int row = grid->Rows();
+        for (int j = 0; j < columns.size(); ++j) {
+            const Column &c = columns[j];
+            const QVariant v = q.value(j);
+            QString text = c.selectItem == u"0"_s ? u"0"_s : CellText::value(v, table, c.code);
+            if (c.converted) {
+                const QString &code = c.code;
+                auto noteLookup = [&](int lookupTable) {
+                    if (!text.isEmpty())
+                        lookups.note(lookupTable, row, j, v.toLongLong());
+                };
+                if (code == u"ClassID"_s)
+                    noteLookup(PactKind);
+                else if (code == u"XmID"_s) {
+                    if (!text.isEmpty() && v.toLongLong() == 0)
+                        text.clear();
+                    noteLookup(Project);
+                } else if (code == u"PZ"_s || code == u"YWY"_s || code == u"HTZT"_s
+                    || code == u"SFLX"_s || code == u"HTDJ"_s)
+                    noteLookup(Dictionary);
+                else if (code == u"SSBM"_s)
+                    noteLookup(Dept);
+                else if (code == u"JFKHID"_s || code == u"YFKHID"_s)
+                    noteLookup(Customer);
+                else if (code == u"ISSP"_s || code == u"ISGD"_s || code == u"ISDD"_s
+                    || code == u"HTSFTJ"_s || code == u"DDQD"_s)
+                    text = CellText::flag(v);
+            }
+            cells.append(text);
+        }
+        grid->AddItem(cells);
+        grid->setRowHeight(row, RowTwips);
+        if (approvalCol >= 0 && cells[approvalCol] == u"是"_s)
+            paintRow(grid, row, ApprovedText, MarkedBack);
+        if (archiveCol >= 0 && cells[archiveCol] == u"是"_s)
+            paintRow(grid, row, ArchivedText, MarkedBack);
+        if (balanceCol >= 0 && idCol >= 0)
+            balances.append({row, cells[idCol].toLongLong()});
+        if (!ticket.turn())
+            return;
+    }
+    q.finish();
+
+    lookups.resolve(grid, PactKind, u"T_PactKind"_s, u"MC"_s);
+    lookups.resolve(grid, Project, u"T_Project"_s, u"XMMC"_s);
+    lookups.resolve(grid, Dictionary, u"T_DataDictionary"_s, u"MC"_s);
+    lookups.resolve(grid, Customer, u"T_Customer"_s, u"Customer_Name"_s);
+    lookups.resolve(grid, Dept, u"T_PactDeptKind"_s, u"MC"_s);
+
+    // The open balance: the contract amount less everything settled on it,
+    // read for all rows of the load at once.
+    for (qsizetype from = 0; from < balances.size(); from += LookupChunk) {
+        const auto chunk = balances.mid(from, LookupChunk);
+        QVariantList binds;
+        for (const auto &[row, id] : chunk)
+            binds << id;
+        QHash<qint64, qint64> owed;
+        QSqlQuery b = gConn.query(
+            u"SELECT c.ID, c.ZJE, COALESCE((SELECT SUM(s.Sssfje) FROM T_ContractSZ s WHERE "
+            "s.Contract_ID=c.ID), 0) FROM T_Contract c WHERE "_s
+                + SqlDialect::inList(u"c.ID"_s, chunk.size()),
+            binds);
+        while (b.next())
+            owed.insert(
+                b.value(0).toLongLong(), CellText::cents(b.value(1)) - CellText::cents(b.value(2)));
+        for (const auto &[row, id] : chunk) {
+            const auto it = owed.constFind(id);
+            grid->setTextMatrix(row, balanceCol,
+                CellText::plainNumber(it == owed.cend() ? 0.0 : double(*it) / 100.0));
+        }
+    }
+
+    if (paged && parts.Label1)
+        parts.Label1->setText(pageLabel(w));
+    if (hostMode == 0 && parts.VSFlexGroup1) {
+        // Over the whole filter, not only the page shown.
+        qint64 receivable = 0, payable = 0, received = 0, paid = 0;
+        const SqlFilter approved = SqlFilter {u"T_Contract.ISSP=1"_s, {}} && filter;
+        QSqlQuery totals = gConn.query(u"SELECT SFLX, COALESCE(SUM(ZJE),0) FROM T_Contract"_s
+                + approved.whereClause() + u" GROUP BY SFLX"_s,
+            approved.binds);
+        while (totals.next())
+            (totals.value(0).toInt() == 10 ? receivable : payable)
+                += CellText::cents(totals.value(1));
+        QSqlQuery settled = gConn.query(
+            u"SELECT c.SFLX, COALESCE(SUM(s.Sssfje),0) FROM T_ContractSZ s JOIN T_Contract c ON "
+            "c.ID=s.Contract_ID WHERE s.ISSP=1 AND c.ISSP=1 AND c.ID IN (SELECT T_Contract.ID FROM "
+            "T_Contract"_s
+                + filter.whereClause() + u") GROUP BY c.SFLX"_s,
+            filter.binds);
+        while (settled.next())
+            (settled.value(0).toInt() == 10 ? received : paid) += CellText::cents(settled.value(1));
+        const auto f = &CellText::amountFromCents;
+        parts.VSFlexGroup1->setCaption(u"当前合同金额（应收:"_s + f(receivable) + u"  应付:"_s
+            + f(payable) + u"  未收："_s + f(receivable - received) + u"  未付："_s
+            + f(payable - paid) + u"）"_s);
+    }
+    writeStatus(StatusPanel::Done);
+}
+
+namespace {
+
+// The customer and project lists: columns from their settings, converted
+// cell by cell while each row is built.
+void loadKeptList(const QString &list, const QString &table, const QString &categoryTable,
+    const QString &dictionaryCode, ListWindow window, qint32 &listPage, const SqlFilter &filter,
+    VSFlexGrid *grid, int hostMode, qint32 &page, bool paged)
+{
+    LoadTicket ticket(grid);
+    const QList<Column> columns = readColumns(list, table);
+    prepareGrid(grid, columns);
+    writeStatus(StatusPanel::Loading);
+
+    const ListWindowParts parts = partsOf(window);
+    const int pageSize = hostMode == 0 ? PageSizeFromBox(parts.txtPageSize) : DefaultPageSize;
+    const PageWindow w = startPage(table, filter, page, paged, pageSize, listPage);
+    if (paged && w.total == 0) {
+        writeStatus(StatusPanel::Done);
+        return;
+    }
+
+    // Rows of one load share categories and departments; each name is read once.
+    QHash<QPair<int, qint64>, QString> names;
+    auto lookup = [&](int kind, qint64 id, auto read) -> QString {
+        const auto key = qMakePair(kind, id);
+        auto it = names.constFind(key);
+        if (it == names.cend())
+            it = names.insert(key, read());
+        return *it;
+    };
+
+    int stoppedCol = -1;
+    for (int j = 0; j < columns.size(); ++j) {
+        if (columns[j].converted && columns[j].code == u"IsUse"_s)
+            stoppedCol = j;
+    }
+    QSqlQuery q = selectRows(selectList(columns), table, filter, w);
+    QStringList cells;
+    while (q.next()) {
+        cells.clear();
+        const int row = grid->Rows();
+        for (int j = 0; j < columns.size(); ++j) {
+            const Column &c = columns[j];
+            const QVariant v = q.value(j);
+            QString text = c.selectItem == u"0"_s ? u"0"_s : CellText::value(v, table, c.code);
+            if (c.converted && !text.isEmpty()) {
+                const qint64 id = v.toLongLong();
+                if (c.code == u"ClassID"_s)
+                    text = lookup(
+                        0, id, [&] { return Pub_Common::GetClassPath(qint32(id), categoryTable); });
+                else if (c.code == u"SSBM"_s)
+                    text = lookup(1, id,
+                        [&] { return Pub_Common::GetClassPath(qint32(id), u"T_PactDeptKind"_s); });
+                else if (c.code == dictionaryCode)
+                    text = lookup(2, id,
+                        [&] { return Pub_Common::GetMC(qint32(id), u"T_DataDictionary"_s); });
+            }
+            if (c.converted && c.code == u"IsUse"_s)
+                text = CellText::flag(v);
+            cells.append(text);
+        }
+        grid->AddItem(cells);
+        grid->setRowHeight(row, RowTwips);
+        if (stoppedCol >= 0 && cells[stoppedCol] == u"是"_s)
+            paintRow(grid, row, ArchivedText, MarkedBack);
+        if (!ticket.turn())
+            return;
+    }
+    if (paged && hostMode == 0 && parts.Label1)
+        parts.Label1->setText(pageLabel(w));
+    writeStatus(StatusPanel::Done);
+}
+
+} // namespace
+
+void LoadCustomerList(
+    const SqlFilter &filter, VSFlexGrid *grid, int hostMode, qint32 &page, bool paged)
+{
+    loadKeptList(u"Customer_list"_s, u"T_Customer"_s, u"T_CustomerKind"_s, u"CustomerXZ"_s,
+        ListWindow::Customer, gCustomerPage, filter, grid, hostMode, page, paged);
+}
+
+void LoadProjectList(
+    const SqlFilter &filter, VSFlexGrid *grid, int hostMode, qint32 &page, bool paged)
+{
+    loadKeptList(u"Project_list"_s, u"T_Project"_s, u"T_ProjectKind"_s, u"GCXZ"_s,
+        ListWindow::Project, gProjectPage, filter, grid, hostMode, page, paged);
+}
+
+void LoadShopList(const SqlFilter &filter, VSFlexGrid *grid, int hostMode, qint32 &page, bool paged)
+{
+    LoadTicket ticket(grid);
+    writeStatus(StatusPanel::Loading);
+    struct Fixed {
+        const char16_t *header;
+        int width;
+    };
+    static constexpr Fixed fixed[]
+        = {{u"ID", 800}, {u"货品编号", 1000}, {u"类别", 2000}, {u"名称", 3100}, {u"规格", 1500},
+            {u"单位", 1500}, {u"单价", 1500}, {u"备注", 4000}, {u"禁用", 500}};
+    prepareGrid(grid, int(std::size(fixed)));
+    for (int j = 0; j < int(std::size(fixed)); ++j) {
+        grid->setTextMatrix(0, j, QString::fromUtf16(fixed[j].header));
+        grid->setColWidth(j, fixed[j].width);
+        grid->setColDataType(j, GridDataType::Text);
+    }
+
+    const QString table = u"T_ShopList"_s;
+    const ListWindowParts parts = partsOf(ListWindow::Shop);
+    const int pageSize = hostMode == 0 ? PageSizeFromBox(parts.txtPageSize) : DefaultPageSize;
+    const PageWindow w = startPage(table, filter, page, paged, pageSize, gShopPage);
+    if (paged && w.total == 0) {
+        writeStatus(StatusPanel::Done);
+        return;
+    }
+
+    QHash<qint64, QString> paths;
+    qint64 loaded = 0;
+    QSqlQuery q
+        = selectRows(u"T_ShopList.ID, Bh, ClassID, MC, Gg, Dw, Dj, Bz, IsUse"_s, table, filter, w);
+    while (q.next()) {
+        const int row = grid->Rows();
+        QString path;
+        if (!q.value(2).isNull()) {
+            const qint64 classId = q.value(2).toLongLong();
+            auto it = paths.constFind(classId);
+            if (it == paths.cend())
+                it = paths.insert(
+                    classId, Pub_Common::GetClassPath(qint32(classId), u"T_ShopKind"_s));
+            path = *it;
+        }
+        const bool stopped = CellText::isSet(q.value(8));
+        grid->AddItem({q.value(0).toString(), q.value(1).toString(), path, q.value(3).toString(),
+            q.value(4).toString(), q.value(5).toString(),
+            q.value(6).isNull() ? QString() : CellText::amount(q.value(6)), q.value(7).toString(),
+            stopped ? u"是"_s : u"否"_s});
+        grid->setRowHeight(row, RowTwips);
+        if (stopped)
+            paintRow(grid, row, ArchivedText, StoppedGoodsBack);
+        ++loaded;
+        if (!ticket.turn())
+            return;
+    }
+    if (paged && hostMode == 0 && parts.Label1)
+        parts.Label1->setText(pageLabel(w));
+    if (hostMode == 0 && parts.VSFlexGroup1)
+        parts.VSFlexGroup1->setCaption(
+            u"共有"_s + QString::number(paged ? w.total : loaded) + u"条货品信息"_s);
+    writeStatus(StatusPanel::Done);
+}
+
+} // namespace Mod_DataManager

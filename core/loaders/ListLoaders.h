@@ -1,0 +1,47 @@
+#pragma once
+
+#include "SqlFilter.h"
+
+#include <QPointer>
+
+class QLabel;
+class QLineEdit;
+class VSFlexGrid;
+class VSFlexGroup;
+
+namespace Mod_DataManager {
+
+// What a main list window lends its loader: the page-size box, the page
+// label and the grouping grid whose caption carries the list's summary. The
+// windows register these when they are made.
+struct ListWindowParts {
+    QPointer<QLineEdit> txtPageSize;
+    QPointer<QLabel> Label1;
+    QPointer<VSFlexGroup> VSFlexGroup1;
+};
+
+enum class ListWindow { Contract, Customer, Project, Shop };
+
+void RegisterListWindow(ListWindow window, const ListWindowParts &parts);
+ListWindowParts ListWindowOf(ListWindow window);
+
+// The page size a list window's box asks for: a whole number from 1 to 32767.
+// An empty box or a number below 1 gives 20, a larger number 32767, and the
+// size used is written back into the box whenever it differs from its text.
+int PageSizeFromBox(QLineEdit *box);
+
+// The main lists. filter is a condition on the list's own table (or empty);
+// hostMode 0 is the list's own window, any other value another host; page is
+// the page to show (0 the first, -1 the last) and receives the page shown;
+// paged false loads every row. A load that starts on a grid while an earlier
+// one still fills it takes over: the earlier one stops where it is.
+void LoadContractList(
+    const SqlFilter &filter, VSFlexGrid *grid, int hostMode, qint32 &page, bool paged);
+void LoadCustomerList(
+    const SqlFilter &filter, VSFlexGrid *grid, int hostMode, qint32 &page, bool paged);
+void LoadProjectList(
+    const SqlFilter &filter, VSFlexGrid *grid, int hostMode, qint32 &page, bool paged);
+void LoadShopList(
+    const SqlFilter &filter, VSFlexGrid *grid, int hostMode, qint32 &page, bool paged);
+
+} // namespace Mod_DataManager

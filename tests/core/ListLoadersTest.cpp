@@ -1,0 +1,296 @@
+#include "ListLoaders.h"
+#include "Globals.h"
+#include "ScriptedDesktop.h"
+#include "StatusPanel.h"
+#include "VSFlexGrid.h"
+#include "VSFlexGroup.h"
+#include "Workstation.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+using namespace Mod_DataManager;
+
+namespace {
+
+// A list window's parts, as the list windows lend them to their loaders.
+struct FakeWindow {
+    QLineEdit pageSize {u"20"_s};
+    QLabel label {u"(unchanged)"_s};
+    VSFlexGroup group;
+    VSFlexGrid *grid() { return group.FlexGrid(); }
+    explicit FakeWindow(ListWindow which)
+    {
+        RegisterListWindow(which, {&pageSize, &label, &group});
+    }
+};
+
+class ListLoadersTest : public ::testing::Test {
+protected:
+    Workstation ws;
+    ScriptedDesktopGuard desktop;
+
+    ListLoadersTest()
+    {
+        gContractPage = gCustomerPage = gShopPage = 0;
+        tree(u"T_PactKind"_s, {{4, 0, u"销售合同"_s}});
+        tree(u"T_PactDeptKind"_s, {{5, 0, u"销售部"_s}, {7, 5, u"华东区"_s}});
+        tree(u"T_CustomerKind"_s, {{2, 0, u"重点客户"_s}, {3, 2, u"华北"_s}});
+        tree(u"T_ShopKind"_s, {{6, 0, u"建材"_s}});
+        tree(u"T_DataDictionary"_s, {{300, 4, u"人民币"_s}, {301, 80, u"张三"_s}});
+        gConn.insert(u"T_Customer"_s, {u"Customer_Name"_s, u"ClassID"_s, u"SSBM"_s, u"IsUse"_s},
+            {u"甲公司"_s, 3, 99, 1});
+        gConn.insert(u"T_Project"_s, {u"XMMC"_s}, {u"一号工程"_s});
+    }
+    ~ListLoadersTest() override
+    {
+        for (ListWindow w :
+            {ListWindow::Contract, ListWindow::Customer, ListWindow::Project, ListWindow::Shop})
+            RegisterListWindow(w, {});
+    }
+    static void tree(
+        const QString &table, std::initializer_list<std::tuple<int, int, QString>> rows)
+    {
+        for (const auto &[id, up, mc] : rows)
+            gConn.insert(table, {u"ID"_s, u"UpID"_s, u"MC"_s}, {id, up, mc});
+    }
+    static qint64 contract(QVariantList values = {})
+    {
+        static const QStringList cols {u"Bh"_s, u"ClassID"_s, u"XmID"_s, u"ZJE"_s, u"SFLX"_s,
+            u"ISSP"_s, u"ISGD"_s, u"PZ"_s, u"SSBM"_s, u"JFKHID"_s};
+        const QVariantList defaults {u"HT"_s, 4, 1, 1000, 10, 0, 0, 300, 7, 1};
+        for (qsizetype i = values.size(); i < defaults.size(); ++i)
+            values << defaults[i];
+        return gConn.insert(u"T_Contract"_s, cols, values);
+    }
+    static int column(VSFlexGrid *grid, const QString &header)
+    {
+        for (int c = 0; c < grid->Cols(); ++c)
+            if (grid->TextMatrix(0, c) == header)
+                return c;
+        return -1;
+    }
+};
+
+TEST_F(ListLoadersTest, ContractPagesAreClampedAndTheLastPageIsStored)
+{
+    FakeWindow window(ListWindow::Contract);
+    for (int i = 1; i <= 45; ++i)
+        contract({QString(u"HT%1"_s.arg(i))});
+    struct Case {
+        qint32 asked, shown;
+        int rows;
+        QString firstId;
+    } cases[] = {{-1, 3, 5, u"5"_s}, {7, 3, 5, u"5"_s}, {0, 1, 20, u"45"_s}, {2, 2, 20, u"25"_s}};
+    for (const Case &c : cases) {
+        qint32 page = c.asked;
+        gContractPage = 0;
+        LoadContractList({}, window.grid(), 0, page, true);
+        EXPECT_EQ(page, c.shown) << c.asked;
+        EXPECT_EQ(window.grid()->Rows(), c.rows + 1) << c.asked;
+        EXPECT_EQ(window.grid()->TextMatrix(1, 0), c.firstId) << c.asked;
+        EXPECT_EQ(gContractPage, c.asked < 0 ? 3 : 0);
+    }
+    qint32 page = -1;
+    LoadContractList({}, window.grid(), 0, page, true);
+    EXPECT_EQ(window.label.text(), u"当前第3页，共3页,45条记录。"_s);
+    EXPECT_EQ(StatusPanel::Text(), u"完成"_s);
+    EXPECT_EQ(window.grid()->RowHeight(1), 280);
+
+    // Unpaged: every row, whatever the page.
+    page = 2;
+    LoadContractList({}, window.grid(), 1, page, false);
+    EXPECT_EQ(window.grid()->Rows(), 46);
+}
+
+TEST_F(ListLoadersTest, PageSizeBox)
+{
+    FakeWindow window(ListWindow::Contract);
+    for (int i = 0; i < 25; ++i)
+        contract();
+    struct Case {
+        QString typed;
+        int rows;
+        QString after;
+    } cases[] = {{u""_s, 20, u"20"_s}, {u"0"_s, 20, u"20"_s}, {u"abc"_s, 20, u"20"_s},
+        {u"2.5"_s, 2, u"2.5"_s}, {u"99999999999"_s, 25, u"32767"_s}, {u"7"_s, 7, u"7"_s}};
+    for (const Case &c : cases) {
+        window.pageSize.setText(c.typed);
+        qint32 page = 1;
+        LoadContractList({}, window.grid(), 0, page, true);
+        EXPECT_EQ(window.grid()->Rows() - 1, c.rows) << c.typed.toStdString();
+        EXPECT_EQ(window.pageSize.text(), c.after) << c.typed.toStdString();
+    }
+}
+
+TEST_F(ListLoadersTest, ContractConversionsColoursAndBalance)
+{
+    FakeWindow window(ListWindow::Contract);
+    const qint64 plain = contract({u"HT-A"_s, 4, 0});
+    const qint64 approved = contract({u"HT-B"_s, 404, 1, 1000, 10, 1});
+    const qint64 archived = contract({u"HT-C"_s, 4, 1, 2500.5, 11, 1, 1});
+    gConn.insert(
+        u"T_ContractSZ"_s, {u"Contract_ID"_s, u"Sssfje"_s, u"ISSP"_s}, {archived, 1000.25, 0});
+    gConn.insert(
+        u"T_ContractSZ"_s, {u"Contract_ID"_s, u"Sssfje"_s, u"ISSP"_s}, {archived, 0.25, 1});
+    qint32 page = 1;
+    LoadContractList({}, window.grid(), 0, page, true);
+    VSFlexGrid *g = window.grid();
+    const int classCol = column(g, u"合同分类"_s), projectCol = column(g, u"所属项目"_s),
+              approvalCol = column(g, u"是否审批"_s), balanceCol = column(g, u"结算余额"_s),
+              deptCol = column(g, u"所属部门"_s), partyCol = column(g, u"甲方单位"_s),
+              currencyCol = column(g, u"币种"_s);
+    auto rowOf = [&](qint64 id) {
+        for (int r = 1; r < g->Rows(); ++r)
+            if (g->TextMatrix(r, 0) == QString::number(id))
+                return r;
+        return -1;
+    };
+    EXPECT_EQ(g->TextMatrix(rowOf(plain), classCol), u"销售合同"_s);
+    EXPECT_EQ(g->TextMatrix(rowOf(plain), projectCol), u""_s); // no project
+    EXPECT_EQ(g->TextMatrix(rowOf(approved), classCol), u"404"_s); // category gone: the id
+    EXPECT_EQ(g->TextMatrix(rowOf(approved), projectCol), u"一号工程"_s);
+    EXPECT_EQ(g->TextMatrix(rowOf(plain), deptCol), u"华东区"_s);
+    EXPECT_EQ(g->TextMatrix(rowOf(plain), partyCol), u"甲公司"_s);
+    EXPECT_EQ(g->TextMatrix(rowOf(plain), currencyCol), u"人民币"_s);
+    EXPECT_EQ(g->TextMatrix(rowOf(plain), approvalCol), u"否"_s);
+    EXPECT_EQ(g->TextMatrix(rowOf(approved), approvalCol), u"是"_s);
+    EXPECT_EQ(g->TextMatrix(rowOf(archived), balanceCol), u"1500"_s); // 2500.50 - 1000.25 - 0.25
+    EXPECT_EQ(g->TextMatrix(rowOf(plain), balanceCol), u"1000"_s);
+
+    EXPECT_EQ(g->CellForeColor(rowOf(approved), 1), QColor(0, 0, 255));
+    EXPECT_EQ(g->CellBackColor(rowOf(approved), 1), QColor(225, 253, 254));
+    EXPECT_EQ(g->CellForeColor(rowOf(archived), 1), QColor(255, 0, 0));
+    EXPECT_NE(g->CellForeColor(rowOf(plain), 1), QColor(0, 0, 255));
+
+    // Without the approval column shown, nothing is blue.
+    gConn.execute(
+        u"UPDATE T_DataFiled SET field_show=0 WHERE field_gettable='Contract_list' AND field_code='ISSP'"_s);
+    LoadContractList({}, g, 0, page, true);
+    EXPECT_NE(g->CellForeColor(rowOf(approved), 1), QColor(0, 0, 255));
+}
+
+TEST_F(ListLoadersTest, SummaryCoversTheWholeFilter)
+{
+    FakeWindow window(ListWindow::Contract);
+    for (int i = 0; i < 30; ++i) {
+        const qint64 id = contract({u"HT"_s, 4, 1, 1234567.5, 10, 1});
+        gConn.insert(u"T_ContractSZ"_s, {u"Contract_ID"_s, u"Sssfje"_s, u"ISSP"_s}, {id, 1000, 1});
+        gConn.insert(u"T_ContractSZ"_s, {u"Contract_ID"_s, u"Sssfje"_s, u"ISSP"_s}, {id, 500, 0});
+    }
+    contract({u"HT"_s, 4, 1, 999, 10, 0}); // not approved: counts nowhere
+    const QString expected
+        = u"当前合同金额（应收:37,037,025.00  应付:0.00  未收：37,007,025.00  未付：0.00）"_s;
+    for (qint32 page : {1, 2}) {
+        LoadContractList({u"ClassID=?"_s, {4}}, window.grid(), 0, page, true);
+        EXPECT_EQ(window.group.Caption(), expected);
+    }
+    // Another host: no caption.
+    window.group.setCaption(u"x"_s);
+    qint32 page = 1;
+    LoadContractList({}, window.grid(), 1, page, false);
+    EXPECT_EQ(window.group.Caption(), u"x"_s);
+}
+
+TEST_F(ListLoadersTest, EmptyPagedResultLeavesTheLabelAndCaption)
+{
+    FakeWindow window(ListWindow::Contract);
+    qint32 page = -1;
+    gContractPage = 5;
+    LoadContractList({u"1=0"_s, {}}, window.grid(), 0, page, true);
+    EXPECT_EQ(page, 0);
+    EXPECT_EQ(gContractPage, 0);
+    EXPECT_EQ(window.grid()->Rows(), 1);
+    EXPECT_EQ(window.label.text(), u"(unchanged)"_s);
+    EXPECT_EQ(StatusPanel::Text(), u"完成"_s);
+}
+
+TEST_F(ListLoadersTest, NewerLoadOfTheSameGridWins)
+{
+    FakeWindow window(ListWindow::Contract);
+    for (int i = 0; i < 5; ++i)
+        contract({u"OLD"_s});
+    for (int i = 0; i < 3; ++i)
+        contract({u"NEW"_s});
+    bool nested = false;
+    QTimer::singleShot(0, [&] {
+        nested = true;
+        qint32 p = 1;
+        LoadContractList({u"Bh=?"_s, {u"NEW"_s}}, window.grid(), 0, p, true);
+    });
+    qint32 page = 1;
+    LoadContractList({u"Bh=?"_s, {u"OLD"_s}}, window.grid(), 0, page, true);
+    ASSERT_TRUE(nested);
+    EXPECT_EQ(window.grid()->Rows(), 4);
+    for (int r = 1; r < window.grid()->Rows(); ++r)
+        EXPECT_EQ(window.grid()->TextMatrix(r, 1), u"NEW"_s);
+    EXPECT_EQ(window.label.text(), u"当前第1页，共1页,3条记录。"_s);
+}
+
+TEST_F(ListLoadersTest, CustomerListConvertsCellByCell)
+{
+    FakeWindow window(ListWindow::Customer);
+    window.pageSize.setText(u"5"_s);
+    for (int i = 0; i < 25; ++i)
+        gConn.insert(u"T_Customer"_s, {u"Customer_Name"_s, u"ClassID"_s, u"SSBM"_s, u"IsUse"_s},
+            {QString(u"客户%1"_s.arg(i)), 3, 7, 0});
+    qint32 page = -1;
+    LoadCustomerList({}, window.grid(), 0, page, true);
+    EXPECT_EQ(page, 6);
+    EXPECT_EQ(gCustomerPage, 6);
+    VSFlexGrid *g = window.grid();
+    ASSERT_EQ(g->Rows(), 2); // the last page holds the first customer added
+    EXPECT_EQ(g->TextMatrix(1, column(g, u"客商分类"_s)), u"\\\\重点客户\\\\华北"_s);
+    EXPECT_EQ(g->TextMatrix(1, column(g, u"所属部门"_s)), u""_s); // department 99 is gone
+    EXPECT_EQ(g->TextMatrix(1, column(g, u"停止使用"_s)), u"是"_s);
+    EXPECT_EQ(g->CellForeColor(1, 1), QColor(255, 0, 0));
+    EXPECT_EQ(g->CellBackColor(1, 1), QColor(225, 253, 254));
+    EXPECT_EQ(window.label.text(), u"当前第6页，共6页,26条记录。"_s);
+
+    // The record picker: 20 a page whatever the box says, and no label.
+    window.label.setText(u"(picker)"_s);
+    VSFlexGrid picker;
+    page = 1;
+    LoadCustomerList({}, &picker, 1, page, true);
+    EXPECT_EQ(picker.Rows(), 21);
+    EXPECT_EQ(window.label.text(), u"(picker)"_s);
+}
+
+TEST_F(ListLoadersTest, GoodsListColumnsPriceAndCount)
+{
+    FakeWindow window(ListWindow::Shop);
+    for (int i = 0; i < 45; ++i)
+        gConn.insert(u"T_ShopList"_s, {u"Bh"_s, u"ClassID"_s, u"MC"_s, u"Dj"_s, u"IsUse"_s},
+            {QString(u"HP%1"_s.arg(i)), 6, u"钢材"_s, i == 44 ? QVariant() : QVariant(1234.5),
+                i == 43 ? 1 : 0});
+    VSFlexGrid *g = window.grid();
+    for (qint32 asked : {1, 2, -1}) {
+        qint32 page = asked;
+        gShopPage = 0;
+        LoadShopList({}, g, 0, page, true);
+        EXPECT_EQ(window.group.Caption(), u"共有45条货品信息"_s);
+        if (asked == -1) {
+            EXPECT_EQ(page, 3);
+            EXPECT_EQ(gShopPage, 3);
+        }
+    }
+    qint32 page = 1;
+    LoadShopList({}, g, 0, page, true);
+    const QStringList headers {u"ID"_s, u"货品编号"_s, u"类别"_s, u"名称"_s, u"规格"_s, u"单位"_s,
+        u"单价"_s, u"备注"_s, u"禁用"_s};
+    for (int c = 0; c < headers.size(); ++c)
+        EXPECT_EQ(g->TextMatrix(0, c), headers[c]);
+    EXPECT_EQ(g->TextMatrix(1, 6), u""_s); // no price
+    EXPECT_EQ(g->TextMatrix(3, 6), u"1,234.50"_s);
+    EXPECT_EQ(g->TextMatrix(1, 2), u"\\\\建材"_s);
+    EXPECT_EQ(g->TextMatrix(2, 8), u"是"_s);
+    EXPECT_EQ(g->CellForeColor(2, 3), QColor(255, 0, 0));
+    EXPECT_EQ(g->CellBackColor(2, 3), QColor(240, 238, 238));
+    EXPECT_EQ(g->ColWidth(3), 3100);
+}
+
+} // namespace
