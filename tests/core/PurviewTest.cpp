@@ -1,8 +1,8 @@
+#include "common/Purview.h"
 #include "Globals.h"
 #include "ScriptedDesktop.h"
 #include "Workstation.h"
 #include "common/CategoryTree.h"
-#include "common/Purview.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@ namespace {
 void addDept(int id, int up)
 {
     gConn.insert(u"T_PactDeptKind"_s, {u"ID"_s, u"UpID"_s, u"MC"_s},
-                 {id, up, QString(u"部门"_s + QString::number(id))});
+        {id, up, QString(u"部门"_s + QString::number(id))});
 }
 
 TEST(ScopeTest, TheThreeForms)
@@ -24,8 +24,7 @@ TEST(ScopeTest, TheThreeForms)
     addDept(9, 7);
     addDept(6, 0);
 
-    struct Case
-    {
+    struct Case {
         bool manager;
         QString bmId;
         QString contract, project, customer;
@@ -34,13 +33,13 @@ TEST(ScopeTest, TheThreeForms)
         {true, u"5"_s, u" 1=1"_s, u" 1=1"_s, u" 1=1"_s},
         {false, u"-1"_s, u" 1=1"_s, u" 1=1"_s, u" 1=1"_s},
         {false, u"0"_s, u"T_Contract.ADDREN='li4'"_s, u"T_Project.ADDREN='li4'"_s,
-         u"T_Customer.ADDREN='li4'"_s},
+            u"T_Customer.ADDREN='li4'"_s},
         {false, u"5"_s, u"T_Contract.SSBM in(5,7,9) or T_Contract.ClassID=0"_s,
-         u"T_Project.SSBM in(5,7,9) or T_Project.ClassID=0"_s,
-         u"T_Customer.SSBM in(5,7,9) or T_Customer.ClassID=0"_s},
+            u"T_Project.SSBM in(5,7,9) or T_Project.ClassID=0"_s,
+            u"T_Customer.SSBM in(5,7,9) or T_Customer.ClassID=0"_s},
         {false, u"6"_s, u"T_Contract.SSBM in(6) or T_Contract.ClassID=0"_s,
-         u"T_Project.SSBM in(6) or T_Project.ClassID=0"_s,
-         u"T_Customer.SSBM in(6) or T_Customer.ClassID=0"_s},
+            u"T_Project.SSBM in(6) or T_Project.ClassID=0"_s,
+            u"T_Customer.SSBM in(6) or T_Customer.ClassID=0"_s},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.bmId.toStdString());
@@ -68,7 +67,7 @@ TEST(ScopeTest, DepartmentConditionWorksInsideAQueryAndInJoins)
     addDept(8, 0);
     auto contract = [](int classId, int dept) {
         gConn.insert(u"T_Contract"_s, {u"Bh"_s, u"ClassID"_s, u"SSBM"_s, u"XmID"_s},
-                     {QString(u"HT"_s + QString::number(classId * 10 + dept)), classId, dept, 1});
+            {QString(u"HT"_s + QString::number(classId * 10 + dept)), classId, dept, 1});
     };
     contract(4, 5);
     contract(4, 7);
@@ -79,11 +78,19 @@ TEST(ScopeTest, DepartmentConditionWorksInsideAQueryAndInJoins)
     const QString scope = Pub_Common::BuildScopes(false, u"5"_s, u"x"_s).contract;
 
     // Limited to category 4: only its rows in departments 5 and 7; category 0 does not leak in.
-    EXPECT_EQ(gConn.scalar(u"SELECT count(*) FROM T_Contract WHERE ClassID=4 and ("_s + scope + u')')
-                  .toInt(), 2);
+    EXPECT_EQ(
+        gConn.scalar(u"SELECT count(*) FROM T_Contract WHERE ClassID=4 and ("_s + scope + u')')
+            .toInt(),
+        2);
     // Joined with a table that also has ClassID: the condition still names its own.
-    EXPECT_EQ(gConn.scalar(u"SELECT count(*) FROM T_Contract JOIN T_Project ON T_Project.ID=T_Contract.XmID "
-                           "WHERE ("_s + scope + u')').toInt(), 4);
+    EXPECT_EQ(
+        gConn
+            .scalar(
+                u"SELECT count(*) FROM T_Contract JOIN T_Project ON T_Project.ID=T_Contract.XmID "
+                "WHERE ("_s
+                + scope + u')')
+            .toInt(),
+        4);
 }
 
 TEST(ChildIDsTest, DepthFirstAndSafeFromCycles)
@@ -138,7 +145,7 @@ TEST(HasPurviewTest, ManagerNeedsNoDatabaseAndDeletedAccountEndsTheProgram)
     ws.openConnection();
     gIsManager = false;
     EXPECT_THROW(Pub_Common::HasPurview(u"li4"_s, 18), ProgramEnded);
-    EXPECT_EQ(desktop->endedWith, QList<int>{0});
+    EXPECT_EQ(desktop->endedWith, QList<int> {0});
     EXPECT_TRUE(desktop->messages.isEmpty());
 }
 

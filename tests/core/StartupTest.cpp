@@ -21,8 +21,8 @@ namespace {
 QStringList folderContents(const QString &path)
 {
     QStringList out;
-    QDirIterator it(path, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
-                    QDirIterator::Subdirectories);
+    QDirIterator it(
+        path, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         it.next();
         QFile f(it.filePath());
@@ -33,8 +33,7 @@ QStringList folderContents(const QString &path)
     return out;
 }
 
-struct FailureCase
-{
+struct FailureCase {
     const char *what;
     std::function<void(Workstation &)> prepare;
 };
@@ -45,19 +44,19 @@ TEST(StartupTest, DatabaseThatCannotBeOpenedStartsTheSetupToolAndEnds)
         {"no sys.ini", [](Workstation &) {}},
         {"missing database file", [](Workstation &ws) { ws.writeSqliteIni(); }},
         {"file that is not a database",
-         [](Workstation &ws) {
-             ws.writeSqliteIni();
-             QFile f(ws.databaseFile());
-             f.open(QIODevice::WriteOnly);
-             f.write(QByteArray(8192, 'Z'));
-         }},
+            [](Workstation &ws) {
+                ws.writeSqliteIni();
+                QFile f(ws.databaseFile());
+                f.open(QIODevice::WriteOnly);
+                f.write(QByteArray(8192, 'Z'));
+            }},
         {"unreachable server",
-         [](Workstation &ws) {
-             Pub_Common::WriteIni(u"database"_s, u"server"_s, u"127.0.0.1,1"_s, ws.sysIni());
-             Pub_Common::WriteIni(u"database"_s, u"login"_s, u"sa"_s, ws.sysIni());
-             Pub_Common::WriteProtectedIni(u"database"_s, u"pwd"_s, u"pw"_s, ws.sysIni());
-             Pub_Common::WriteIni(u"database"_s, u"DatabaseName"_s, u"htgl"_s, ws.sysIni());
-         }},
+            [](Workstation &ws) {
+                Pub_Common::WriteIni(u"database"_s, u"server"_s, u"127.0.0.1,1"_s, ws.sysIni());
+                Pub_Common::WriteIni(u"database"_s, u"login"_s, u"sa"_s, ws.sysIni());
+                Pub_Common::WriteProtectedIni(u"database"_s, u"pwd"_s, u"pw"_s, ws.sysIni());
+                Pub_Common::WriteIni(u"database"_s, u"DatabaseName"_s, u"htgl"_s, ws.sysIni());
+            }},
     };
     for (const FailureCase &c : cases) {
         SCOPED_TRACE(c.what);
@@ -76,10 +75,11 @@ TEST(StartupTest, DatabaseThatCannotBeOpenedStartsTheSetupToolAndEnds)
         EXPECT_EQ(desktop->messages[0].buttons(), vbOKOnly);
         EXPECT_EQ(desktop->messages[0].title, u"Zentaro合同管理系统(商业版)"_s);
         ASSERT_EQ(desktop->started.size(), 1);
-        EXPECT_EQ(desktop->started[0].program, QDir(ws.path()).absolutePath() + u"/Corvenix_DataSet"_s);
+        EXPECT_EQ(
+            desktop->started[0].program, QDir(ws.path()).absolutePath() + u"/Corvenix_DataSet"_s);
         EXPECT_TRUE(QDir::isAbsolutePath(desktop->started[0].program));
         EXPECT_TRUE(desktop->started[0].arguments.isEmpty());
-        EXPECT_EQ(desktop->endedWith, QList<int>{0});
+        EXPECT_EQ(desktop->endedWith, QList<int> {0});
         EXPECT_FALSE(loginShown);
         EXPECT_EQ(folderContents(ws.path()), before);
         Mod_Main::SetLoginWindowOpener({});
@@ -102,9 +102,8 @@ TEST(StartupTest, SeedsExactlyTheFourNumberingRowsOnce)
 
     QSqlQuery q = gConn.query(u"SELECT ID, MC, MemoValue, UpID, Isowner, addtime FROM "
                               "T_DataDictionary WHERE ID>? ORDER BY ID"_s,
-                              {before});
-    struct Row
-    {
+        {before});
+    struct Row {
         qint32 id;
         QString mc, memo;
         qint32 up, owner;
@@ -113,19 +112,19 @@ TEST(StartupTest, SeedsExactlyTheFourNumberingRowsOnce)
     QList<Row> rows;
     while (q.next())
         rows.append({q.value(0).toInt(), q.value(1).toString(), q.value(2).toString(),
-                     q.value(3).toInt(), q.value(4).toInt(), q.value(5).toString()});
+            q.value(3).toInt(), q.value(4).toInt(), q.value(5).toString()});
     ASSERT_EQ(rows.size(), 4);
     const qint32 parent = before + 1;
     EXPECT_EQ(rows[0].id, parent);
     EXPECT_EQ(rows[0].mc, u"编号设置"_s);
     EXPECT_EQ(rows[0].memo,
-              u"四位年份{YYYY} 两位年份{YY} 月{M} 日{D} 随机数{R,位数,增量,R} 合同分类编码{htcode} "
-              "部门分类编码{bmcode} 项目分类编码{xmcode} 项目信息编码{xmxxcode} "
-              "注：随机数在默认值中仅能使用一次"_s);
+        u"四位年份{YYYY} 两位年份{YY} 月{M} 日{D} 随机数{R,位数,增量,R} 合同分类编码{htcode} "
+        "部门分类编码{bmcode} 项目分类编码{xmcode} 项目信息编码{xmxxcode} "
+        "注：随机数在默认值中仅能使用一次"_s);
     EXPECT_EQ(rows[0].up, 0);
     const QString expected[][2] = {{u"合同编号"_s, u"0:HT{YYYY}{M}{D}{R,4,1,R}"_s},
-                                   {u"项目编号"_s, u"0:XM{YYYY}{M}{D}{R,4,1,R}"_s},
-                                   {u"货品编号"_s, u"0:HP{YYYY}{M}{D}{R,4,1,R}"_s}};
+        {u"项目编号"_s, u"0:XM{YYYY}{M}{D}{R,4,1,R}"_s},
+        {u"货品编号"_s, u"0:HP{YYYY}{M}{D}{R,4,1,R}"_s}};
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(rows[i + 1].id, parent + i + 1);
         EXPECT_EQ(rows[i + 1].mc, expected[i][0]);
@@ -139,7 +138,8 @@ TEST(StartupTest, SeedsExactlyTheFourNumberingRowsOnce)
 
     // The next start adds nothing.
     Mod_Main::Main();
-    EXPECT_EQ(gConn.scalar(u"SELECT count(*) FROM T_DataDictionary WHERE ID>?"_s, {before}).toInt(), 4);
+    EXPECT_EQ(
+        gConn.scalar(u"SELECT count(*) FROM T_DataDictionary WHERE ID>?"_s, {before}).toInt(), 4);
     Mod_Main::SetLoginWindowOpener({});
 }
 
@@ -176,7 +176,8 @@ TEST(NextIDTest, LargestIdPlusOne)
     EXPECT_EQ(Pub_Common::NextID(u"T_PactKind"_s), 42);
     gConn.insert(u"T_PactKind"_s, {u"ID"_s, u"UpID"_s, u"MC"_s}, {70000, 0, u"c"_s});
     EXPECT_EQ(Pub_Common::NextID(u"T_PactKind"_s), 70001);
-    EXPECT_EQ(Pub_Common::InsertWithNextID(u"T_PactKind"_s, {u"UpID"_s, u"MC"_s}, {0, u"d"_s}), 70001);
+    EXPECT_EQ(
+        Pub_Common::InsertWithNextID(u"T_PactKind"_s, {u"UpID"_s, u"MC"_s}, {0, u"d"_s}), 70001);
     // Tables whose ids the database assigns are not numbered by the program.
     EXPECT_THROW(Pub_Common::NextID(u"T_Contract"_s), DbError);
     EXPECT_THROW(Pub_Common::NextID(u"T_PactKind; DROP TABLE T_User"_s), DbError);

@@ -21,7 +21,7 @@ int main(int argc, char *argv[])
     try {
         for (int i = 0; i < count; ++i) {
             const qint32 id = Pub_Common::InsertWithNextID(u"T_ShopKind"_s, {u"UpID"_s, u"MC"_s},
-                                                           {0, QString(u"分类"_s + QString::number(i))});
+                {0, QString(u"分类"_s + QString::number(i))});
             std::printf("%d\n", id);
         }
     } catch (const DbError &e) {
