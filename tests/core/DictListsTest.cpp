@@ -4,6 +4,8 @@
 #include "VSFlexGrid.h"
 #include "Workstation.h"
 
+#include <QTimer>
+
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -135,6 +137,24 @@ TEST(FillFieldSetGridTest, ShippedContractColumns)
     EXPECT_GT(expected, 0);
     EXPECT_EQ(grid.Rows(), expected + 1);
     EXPECT_EQ(grid.ColComboList(4).split(u'|').size(), expected + 1);
+}
+
+TEST(FillFieldSetGridTest, ANewerFillOfTheSameGridWins)
+{
+    Workstation ws;
+    for (int i = 0; i < 5; ++i)
+        addFieldRow(u"列%1"_s.arg(i), 1000, 1, i, u""_s);
+    VSFlexGrid grid;
+    // The second fill starts during the first one's turn of the event loop.
+    QTimer::singleShot(0, [&grid] {
+        Mod_DataManager::FillFieldSetGrid(
+            &grid, {u"field_gettable=? and field_order<2"_s, {u"Test_list"_s}});
+    });
+    Mod_DataManager::FillFieldSetGrid(&grid, {u"field_gettable=?"_s, {u"Test_list"_s}});
+    ASSERT_EQ(grid.Rows(), 3);
+    EXPECT_EQ(grid.TextMatrix(1, 1), u"列0"_s);
+    EXPECT_EQ(grid.TextMatrix(2, 1), u"列1"_s);
+    EXPECT_EQ(grid.ColComboList(4), u"0|1|2"_s);
 }
 
 } // namespace
