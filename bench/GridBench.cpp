@@ -56,6 +56,7 @@ struct Figures {
     size_t bytes = 0;
 };
 Figures baseline, grid, grouping;
+double making = 0;
 
 void BM_FillBaselineVector(benchmark::State &state)
 {
@@ -72,6 +73,17 @@ void BM_FillBaselineVector(benchmark::State &state)
         benchmark::DoNotOptimize(texts.data());
     }
     state.counters["MB"] = double(baseline.bytes) / (1 << 20);
+}
+
+// Only making the texts, which both fills above include.
+void BM_MakeTextsOnly(benchmark::State &state)
+{
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < RowCount; ++i)
+            benchmark::DoNotOptimize(rowTexts(i).size());
+        making = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
 }
 
 void BM_FillGrid(benchmark::State &state)
@@ -131,6 +143,7 @@ void BM_GroupByOneColumn(benchmark::State &state)
 }
 
 BENCHMARK(BM_FillBaselineVector)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_MakeTextsOnly)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_FillGrid)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_GroupByOneColumn)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -152,6 +165,7 @@ int main(int argc, char **argv)
     if (baseline.seconds > 0 && baseline.bytes > 0)
         std::printf("  ratio grid/baseline: time %.2fx, memory %.2fx\n",
             grid.seconds / baseline.seconds, double(grid.bytes) / double(baseline.bytes));
+    std::printf("  making the texts alone: %8.1f ms (included in both fills)\n", making * 1e3);
     std::printf("  grouping by one column: %8.1f ms\n", grouping.seconds * 1e3);
     return 0;
 }
