@@ -378,7 +378,8 @@ void VSFlexGroup::ApplyGrouping()
 void VSFlexGroup::picGroup_Paint(GroupBox *box, QPainter &painter)
 {
     const int w = box->width(), h = box->height();
-    qDrawWinButton(&painter, box->rect(), box->palette(), false);
+    const QBrush face = box->palette().brush(QPalette::Button);
+    qDrawWinButton(&painter, box->rect(), box->palette(), false, &face);
     painter.setFont(box->font());
     painter.setPen(box->palette().color(QPalette::ButtonText));
     const QFontMetrics fm(box->font());
@@ -398,6 +399,12 @@ void VSFlexGroup::picGroup_Paint(GroupBox *box, QPainter &painter)
     const double apexY = descending ? bandTop : bandBottom;
     const double baseY = descending ? bandBottom : bandTop;
     const QPointF apex(w - 1.5 * f, apexY);
+    // Filled, so that the direction reads on any button colour.
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(shadow);
+    const QPointF triangle[] = {QPointF(left.x(), baseY), QPointF(right.x(), baseY), apex};
+    painter.drawPolygon(triangle, 3);
+    painter.setBrush(Qt::NoBrush);
     painter.setPen(descending ? light : shadow);
     painter.drawLine(QPointF(left.x(), baseY), QPointF(right.x(), baseY));
     painter.setPen(shadow);
@@ -446,8 +453,17 @@ bool VSFlexGroup::eventFilter(QObject *watched, QEvent *event)
     if (watched == fg->horizontalHeader()->viewport()
         && event->type() == QEvent::MouseButtonPress) {
         auto *me = static_cast<QMouseEvent *>(event);
-        const QPoint inGrid
-            = fg->horizontalHeader()->viewport()->mapTo(fg, me->position().toPoint());
+        // A press on the border between two headers resizes the column.
+        QHeaderView *header = fg->horizontalHeader();
+        const int x = me->position().toPoint().x();
+        const int section = header->logicalIndexAt(x);
+        if (section >= 0) {
+            const int left = header->sectionViewportPosition(section);
+            const int right = left + header->sectionSize(section);
+            if (x - left <= 3 || right - x <= 3)
+                return QWidget::eventFilter(watched, event);
+        }
+        const QPoint inGrid = header->viewport()->mapTo(fg, me->position().toPoint());
         if (fg_BeforeMouseDown(me->button(), me->modifiers(), inGrid))
             return true;
     }

@@ -1,5 +1,7 @@
 #include "DatePicker.h"
 
+#include "Desktop.h"
+
 #include <QCheckBox>
 #include <QLineEdit>
 
@@ -10,7 +12,7 @@ DatePicker::DatePicker(QWidget *parent)
 {
     setCalendarPopup(true);
     setDisplayFormat(u"yyyy-MM-dd"_s);
-    setDate(QDate::currentDate());
+    setDate(Now().date());
     connect(this, &QDateEdit::dateChanged, this, &DatePicker::Change);
 }
 

@@ -3,7 +3,6 @@
 #include <QFont>
 
 #include <algorithm>
-#include <cmath>
 #include <limits>
 
 using namespace Qt::StringLiterals;

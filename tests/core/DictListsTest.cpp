@@ -4,6 +4,8 @@
 #include "VSFlexGrid.h"
 #include "Workstation.h"
 
+#include <QTimer>
+
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -12,18 +14,17 @@ namespace {
 
 void addDictRow(int id, int upId, const QString &name)
 {
-    gConn.insert(u"T_DataDictionary"_s, {u"ID"_s, u"UpID"_s, u"MC"_s, u"Isowner"_s},
-                 {id, upId, name, 0});
+    gConn.insert(
+        u"T_DataDictionary"_s, {u"ID"_s, u"UpID"_s, u"MC"_s, u"Isowner"_s}, {id, upId, name, 0});
 }
 
 void addFieldRow(const QString &name, const QVariant &width, int show, int order,
-                 const QVariant &memo, int edit = 1)
+    const QVariant &memo, int edit = 1)
 {
     gConn.insert(u"T_DataFiled"_s,
-                 {u"field_gettable"_s, u"field_table"_s, u"field_code"_s, u"field_name"_s,
-                  u"field_width"_s, u"field_show"_s, u"field_order"_s, u"field_memo"_s,
-                  u"field_edit"_s},
-                 {u"Test_list"_s, u"T_Contract"_s, u"Bh"_s, name, width, show, order, memo, edit});
+        {u"field_gettable"_s, u"field_table"_s, u"field_code"_s, u"field_name"_s, u"field_width"_s,
+            u"field_show"_s, u"field_order"_s, u"field_memo"_s, u"field_edit"_s},
+        {u"Test_list"_s, u"T_Contract"_s, u"Bh"_s, name, width, show, order, memo, edit});
 }
 
 QStringList items(const ComboBox &list)
@@ -43,15 +44,14 @@ TEST(FillDictComboTest, ChildrenWithTheirIdsAndThePreselection)
     addDictRow(905, 900, u"丙"_s);
     addDictRow(907, 901, u"孙"_s); // a grandchild is not listed
 
-    struct Case
-    {
+    struct Case {
         qint32 preselect;
         int selected;
     } cases[] = {{905, 2}, {901, 0}, {0, -1}, {907, -1}};
     for (const Case &c : cases) {
         ComboBox list;
         Mod_DataManager::FillDictCombo(900, c.preselect, &list);
-        EXPECT_EQ(items(list), (QStringList{u"甲=901"_s, u"乙=903"_s, u"丙=905"_s}));
+        EXPECT_EQ(items(list), (QStringList {u"甲=901"_s, u"乙=903"_s, u"丙=905"_s}));
         EXPECT_EQ(list.currentIndex(), c.selected) << c.preselect;
         if (c.selected >= 0) {
             EXPECT_EQ(list.selectedItemData(), c.preselect);
@@ -61,7 +61,7 @@ TEST(FillDictComboTest, ChildrenWithTheirIdsAndThePreselection)
     // The shipped receive/pay kinds; a parent without children leaves the list empty.
     ComboBox kinds;
     Mod_DataManager::FillDictCombo(7, 11, &kinds);
-    EXPECT_EQ(items(kinds), (QStringList{u"收款=10"_s, u"付款=11"_s}));
+    EXPECT_EQ(items(kinds), (QStringList {u"收款=10"_s, u"付款=11"_s}));
     EXPECT_EQ(kinds.currentText(), u"付款"_s);
     ComboBox none;
     Mod_DataManager::FillDictCombo(80, 0, &none);
@@ -75,7 +75,7 @@ TEST(FillFieldSetGridTest, LayoutOrderAndEditing)
     addFieldRow(u"备注"_s, 900, 0, 1, QVariant()); // hidden columns come last
     addFieldRow(u"合同编号"_s, 1400, 1, 1, u"编号"_s);
     addFieldRow(u"不可设置"_s, 900, 1, 0, u""_s, 0);
-    const SqlFilter condition{u"field_gettable=? and field_edit=1"_s, {u"Test_list"_s}};
+    const SqlFilter condition {u"field_gettable=? and field_edit=1"_s, {u"Test_list"_s}};
 
     VSFlexGrid grid;
     grid.setRows(5); // an earlier fill is gone
@@ -84,7 +84,8 @@ TEST(FillFieldSetGridTest, LayoutOrderAndEditing)
     ASSERT_EQ(grid.Rows(), 4);
     ASSERT_EQ(grid.Cols(), 6);
     EXPECT_EQ(grid.FixedRows(), 1);
-    const QStringList header{u"ID"_s, u"字段名"_s, u"显示宽度"_s, u"是否显示"_s, u"排序"_s, u"说明"_s};
+    const QStringList header {
+        u"ID"_s, u"字段名"_s, u"显示宽度"_s, u"是否显示"_s, u"排序"_s, u"说明"_s};
     const int widths[] = {600, 1500, 900, 900, 900, 3500};
     for (int c = 0; c < 6; ++c) {
         EXPECT_EQ(grid.TextMatrix(0, c), header[c]);
@@ -100,8 +101,9 @@ TEST(FillFieldSetGridTest, LayoutOrderAndEditing)
             cells << grid.TextMatrix(r, c);
         rows << cells.join(u'|');
     }
-    EXPECT_EQ(rows, (QStringList{u"合同编号|1400|1|1|编号"_s, u"合同名称|2400|1|2|名称"_s,
-                                 u"备注|900|0|1|"_s}));
+    EXPECT_EQ(rows,
+        (QStringList {
+            u"合同编号|1400|1|1|编号"_s, u"合同名称|2400|1|2|名称"_s, u"备注|900|0|1|"_s}));
     EXPECT_FALSE(grid.TextMatrix(1, 0).isEmpty());
     EXPECT_EQ(grid.ColComboList(4), u"0|1|2|3"_s);
     EXPECT_EQ(grid.ColDataType(3), GridDataType::Boolean);
@@ -135,6 +137,24 @@ TEST(FillFieldSetGridTest, ShippedContractColumns)
     EXPECT_GT(expected, 0);
     EXPECT_EQ(grid.Rows(), expected + 1);
     EXPECT_EQ(grid.ColComboList(4).split(u'|').size(), expected + 1);
+}
+
+TEST(FillFieldSetGridTest, ANewerFillOfTheSameGridWins)
+{
+    Workstation ws;
+    for (int i = 0; i < 5; ++i)
+        addFieldRow(u"列%1"_s.arg(i), 1000, 1, i, u""_s);
+    VSFlexGrid grid;
+    // The second fill starts during the first one's turn of the event loop.
+    QTimer::singleShot(0, [&grid] {
+        Mod_DataManager::FillFieldSetGrid(
+            &grid, {u"field_gettable=? and field_order<2"_s, {u"Test_list"_s}});
+    });
+    Mod_DataManager::FillFieldSetGrid(&grid, {u"field_gettable=?"_s, {u"Test_list"_s}});
+    ASSERT_EQ(grid.Rows(), 3);
+    EXPECT_EQ(grid.TextMatrix(1, 1), u"列0"_s);
+    EXPECT_EQ(grid.TextMatrix(2, 1), u"列1"_s);
+    EXPECT_EQ(grid.ColComboList(4), u"0|1|2"_s);
 }
 
 } // namespace
