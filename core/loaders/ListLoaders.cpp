@@ -192,19 +192,55 @@ PageWindow startPage(const QString &table, const SqlFilter &filter, qint32 &page
     return w;
 }
 
-QSqlQuery selectRows(
-    const QString &items, const QString &table, const SqlFilter &filter, const PageWindow &w)
+// The rows of a load, newest first. A page in the older half of the result
+// is read from the oldest end, so the last page costs what the first does;
+// its few rows are then handed out in the list's order.
+class PageRows
 {
-    QString sql = u"SELECT "_s + items + u" FROM "_s + table + filter.whereClause()
-        + u" ORDER BY "_s + table + u".ID DESC"_s;
-    QVariantList binds = filter.binds;
-    if (w.count >= 0) {
-        sql = gConn.dialect().paged(sql);
-        for (qint64 v : gConn.dialect().pagingBinds(w.offset, w.count))
-            binds << v;
+public:
+    PageRows(const QString &items, const QString &table, const SqlFilter &filter, const PageWindow &w)
+    {
+        const bool fromOldest = w.count >= 0 && w.offset > (w.total - w.count) / 2;
+        QString sql = u"SELECT "_s + items + u" FROM "_s + table + filter.whereClause()
+            + u" ORDER BY "_s + table + (fromOldest ? u".ID ASC"_s : u".ID DESC"_s);
+        QVariantList binds = filter.binds;
+        if (w.count >= 0) {
+            const qint64 rows = std::min(w.count, w.total - w.offset);
+            const qint64 offset = fromOldest ? w.total - w.offset - rows : w.offset;
+            sql = gConn.dialect().paged(sql);
+            for (qint64 v : gConn.dialect().pagingBinds(offset, rows))
+                binds << v;
+        }
+        m_query = gConn.query(sql, binds);
+        if (fromOldest) {
+            m_buffered = true;
+            while (m_query.next()) {
+                const QSqlRecord record = m_query.record();
+                QVariantList values;
+                for (int i = 0; i < record.count(); ++i)
+                    values << record.value(i);
+                m_rows.prepend(values);
+            }
+            m_query.finish();
+        }
     }
-    return gConn.query(sql, binds);
-}
+    bool next()
+    {
+        if (!m_buffered)
+            return m_query.next();
+        return ++m_index < m_rows.size();
+    }
+    QVariant value(int i) const
+    {
+        return m_buffered ? m_rows.at(m_index).value(i) : m_query.value(i);
+    }
+
+private:
+    QSqlQuery m_query;
+    bool m_buffered = false;
+    QList<QVariantList> m_rows;
+    qsizetype m_index = -1;
+};
 
 QString pageLabel(const PageWindow &w)
 {
@@ -342,7 +378,7 @@ void LoadContractList(
 
     Lookups lookups;
     QList<QPair<int, qint64>> balances; // row, contract id
-    QSqlQuery q = selectRows(selectList(columns), table, filter, w);
+    PageRows q(selectList(columns), table, filter, w);
     QStringList cells;
     cells.reserve(columns.size());
     while (q.next()) {
@@ -388,8 +424,6 @@ void LoadContractList(
         if (!ticket.turn())
             return;
     }
-    q.finish();
-
     lookups.resolve(grid, PactKind, u"T_PactKind"_s, u"MC"_s);
     lookups.resolve(grid, Project, u"T_Project"_s, u"XMMC"_s);
     lookups.resolve(grid, Dictionary, u"T_DataDictionary"_s, u"MC"_s);
@@ -483,7 +517,7 @@ void loadKeptList(const QString &list, const QString &table, const QString &cate
         if (columns[j].converted && columns[j].code == u"IsUse"_s)
             stoppedCol = j;
     }
-    QSqlQuery q = selectRows(selectList(columns), table, filter, w);
+    PageRows q(selectList(columns), table, filter, w);
     QStringList cells;
     while (q.next()) {
         cells.clear();
@@ -565,8 +599,7 @@ void LoadShopList(const SqlFilter &filter, VSFlexGrid *grid, int hostMode, qint3
 
     QHash<qint64, QString> paths;
     qint64 loaded = 0;
-    QSqlQuery q
-        = selectRows(u"T_ShopList.ID, Bh, ClassID, MC, Gg, Dw, Dj, Bz, IsUse"_s, table, filter, w);
+    PageRows q(u"T_ShopList.ID, Bh, ClassID, MC, Gg, Dw, Dj, Bz, IsUse"_s, table, filter, w);
     while (q.next()) {
         const int row = grid->Rows();
         QString path;
