@@ -1,5 +1,7 @@
 #include "DictAndFieldSet.h"
 
+#include "RecordGrid.h"
+
 #include "ComboBox.h"
 #include "Globals.h"
 #include "VSFlexGrid.h"
@@ -40,9 +42,7 @@ void FillFieldSetGrid(VSFlexGrid *grid, const SqlFilter &condition)
 
     // The rows are added with a turn of the event loop each; a fill started
     // meanwhile for the same grid takes over and this one stops.
-    const int generation = grid->property("fillGeneration").toInt() + 1;
-    grid->setProperty("fillGeneration", generation);
-    QPointer<VSFlexGrid> guard(grid);
+    FillGuard guard(grid);
 
     grid->setRows(1);
     grid->setCols(6);
@@ -71,8 +71,7 @@ void FillFieldSetGrid(VSFlexGrid *grid, const SqlFilter &condition)
             cells.append(q.value(columns[c]).isNull() ? QString() : q.value(columns[c]).toString());
         grid->AddItem(cells);
         ++added;
-        QCoreApplication::processEvents();
-        if (!guard || grid->property("fillGeneration").toInt() != generation)
+        if (!guard.turn())
             return;
         grid->setRowHeight(grid->Rows() - 1, RowHeight);
     }

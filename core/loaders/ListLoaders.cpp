@@ -1,5 +1,7 @@
 #include "ListLoaders.h"
 
+#include "RecordGrid.h"
+
 #include "CellText.h"
 #include "Globals.h"
 #include "StatusPanel.h"
@@ -40,40 +42,6 @@ ListWindowParts &partsOf(ListWindow window)
     static ListWindowParts parts[4];
     return parts[static_cast<int>(window)];
 }
-
-// Each grid's newest load; an older load that finds itself outdated after an
-// event-loop turn stops without touching the grid again.
-QHash<const VSFlexGrid *, quint64> &generations()
-{
-    static QHash<const VSFlexGrid *, quint64> g;
-    return g;
-}
-
-class LoadTicket {
-public:
-    explicit LoadTicket(VSFlexGrid *grid)
-        : m_grid(grid)
-        , m_generation(++generations()[grid])
-    {
-    }
-    ~LoadTicket()
-    {
-        if (!superseded())
-            generations().remove(m_key);
-    }
-    bool superseded() const { return !m_grid || generations().value(m_key) != m_generation; }
-    // Gives the event loop its turn; false when this load must stop.
-    bool turn()
-    {
-        QCoreApplication::processEvents();
-        return !superseded();
-    }
-
-private:
-    QPointer<VSFlexGrid> m_grid;
-    const VSFlexGrid *m_key = m_grid.data();
-    quint64 m_generation;
-};
 
 struct Column {
     QString code;
@@ -345,7 +313,7 @@ int PageSizeFromBox(QLineEdit *box)
 void LoadContractList(
     const SqlFilter &filter, VSFlexGrid *grid, int hostMode, qint32 &page, bool paged)
 {
-    LoadTicket ticket(grid);
+    FillGuard ticket(grid);
     const QString table = u"T_Contract"_s;
     const QList<Column> columns = readColumns(u"Contract_list"_s, table);
     prepareGrid(grid, columns);
@@ -489,7 +457,7 @@ void loadKeptList(const QString &list, const QString &table, const QString &cate
     const QString &dictionaryCode, ListWindow window, qint32 &listPage, const SqlFilter &filter,
     VSFlexGrid *grid, int hostMode, qint32 &page, bool paged)
 {
-    LoadTicket ticket(grid);
+    FillGuard ticket(grid);
     const QList<Column> columns = readColumns(list, table);
     prepareGrid(grid, columns);
     writeStatus(StatusPanel::Loading);
@@ -572,7 +540,7 @@ void LoadProjectList(
 
 void LoadShopList(const SqlFilter &filter, VSFlexGrid *grid, int hostMode, qint32 &page, bool paged)
 {
-    LoadTicket ticket(grid);
+    FillGuard ticket(grid);
     writeStatus(StatusPanel::Loading);
     struct Fixed {
         const char16_t *header;

@@ -1,0 +1,58 @@
+#include "RecordGrid.h"
+
+#include "VSFlexGrid.h"
+
+#include <QCoreApplication>
+
+namespace Mod_DataManager {
+
+namespace {
+
+constexpr char GenerationProperty[] = "fillGeneration";
+
+} // namespace
+
+FillGuard::FillGuard(VSFlexGrid *grid)
+    : m_grid(grid)
+    , m_generation(grid->property(GenerationProperty).toInt() + 1)
+{
+    grid->setProperty(GenerationProperty, m_generation);
+}
+
+bool FillGuard::superseded() const
+{
+    return !m_grid || m_grid->property(GenerationProperty).toInt() != m_generation;
+}
+
+bool FillGuard::turn()
+{
+    QCoreApplication::processEvents();
+    return !superseded();
+}
+
+RecordGridFill::RecordGridFill(VSFlexGrid *grid, std::span<const GridColumn> columns)
+    : m_guard(grid)
+    , m_grid(grid)
+{
+    const int cols = static_cast<int>(columns.size());
+    grid->setRows(1);
+    grid->setCols(cols);
+    grid->setFixedRows(1);
+    grid->setRowHeight(0, RowHeight);
+    for (int c = 0; c < cols; ++c) {
+        grid->setColHidden(c, false);
+        grid->setTextMatrix(0, c, QString::fromUtf16(columns[size_t(c)].caption));
+        if (columns[size_t(c)].width >= 0)
+            grid->setColWidth(c, columns[size_t(c)].width);
+    }
+}
+
+int RecordGridFill::addRow(const QStringList &cells)
+{
+    m_grid->AddItem(cells);
+    const int row = m_grid->Rows() - 1;
+    m_grid->setRowHeight(row, RowHeight);
+    return row;
+}
+
+} // namespace Mod_DataManager

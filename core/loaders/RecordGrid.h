@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QPointer>
+#include <QStringList>
+
+#include <span>
+
+class VSFlexGrid;
+
+namespace Mod_DataManager {
+
+// One column of a record grid; a width below 0 leaves the width the grid has.
+struct GridColumn {
+    const char16_t *caption;
+    int width;
+};
+
+// Keeps one fill of a grid honest across its event-loop turns: a fill that
+// started later on the same grid (of any kind) wins, and one whose grid is
+// gone stops. The newest fill's number is kept on the grid itself.
+class FillGuard {
+public:
+    explicit FillGuard(VSFlexGrid *grid);
+    // Gives the event loop a turn; false when this fill has to stop.
+    bool turn();
+    bool superseded() const;
+
+private:
+    QPointer<VSFlexGrid> m_grid;
+    int m_generation;
+};
+
+// One fill of a record grid: the grid is rebuilt from its header row (one
+// fixed row, no fixed column, rows 280 twips high) and rows are appended below.
+//
+// Fills that give the event loop a turn per row stop when the grid is gone or
+// a newer fill of the same grid has started meanwhile: the newer load wins.
+class RecordGridFill {
+public:
+    static constexpr int RowHeight = 280;
+
+    RecordGridFill(VSFlexGrid *grid, std::span<const GridColumn> columns);
+
+    // Appends one row in column order; returns its row number.
+    int addRow(const QStringList &cells);
+    // Gives the event loop a turn; false when this fill has to stop.
+    bool turn() { return m_guard.turn(); }
+
+private:
+    FillGuard m_guard;
+    QPointer<VSFlexGrid> m_grid;
+};
+
+} // namespace Mod_DataManager
