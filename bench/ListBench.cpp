@@ -45,7 +45,7 @@ void useDatabase(qint64 n)
     const QString path = dataFolder() + u"/contracts-%1.db"_s.arg(n);
     if (!QFileInfo::exists(path)) {
         std::fprintf(stderr, "generating %lld contracts into %s ...\n", static_cast<long long>(n),
-                     qPrintable(path));
+            qPrintable(path));
         GeneratorOptions options;
         options.contracts = n;
         QString error;
@@ -60,9 +60,8 @@ void useDatabase(qint64 n)
     open = n;
 }
 
-struct Window
-{
-    QLineEdit pageSize{u"20"_s};
+struct Window {
+    QLineEdit pageSize {u"20"_s};
     QLabel label;
     VSFlexGroup group;
 };
@@ -104,7 +103,7 @@ enum Which { First, Last, Category };
 
 SqlFilter filterOf(Which which)
 {
-    return which == Category ? categoryFilter() : SqlFilter{};
+    return which == Category ? categoryFilter() : SqlFilter {};
 }
 
 void contractLoad(benchmark::State &state, Which which)
@@ -125,30 +124,39 @@ void contractSql(benchmark::State &state, Which which)
     const SqlFilter filter = filterOf(which);
     const QString where = filter.whereClause();
     for (auto _ : state) {
-        const qint64 total = gConn.scalar(u"SELECT COUNT(*) FROM T_Contract"_s + where, filter.binds).toLongLong();
+        const qint64 total
+            = gConn.scalar(u"SELECT COUNT(*) FROM T_Contract"_s + where, filter.binds).toLongLong();
         const bool last = which == Last;
         const qint64 rows = last ? (total % 20 ? total % 20 : 20) : 20;
         QVariantList binds = filter.binds;
         binds << rows << 0;
-        drain(gConn.query(
-            u"SELECT c.ID, c.Bh, c.MC, k.MC, p.XMMC, y.MC, c.ZJE, z.MC, "
-            "c.ZJE - COALESCE((SELECT SUM(s.Sssfje) FROM T_ContractSZ s WHERE s.Contract_ID=c.ID), 0), "
-            "f.MC, h.MC, c.QDRQ, c.KSRQ, c.JSRQ, d.MC, a.Customer_Name, b.Customer_Name, c.ISSP, c.ISGD "
-            "FROM (SELECT * FROM T_Contract"_s + where + (last ? u" ORDER BY ID ASC"_s : u" ORDER BY ID DESC"_s)
+        drain(gConn.query(u"SELECT c.ID, c.Bh, c.MC, k.MC, p.XMMC, y.MC, c.ZJE, z.MC, "
+                          "c.ZJE - COALESCE((SELECT SUM(s.Sssfje) FROM T_ContractSZ s WHERE "
+                          "s.Contract_ID=c.ID), 0), "
+                          "f.MC, h.MC, c.QDRQ, c.KSRQ, c.JSRQ, d.MC, a.Customer_Name, "
+                          "b.Customer_Name, c.ISSP, c.ISGD "
+                          "FROM (SELECT * FROM T_Contract"_s
+                + where + (last ? u" ORDER BY ID ASC"_s : u" ORDER BY ID DESC"_s)
                 + u" LIMIT ? OFFSET ?) c "
                   "LEFT JOIN T_PactKind k ON k.ID=c.ClassID LEFT JOIN T_Project p ON p.ID=c.XmID "
-                  "LEFT JOIN T_DataDictionary y ON y.ID=c.YWY LEFT JOIN T_DataDictionary z ON z.ID=c.PZ "
-                  "LEFT JOIN T_DataDictionary f ON f.ID=c.SFLX LEFT JOIN T_DataDictionary h ON h.ID=c.HTZT "
-                  "LEFT JOIN T_PactDeptKind d ON d.ID=c.SSBM LEFT JOIN T_Customer a ON a.ID=c.JFKHID "
+                  "LEFT JOIN T_DataDictionary y ON y.ID=c.YWY LEFT JOIN T_DataDictionary z ON "
+                  "z.ID=c.PZ "
+                  "LEFT JOIN T_DataDictionary f ON f.ID=c.SFLX LEFT JOIN T_DataDictionary h ON "
+                  "h.ID=c.HTZT "
+                  "LEFT JOIN T_PactDeptKind d ON d.ID=c.SSBM LEFT JOIN T_Customer a ON "
+                  "a.ID=c.JFKHID "
                   "LEFT JOIN T_Customer b ON b.ID=c.YFKHID"_s,
             binds));
-        const SqlFilter approved = SqlFilter{u"ISSP=1"_s, {}} && filter;
+        const SqlFilter approved = SqlFilter {u"ISSP=1"_s, {}} && filter;
         drain(gConn.query(u"SELECT SFLX, SUM(ZJE) FROM T_Contract"_s + approved.whereClause()
-                              + u" GROUP BY SFLX"_s, approved.binds));
-        drain(gConn.query(u"SELECT c.SFLX, SUM(s.Sssfje) FROM T_ContractSZ s JOIN T_Contract c ON "
-                          "c.ID=s.Contract_ID WHERE s.ISSP=1 AND c.ISSP=1 AND c.ID IN (SELECT ID FROM "
-                          "T_Contract"_s + where + u") GROUP BY c.SFLX"_s,
-                          filter.binds));
+                + u" GROUP BY SFLX"_s,
+            approved.binds));
+        drain(gConn.query(
+            u"SELECT c.SFLX, SUM(s.Sssfje) FROM T_ContractSZ s JOIN T_Contract c ON "
+            "c.ID=s.Contract_ID WHERE s.ISSP=1 AND c.ISSP=1 AND c.ID IN (SELECT ID FROM "
+            "T_Contract"_s
+                + where + u") GROUP BY c.SFLX"_s,
+            filter.binds));
         benchmark::DoNotOptimize(total);
     }
 }
@@ -170,11 +178,15 @@ void customerSql(benchmark::State &state)
         benchmark::DoNotOptimize(gConn.scalar(u"SELECT COUNT(*) FROM T_Customer"_s));
         // The category and department paths are names of up to three levels.
         drain(gConn.query(
-            u"SELECT c.ID, c.Customer_Name, c.Customer_JC, k1.MC, k2.MC, k3.MC, x.MC, d1.MC, d2.MC, d3.MC, "
-            "c.Office_Person, c.Office_Tel, c.Customer_Address, c.IsUse FROM (SELECT * FROM T_Customer "
+            u"SELECT c.ID, c.Customer_Name, c.Customer_JC, k1.MC, k2.MC, k3.MC, x.MC, d1.MC, "
+            u"d2.MC, d3.MC, "
+            "c.Office_Person, c.Office_Tel, c.Customer_Address, c.IsUse FROM (SELECT * FROM "
+            "T_Customer "
             "ORDER BY ID DESC LIMIT 20) c LEFT JOIN T_CustomerKind k1 ON k1.ID=c.ClassID "
-            "LEFT JOIN T_CustomerKind k2 ON k2.ID=k1.UpID LEFT JOIN T_CustomerKind k3 ON k3.ID=k2.UpID "
-            "LEFT JOIN T_DataDictionary x ON x.ID=c.CustomerXZ LEFT JOIN T_PactDeptKind d1 ON d1.ID=c.SSBM "
+            "LEFT JOIN T_CustomerKind k2 ON k2.ID=k1.UpID LEFT JOIN T_CustomerKind k3 ON "
+            "k3.ID=k2.UpID "
+            "LEFT JOIN T_DataDictionary x ON x.ID=c.CustomerXZ LEFT JOIN T_PactDeptKind d1 ON "
+            "d1.ID=c.SSBM "
             "LEFT JOIN T_PactDeptKind d2 ON d2.ID=d1.UpID LEFT JOIN T_PactDeptKind d3 ON d3.ID=d2.UpID"_s));
     }
 }
@@ -195,10 +207,13 @@ void projectSql(benchmark::State &state)
     for (auto _ : state) {
         benchmark::DoNotOptimize(gConn.scalar(u"SELECT COUNT(*) FROM T_Project"_s));
         drain(gConn.query(
-            u"SELECT p.*, k1.MC, k2.MC, k3.MC, x.MC, d1.MC, d2.MC, d3.MC FROM (SELECT * FROM T_Project "
+            u"SELECT p.*, k1.MC, k2.MC, k3.MC, x.MC, d1.MC, d2.MC, d3.MC FROM (SELECT * FROM "
+            u"T_Project "
             "ORDER BY ID DESC LIMIT 20) p LEFT JOIN T_ProjectKind k1 ON k1.ID=p.ClassID "
-            "LEFT JOIN T_ProjectKind k2 ON k2.ID=k1.UpID LEFT JOIN T_ProjectKind k3 ON k3.ID=k2.UpID "
-            "LEFT JOIN T_DataDictionary x ON x.ID=p.GCXZ LEFT JOIN T_PactDeptKind d1 ON d1.ID=p.SSBM "
+            "LEFT JOIN T_ProjectKind k2 ON k2.ID=k1.UpID LEFT JOIN T_ProjectKind k3 ON "
+            "k3.ID=k2.UpID "
+            "LEFT JOIN T_DataDictionary x ON x.ID=p.GCXZ LEFT JOIN T_PactDeptKind d1 ON "
+            "d1.ID=p.SSBM "
             "LEFT JOIN T_PactDeptKind d2 ON d2.ID=d1.UpID LEFT JOIN T_PactDeptKind d3 ON d3.ID=d2.UpID"_s));
     }
 }

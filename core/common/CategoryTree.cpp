@@ -187,4 +187,37 @@ void AddKindChildren(qint32 parentId, TreeView *tree, const QString &table)
     AddTreeChildren(parentId, tree, table, u"Child"_s);
 }
 
+ClassPathCache::ClassPathCache(const QString &table)
+    : m_sql(u"SELECT UpID, MC FROM "_s + treeTable(table) + u" WHERE ID=?"_s)
+{
+}
+
+QString ClassPathCache::path(qint32 id)
+{
+    if (const auto known = m_paths.constFind(id); known != m_paths.cend())
+        return *known;
+    QStringList names;
+    QSet<qint32> seen;
+    qint32 current = id;
+    while (!seen.contains(current) && !m_missing.contains(current)) {
+        seen.insert(current);
+        auto it = m_rows.constFind(current);
+        if (it == m_rows.cend()) {
+            QSqlQuery q = gConn.query(m_sql, {current});
+            if (!q.next()) {
+                m_missing.insert(current);
+                break;
+            }
+            it = m_rows.insert(current, {q.value(0).toInt(), q.value(1).toString()});
+        }
+        names.prepend(it->second);
+        current = it->first;
+    }
+    QString out;
+    for (const QString &name : std::as_const(names))
+        out += u"\\\\"_s + name;
+    m_paths.insert(id, out);
+    return out;
+}
+
 } // namespace Pub_Common

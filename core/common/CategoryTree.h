@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QHash>
+#include <QSet>
 #include <QString>
 
 class TreeView;
@@ -37,5 +39,20 @@ void AddTreeChildren(qint32 parentId, TreeView *tree, const QString &table, cons
 // whole table), its rows are keyed "Child" + id.
 void FillKindTree(TreeView *tree, const QString &table, const QString &rootText, qint32 topParent);
 void AddKindChildren(qint32 parentId, TreeView *tree, const QString &table);
+
+// The name paths of many rows of one tree table, as GetClassPath gives them,
+// reading each row of the table once: for the loaders, whose rows share
+// their categories and departments.
+class ClassPathCache {
+public:
+    explicit ClassPathCache(const QString &table);
+    QString path(qint32 id);
+
+private:
+    QString m_sql;
+    QHash<qint32, std::pair<qint32, QString>> m_rows; // id -> (parent, name)
+    QSet<qint32> m_missing;
+    QHash<qint32, QString> m_paths;
+};
 
 } // namespace Pub_Common

@@ -163,10 +163,10 @@ PageWindow startPage(const QString &table, const SqlFilter &filter, qint32 &page
 // The rows of a load, newest first. A page in the older half of the result
 // is read from the oldest end, so the last page costs what the first does;
 // its few rows are then handed out in the list's order.
-class PageRows
-{
+class PageRows {
 public:
-    PageRows(const QString &items, const QString &table, const SqlFilter &filter, const PageWindow &w)
+    PageRows(
+        const QString &items, const QString &table, const SqlFilter &filter, const PageWindow &w)
     {
         const bool fromOldest = w.count >= 0 && w.offset > (w.total - w.count) / 2;
         QString sql = u"SELECT "_s + items + u" FROM "_s + table + filter.whereClause()
@@ -470,13 +470,14 @@ void loadKeptList(const QString &list, const QString &table, const QString &cate
         return;
     }
 
-    // Rows of one load share categories and departments; each name is read once.
-    QHash<QPair<int, qint64>, QString> names;
-    auto lookup = [&](int kind, qint64 id, auto read) -> QString {
-        const auto key = qMakePair(kind, id);
-        auto it = names.constFind(key);
+    // Rows of one load share categories and departments; each row is read once.
+    Pub_Common::ClassPathCache categories(categoryTable);
+    Pub_Common::ClassPathCache departments(u"T_PactDeptKind"_s);
+    QHash<qint64, QString> names;
+    auto lookup = [&](qint64 id, auto read) -> QString {
+        auto it = names.constFind(id);
         if (it == names.cend())
-            it = names.insert(key, read());
+            it = names.insert(id, read());
         return *it;
     };
 
@@ -497,14 +498,12 @@ void loadKeptList(const QString &list, const QString &table, const QString &cate
             if (c.converted && !text.isEmpty()) {
                 const qint64 id = v.toLongLong();
                 if (c.code == u"ClassID"_s)
-                    text = lookup(
-                        0, id, [&] { return Pub_Common::GetClassPath(qint32(id), categoryTable); });
+                    text = categories.path(qint32(id));
                 else if (c.code == u"SSBM"_s)
-                    text = lookup(1, id,
-                        [&] { return Pub_Common::GetClassPath(qint32(id), u"T_PactDeptKind"_s); });
+                    text = departments.path(qint32(id));
                 else if (c.code == dictionaryCode)
-                    text = lookup(2, id,
-                        [&] { return Pub_Common::GetMC(qint32(id), u"T_DataDictionary"_s); });
+                    text = lookup(
+                        id, [&] { return Pub_Common::GetMC(qint32(id), u"T_DataDictionary"_s); });
             }
             if (c.converted && c.code == u"IsUse"_s)
                 text = CellText::flag(v);
@@ -565,20 +564,12 @@ void LoadShopList(const SqlFilter &filter, VSFlexGrid *grid, int hostMode, qint3
         return;
     }
 
-    QHash<qint64, QString> paths;
+    Pub_Common::ClassPathCache paths(u"T_ShopKind"_s);
     qint64 loaded = 0;
     PageRows q(u"T_ShopList.ID, Bh, ClassID, MC, Gg, Dw, Dj, Bz, IsUse"_s, table, filter, w);
     while (q.next()) {
         const int row = grid->Rows();
-        QString path;
-        if (!q.value(2).isNull()) {
-            const qint64 classId = q.value(2).toLongLong();
-            auto it = paths.constFind(classId);
-            if (it == paths.cend())
-                it = paths.insert(
-                    classId, Pub_Common::GetClassPath(qint32(classId), u"T_ShopKind"_s));
-            path = *it;
-        }
+        const QString path = q.value(2).isNull() ? QString() : paths.path(q.value(2).toInt());
         const bool stopped = CellText::isSet(q.value(8));
         grid->AddItem({q.value(0).toString(), q.value(1).toString(), path, q.value(3).toString(),
             q.value(4).toString(), q.value(5).toString(),

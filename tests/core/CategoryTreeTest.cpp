@@ -55,11 +55,13 @@ TEST(CategoryTreeTest, PathsAndDescendantsOnATreeWithOrphansAndCycles)
         {20, u",21,22,20"_s, u"21,22"_s, u"\\\\Y\\\\Z\\\\X"_s},
         {23, u",23"_s, u""_s, u"\\\\S"_s},
     };
+    Pub_Common::ClassPathCache cache(t);
     for (const Case &c : cases) {
         SCOPED_TRACE(c.id);
         EXPECT_EQ(Pub_Common::GetIDPath(c.id, t), c.idPath);
         EXPECT_EQ(Pub_Common::GetChildIDs(c.id, t), c.childIds);
         EXPECT_EQ(Pub_Common::GetClassPath(c.id, t), c.classPath);
+        EXPECT_EQ(cache.path(c.id), c.classPath);
     }
 }
 
