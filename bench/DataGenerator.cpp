@@ -3,6 +3,7 @@
 #include "ConnectionString.h"
 #include "CreateDatabase.h"
 #include "Database.h"
+#include "PasswordHash.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -185,12 +186,13 @@ GeneratedCounts GenerateData(Database &db, const GeneratorOptions &options)
         = dictionary(dict, 117, {u"现金"_s, u"银行转账"_s, u"承兑汇票"_s}, nextDict);
     const QList<int> statuses {47, 48, 115, 116};
 
+    const QString operatorHash = PasswordHash::hash(options.password);
     const QStringList operators {u"Admin"_s, u"zhang3"_s, u"li4"_s, u"wang5"_s, u"zhao6"_s};
     Inserter users(db, u"T_User"_s,
         {u"Zh"_s, u"Pwd"_s, u"BmID"_s, u"IsUse"_s, u"IsManager"_s, u"UserQX"_s, u"AddTime"_s,
             u"xm"_s});
     for (int i = 1; i < operators.size(); ++i)
-        users.add({operators[i], QString(u"pw"_s + QString::number(i)),
+        users.add({operators[i], operatorHash,
             departments.at(i % departments.size()), 0, 0, u","_s, QDate(2020, 1, 1), person(r)});
     counts.otherRows += operators.size() - 1;
 
@@ -343,7 +345,7 @@ GeneratedCounts GenerateData(Database &db, const GeneratorOptions &options)
 bool GenerateDatabaseFile(
     const QString &path, const GeneratorOptions &options, GeneratedCounts *counts, QString *error)
 {
-    if (!CreateDatabase::createSqliteFile(path, u"Admin2024"_s, error))
+    if (!CreateDatabase::createSqliteFile(path, options.password, error))
         return false;
     Database db;
     if (!db.open(ConnectionString::build({}, {}, path, u"sqlite"_s), {}, error))

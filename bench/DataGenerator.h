@@ -13,6 +13,8 @@ class Database;
 struct GeneratorOptions {
     qint64 contracts = 1000;
     std::uint64_t seed = 20241217;
+    // The password of Admin and of the generated operators (letters and digits).
+    QString password;
 };
 
 struct GeneratedCounts {

@@ -7,6 +7,7 @@
 #include "DataGenerator.h"
 #include "Globals.h"
 #include "ListLoaders.h"
+#include "PasswordHash.h"
 #include "StatusPanel.h"
 #include "VSFlexGrid.h"
 #include "VSFlexGroup.h"
@@ -48,6 +49,7 @@ void useDatabase(qint64 n)
             qPrintable(path));
         GeneratorOptions options;
         options.contracts = n;
+        options.password = PasswordHash::generate();
         QString error;
         if (!GenerateDatabaseFile(path, options, nullptr, &error)) {
             QFile::remove(path);

@@ -1,6 +1,7 @@
 // Writes a generated database for benchmarks and trials:
 //   zentaroht_gendata FILE [CONTRACTS] [SEED]
 #include "DataGenerator.h"
+#include "PasswordHash.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -20,6 +21,10 @@ int main(int argc, char *argv[])
         options.contracts = args.at(2).toLongLong();
     if (args.size() > 3)
         options.seed = args.at(3).toULongLong();
+    options.password = qEnvironmentVariable("ZENTARO_ADMIN_PASSWORD");
+    const bool generated = options.password.isEmpty();
+    if (generated)
+        options.password = PasswordHash::generate();
     QElapsedTimer timer;
     timer.start();
     GeneratedCounts counts;
@@ -32,5 +37,7 @@ int main(int argc, char *argv[])
         << counts.projects << " projects, " << counts.goods << " goods, " << counts.paymentLines
         << " payment lines, " << counts.otherRows << " other rows in " << timer.elapsed() / 1000.0
         << " s" << Qt::endl;
+    if (generated)
+        out << "password of Admin and the other operators: " << options.password << Qt::endl;
     return 0;
 }
