@@ -133,8 +133,8 @@ void contractSql(benchmark::State &state, Which which)
         QVariantList binds = filter.binds;
         binds << rows << 0;
         drain(gConn.query(u"SELECT c.ID, c.Bh, c.MC, k.MC, p.XMMC, y.MC, c.ZJE, z.MC, "
-                          "c.ZJE - COALESCE((SELECT SUM(s.Sssfje) FROM T_ContractSZ s WHERE "
-                          "s.Contract_ID=c.ID), 0), "
+                          "ROUND(c.ZJE*100) - (SELECT COALESCE(SUM(CAST(ROUND(s.Sssfje*100) AS "
+                          "INTEGER)),0) FROM T_ContractSZ s WHERE s.Contract_ID=c.ID), "
                           "f.MC, h.MC, c.QDRQ, c.KSRQ, c.JSRQ, d.MC, a.Customer_Name, "
                           "b.Customer_Name, c.ISSP, c.ISGD "
                           "FROM (SELECT * FROM T_Contract"_s
@@ -150,14 +150,16 @@ void contractSql(benchmark::State &state, Which which)
                   "LEFT JOIN T_Customer b ON b.ID=c.YFKHID"_s,
             binds));
         const SqlFilter approved = SqlFilter {u"ISSP=1"_s, {}} && filter;
-        drain(gConn.query(u"SELECT SFLX, SUM(ZJE) FROM T_Contract"_s + approved.whereClause()
-                + u" GROUP BY SFLX"_s,
-            approved.binds));
         drain(gConn.query(
-            u"SELECT c.SFLX, SUM(s.Sssfje) FROM T_ContractSZ s JOIN T_Contract c ON "
-            "c.ID=s.Contract_ID WHERE s.ISSP=1 AND c.ISSP=1 AND c.ID IN (SELECT ID FROM "
-            "T_Contract"_s
-                + where + u") GROUP BY c.SFLX"_s,
+            u"SELECT SFLX, COALESCE(SUM(CAST(ROUND(ZJE*100) AS INTEGER)),0) FROM T_Contract"_s
+                + approved.whereClause() + u" GROUP BY SFLX"_s,
+            approved.binds));
+        drain(gConn.query(u"SELECT c.SFLX, COALESCE(SUM(CAST(ROUND(s.Sssfje*100) AS INTEGER)),0) "
+                          "FROM T_ContractSZ s JOIN T_Contract c ON c.ID=s.Contract_ID WHERE "
+                          "s.ISSP=1 AND c.ISSP=1"_s
+                + (filter.isEmpty() ? QString()
+                                    : u" AND c.ID IN (SELECT ID FROM T_Contract"_s + where + u')')
+                + u" GROUP BY c.SFLX"_s,
             filter.binds));
         benchmark::DoNotOptimize(total);
     }

@@ -406,14 +406,14 @@ void LoadContractList(
         for (const auto &[row, id] : chunk)
             binds << id;
         QHash<qint64, qint64> owed;
-        QSqlQuery b = gConn.query(
-            u"SELECT c.ID, c.ZJE, COALESCE((SELECT SUM(s.Sssfje) FROM T_ContractSZ s WHERE "
-            "s.Contract_ID=c.ID), 0) FROM T_Contract c WHERE "_s
+        QSqlQuery b = gConn.query(u"SELECT c.ID, c.ZJE, (SELECT "_s
+                + gConn.dialect().sumCents(u"s.Sssfje"_s)
+                + u" FROM T_ContractSZ s WHERE s.Contract_ID=c.ID) FROM T_Contract c WHERE "_s
                 + SqlDialect::inList(u"c.ID"_s, chunk.size()),
             binds);
         while (b.next())
             owed.insert(
-                b.value(0).toLongLong(), CellText::cents(b.value(1)) - CellText::cents(b.value(2)));
+                b.value(0).toLongLong(), CellText::cents(b.value(1)) - b.value(2).toLongLong());
         for (const auto &[row, id] : chunk) {
             const auto it = owed.constFind(id);
             grid->setTextMatrix(row, balanceCol,
@@ -427,20 +427,24 @@ void LoadContractList(
         // Over the whole filter, not only the page shown.
         qint64 receivable = 0, payable = 0, received = 0, paid = 0;
         const SqlFilter approved = SqlFilter {u"T_Contract.ISSP=1"_s, {}} && filter;
-        QSqlQuery totals = gConn.query(u"SELECT SFLX, COALESCE(SUM(ZJE),0) FROM T_Contract"_s
-                + approved.whereClause() + u" GROUP BY SFLX"_s,
+        // Sums in whole cents, so that a million amounts still add up to the cent.
+        const SqlDialect &d = gConn.dialect();
+        QSqlQuery totals = gConn.query(u"SELECT SFLX, "_s + d.sumCents(u"ZJE"_s)
+                + u" FROM T_Contract"_s + approved.whereClause() + u" GROUP BY SFLX"_s,
             approved.binds);
         while (totals.next())
-            (totals.value(0).toInt() == 10 ? receivable : payable)
-                += CellText::cents(totals.value(1));
-        QSqlQuery settled = gConn.query(
-            u"SELECT c.SFLX, COALESCE(SUM(s.Sssfje),0) FROM T_ContractSZ s JOIN T_Contract c ON "
-            "c.ID=s.Contract_ID WHERE s.ISSP=1 AND c.ISSP=1 AND c.ID IN (SELECT T_Contract.ID FROM "
-            "T_Contract"_s
-                + filter.whereClause() + u") GROUP BY c.SFLX"_s,
+            (totals.value(0).toInt() == 10 ? receivable : payable) += totals.value(1).toLongLong();
+        // The filter speaks of T_Contract alone; inside the join it keeps to its own rows.
+        const QString inFilter = filter.isEmpty()
+            ? QString()
+            : u" AND c.ID IN (SELECT T_Contract.ID FROM T_Contract"_s + filter.whereClause() + u')';
+        QSqlQuery settled = gConn.query(u"SELECT c.SFLX, "_s + d.sumCents(u"s.Sssfje"_s)
+                + u" FROM T_ContractSZ s JOIN T_Contract c ON c.ID=s.Contract_ID WHERE s.ISSP=1 "
+                  "AND c.ISSP=1"_s
+                + inFilter + u" GROUP BY c.SFLX"_s,
             filter.binds);
         while (settled.next())
-            (settled.value(0).toInt() == 10 ? received : paid) += CellText::cents(settled.value(1));
+            (settled.value(0).toInt() == 10 ? received : paid) += settled.value(1).toLongLong();
         const auto f = &CellText::amountFromCents;
         parts.VSFlexGroup1->setCaption(u"当前合同金额（应收:"_s + f(receivable) + u"  应付:"_s
             + f(payable) + u"  未收："_s + f(receivable - received) + u"  未付："_s

@@ -67,7 +67,7 @@ constexpr Index contractIdx[] = {
     {"IX_Contract_ADDREN", "ADDREN"},
     {"IX_Contract_JSRQ", "JSRQ"},
     {"IX_Contract_GUID", "GUID"},
-    {"IX_Contract_ISSP", "ISSP,SFLX"},
+    {"IX_Contract_ISSP", "ISSP,SFLX,ZJE"},
 };
 
 constexpr Column contractSZ[] = {
@@ -88,7 +88,7 @@ constexpr Column contractSZ[] = {
     {"AddTime", K::DateTime},
 };
 constexpr Index contractSZIdx[] = {
-    {"IX_ContractSZ_Contract", "Contract_ID"},
+    {"IX_ContractSZ_Contract", "Contract_ID,ISSP,Sssfje"},
     {"IX_ContractSZ_Ysyfrq", "Ysyfrq"},
     {"IX_ContractSZ_Sssfrq", "Sssfrq"},
 };

@@ -61,6 +61,13 @@ QString SqlDialect::likeStartsWith(const QString &text)
     return escapeLike(text) + u'%';
 }
 
+QString SqlDialect::sumCents(const QString &amount) const
+{
+    if (m_engine == Engine::SQLite)
+        return u"COALESCE(SUM(CAST(ROUND("_s + amount + u"*100) AS INTEGER)),0)"_s;
+    return u"COALESCE(SUM(CAST(ROUND("_s + amount + u"*100,0) AS bigint)),0)"_s;
+}
+
 QString SqlDialect::now() const
 {
     return m_engine == Engine::SQLite ? u"strftime('%Y-%m-%d %H:%M:%S','now','localtime')"_s

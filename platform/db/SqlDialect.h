@@ -41,6 +41,10 @@ public:
     static QString likeStartsWith(const QString &text);
     static QString escapeLike(const QString &text);
 
+    // The sum of an amount column in whole cents, added as integers so that
+    // no rounding builds up over many rows; 0 for no rows.
+    QString sumCents(const QString &amount) const;
+
     // The current date and time as an expression.
     QString now() const;
 

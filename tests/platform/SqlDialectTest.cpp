@@ -24,6 +24,7 @@ TEST(SqlDialectTest, StatementsOfBothEngines)
         {lite.now(), mssql.now()},
         {lite.lastIdentity(), mssql.lastIdentity()},
         {lite.quoteName(u"a\"b"_s), mssql.quoteName(u"a]b"_s)},
+        {lite.sumCents(u"ZJE"_s), mssql.sumCents(u"ZJE"_s)},
     };
     const QString expected[][2] = {
         {u"BEGIN IMMEDIATE"_s, u"BEGIN TRANSACTION"_s},
@@ -35,6 +36,8 @@ TEST(SqlDialectTest, StatementsOfBothEngines)
         {u"strftime('%Y-%m-%d %H:%M:%S','now','localtime')"_s, u"GETDATE()"_s},
         {u"SELECT last_insert_rowid()"_s, u"SELECT CAST(SCOPE_IDENTITY() AS int)"_s},
         {u"\"a\"\"b\""_s, u"[a]]b]"_s},
+        {u"COALESCE(SUM(CAST(ROUND(ZJE*100) AS INTEGER)),0)"_s,
+         u"COALESCE(SUM(CAST(ROUND(ZJE*100,0) AS bigint)),0)"_s},
     };
     for (size_t i = 0; i < std::size(cases); ++i) {
         EXPECT_EQ(cases[i].sqlite, expected[i][0]) << i;
