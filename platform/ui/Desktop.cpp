@@ -86,13 +86,13 @@ int SystemDesktop::messageBox(const QString &prompt, int style, const QString &t
 {
     QMessageBox box(
         iconOf(style), title, prompt, QMessageBox::NoButton, QApplication::activeWindow());
-    const QList<ButtonSpec> specs = buttonsOf(style);
+    const QList<ButtonSpec> choices = buttonsOf(style);
     const int defaultIndex = (style & MsgBoxDefaultMask) / vbDefaultButton2;
     QHash<QAbstractButton *, int> results;
-    for (qsizetype i = 0; i < specs.size(); ++i) {
-        QPushButton *b = box.addButton(specs.at(i).button);
-        b->setText(QString::fromUtf16(specs.at(i).text));
-        results.insert(b, specs.at(i).result);
+    for (qsizetype i = 0; i < choices.size(); ++i) {
+        QPushButton *b = box.addButton(choices.at(i).button);
+        b->setText(QString::fromUtf16(choices.at(i).text));
+        results.insert(b, choices.at(i).result);
         if (i == defaultIndex)
             box.setDefaultButton(b);
     }
@@ -100,7 +100,7 @@ int SystemDesktop::messageBox(const QString &prompt, int style, const QString &t
     // Closing the box with its title bar answers Cancel where there is one, else the only button.
     if (QAbstractButton *clicked = box.clickedButton())
         return results.value(clicked, vbCancel);
-    return specs.size() == 1 ? specs.first().result : vbCancel;
+    return choices.size() == 1 ? choices.first().result : vbCancel;
 }
 
 int SystemDesktop::showModal(QDialog *dialog)
