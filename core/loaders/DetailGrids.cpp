@@ -8,6 +8,8 @@
 
 #include <QSqlRecord>
 
+#include <vector>
+
 using namespace Qt::StringLiterals;
 
 namespace Mod_DataManager {
@@ -193,9 +195,14 @@ void FillContractShopSumGrid(VSFlexGrid *grid, const SqlFilter &condition)
     }
 }
 
-void FillContractShopGrid(VSFlexGrid *grid, const SqlFilter &condition)
+namespace {
+
+// Both goods grids with number and unit: the goods columns, then the line's
+// own fields (each a column of the line table) in the order given.
+void fillGoodsLines(VSFlexGrid *grid, const SqlFilter &condition, const QString &lineTable,
+    std::initializer_list<GridColumn> ownColumns, const QStringList &ownFields)
 {
-    static constexpr GridColumn columns[] = {
+    std::vector<GridColumn> columns {
         {u"ID", 600},
         {u"货品ID", 900},
         {u"货品编号", 1000},
@@ -205,43 +212,36 @@ void FillContractShopGrid(VSFlexGrid *grid, const SqlFilter &condition)
         {u"数量", 1000},
         {u"单价", 1500},
         {u"金额", 1500},
-        {u"备注", 1500},
     };
+    columns.insert(columns.end(), ownColumns);
     RecordGridFill fill(grid, columns);
-    QSqlQuery q = select(u"select t1.ID,t1.SL,t1.DJ,t1.BZ,t1.Addren,t1.Addtime,t2.id as t2id,"
-                         u"t2.bh,t2.mc,t2.gg,t2.dw "
-                         u"from T_ContractShop t1 left join T_ShopList t2 on t1.shop_id=t2.id"_s,
+    QString fields = u"t1.ID,t1.SL,t1.DJ,"_s;
+    for (const QString &f : ownFields)
+        fields += u"t1."_s + f + u',';
+    QSqlQuery q = select(u"select "_s + fields
+            + u"t1.Addren,t1.Addtime,t2.id as t2id,t2.bh,t2.mc,t2.gg,t2.dw from "_s + lineTable
+            + u" t1 left join T_ShopList t2 on t1.shop_id=t2.id"_s,
         condition, u" order by t1.ID desc"_s);
-    const QString lines = u"T_ContractShop"_s;
-    const RowReader r(q, lines);
-    while (q.next())
-        fill.addRow(goodsCells(r, lines) << r.text(u"BZ"_s));
+    const RowReader r(q, lineTable);
+    while (q.next()) {
+        QStringList cells = goodsCells(r, lineTable);
+        for (const QString &f : ownFields)
+            cells << r.text(f);
+        fill.addRow(cells);
+    }
+}
+
+} // namespace
+
+void FillContractShopGrid(VSFlexGrid *grid, const SqlFilter &condition)
+{
+    fillGoodsLines(grid, condition, u"T_ContractShop"_s, {{u"备注", 1500}}, {u"BZ"_s});
 }
 
 void FillFhxxShopGrid(VSFlexGrid *grid, const SqlFilter &condition)
 {
-    static constexpr GridColumn columns[] = {
-        {u"ID", 600},
-        {u"货品ID", 900},
-        {u"货品编号", 1000},
-        {u"货品名称", 2000},
-        {u"规格", 1000},
-        {u"单位", 1000},
-        {u"数量", 1000},
-        {u"单价", 1500},
-        {u"金额", 1500},
-        {u"出厂编号", 1500},
-        {u"备注", 1500},
-    };
-    RecordGridFill fill(grid, columns);
-    QSqlQuery q = select(u"select t1.ID,t1.SL,t1.DJ,t1.CCBH,t1.BZ,t1.Addren,t1.Addtime,"
-                         u"t2.id as t2id,t2.bh,t2.mc,t2.gg,t2.dw "
-                         u"from T_FhxxShop t1 left join T_ShopList t2 on t1.shop_id=t2.id"_s,
-        condition, u" order by t1.ID desc"_s);
-    const QString lines = u"T_FhxxShop"_s;
-    const RowReader r(q, lines);
-    while (q.next())
-        fill.addRow(goodsCells(r, lines) << r.text(u"CCBH"_s) << r.text(u"BZ"_s));
+    fillGoodsLines(grid, condition, u"T_FhxxShop"_s, {{u"出厂编号", 1500}, {u"备注", 1500}},
+        {u"CCBH"_s, u"BZ"_s});
 }
 
 void FillCustomerJlGrid(VSFlexGrid *grid, const SqlFilter &condition)

@@ -26,7 +26,6 @@ namespace Mod_DataManager {
 
 namespace {
 
-constexpr int RowTwips = 280;
 constexpr int DefaultPageSize = 20;
 constexpr int MaxPageSize = 32767;
 // Ids looked up in one statement; well below what either engine binds at once.
@@ -87,7 +86,7 @@ void prepareGrid(VSFlexGrid *grid, int cols)
     grid->setRows(1);
     grid->setFixedRows(1);
     grid->setCols(cols);
-    grid->setRowHeight(0, RowTwips);
+    grid->setRowHeight(0, RecordGridFill::RowHeight);
     grid->setSelectionBehavior(QAbstractItemView::SelectRows);
 }
 
@@ -282,11 +281,6 @@ void RegisterListWindow(ListWindow window, const ListWindowParts &parts)
     partsOf(window) = parts;
 }
 
-ListWindowParts ListWindowOf(ListWindow window)
-{
-    return partsOf(window);
-}
-
 int PageSizeFromBox(QLineEdit *box)
 {
     if (!box)
@@ -381,8 +375,7 @@ void LoadContractList(
             }
             cells.append(text);
         }
-        grid->AddItem(cells);
-        grid->setRowHeight(row, RowTwips);
+        AppendGridRow(grid, cells);
         if (approvalCol >= 0 && cells[approvalCol] == u"是"_s)
             paintRow(grid, row, ApprovedText, MarkedBack);
         if (archiveCol >= 0 && cells[archiveCol] == u"是"_s)
@@ -513,8 +506,7 @@ void loadKeptList(const QString &list, const QString &table, const QString &cate
                 text = CellText::flag(v);
             cells.append(text);
         }
-        grid->AddItem(cells);
-        grid->setRowHeight(row, RowTwips);
+        AppendGridRow(grid, cells);
         if (stoppedCol >= 0 && cells[stoppedCol] == u"是"_s)
             paintRow(grid, row, ArchivedText, MarkedBack);
         if (!ticket.turn())
@@ -572,14 +564,13 @@ void LoadShopList(const SqlFilter &filter, VSFlexGrid *grid, int hostMode, qint3
     qint64 loaded = 0;
     PageRows q(u"T_ShopList.ID, Bh, ClassID, MC, Gg, Dw, Dj, Bz, IsUse"_s, table, filter, w);
     while (q.next()) {
-        const int row = grid->Rows();
         const QString path = q.value(2).isNull() ? QString() : paths.path(q.value(2).toInt());
         const bool stopped = CellText::isSet(q.value(8));
-        grid->AddItem({q.value(0).toString(), q.value(1).toString(), path, q.value(3).toString(),
-            q.value(4).toString(), q.value(5).toString(),
-            q.value(6).isNull() ? QString() : CellText::amount(q.value(6)), q.value(7).toString(),
-            stopped ? u"是"_s : u"否"_s});
-        grid->setRowHeight(row, RowTwips);
+        const int row = AppendGridRow(grid,
+            {q.value(0).toString(), q.value(1).toString(), path, q.value(3).toString(),
+                q.value(4).toString(), q.value(5).toString(),
+                q.value(6).isNull() ? QString() : CellText::amount(q.value(6)),
+                q.value(7).toString(), stopped ? u"是"_s : u"否"_s});
         if (stopped)
             paintRow(grid, row, ArchivedText, StoppedGoodsBack);
         ++loaded;

@@ -23,7 +23,6 @@ struct ListWindowParts {
 enum class ListWindow { Contract, Customer, Project, Shop };
 
 void RegisterListWindow(ListWindow window, const ListWindowParts &parts);
-ListWindowParts ListWindowOf(ListWindow window);
 
 // The page size a list window's box asks for: a whole number from 1 to 32767.
 // An empty box or a number below 1 gives 20, a larger number 32767, and the

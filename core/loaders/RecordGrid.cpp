@@ -47,12 +47,17 @@ RecordGridFill::RecordGridFill(VSFlexGrid *grid, std::span<const GridColumn> col
     }
 }
 
+int AppendGridRow(VSFlexGrid *grid, const QStringList &cells)
+{
+    grid->AddItem(cells);
+    const int row = grid->Rows() - 1;
+    grid->setRowHeight(row, RecordGridFill::RowHeight);
+    return row;
+}
+
 int RecordGridFill::addRow(const QStringList &cells)
 {
-    m_grid->AddItem(cells);
-    const int row = m_grid->Rows() - 1;
-    m_grid->setRowHeight(row, RowHeight);
-    return row;
+    return AppendGridRow(m_grid, cells);
 }
 
 } // namespace Mod_DataManager

@@ -15,6 +15,9 @@ struct GridColumn {
     int width;
 };
 
+// Appends one row in column order at the record grids' height; returns its row number.
+int AppendGridRow(VSFlexGrid *grid, const QStringList &cells);
+
 // Keeps one fill of a grid honest across its event-loop turns: a fill that
 // started later on the same grid (of any kind) wins, and one whose grid is
 // gone stops. The newest fill's number is kept on the grid itself.
