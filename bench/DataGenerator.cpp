@@ -1,9 +1,9 @@
-#include "DataGenerator.h"
+#include "bench/DataGenerator.h"
 
-#include "ConnectionString.h"
-#include "CreateDatabase.h"
-#include "Database.h"
-#include "PasswordHash.h"
+#include "core/schema/CreateDatabase.h"
+#include "platform/db/ConnectionString.h"
+#include "platform/db/Database.h"
+#include "platform/protect/PasswordHash.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -192,8 +192,8 @@ GeneratedCounts GenerateData(Database &db, const GeneratorOptions &options)
         {u"Zh"_s, u"Pwd"_s, u"BmID"_s, u"IsUse"_s, u"IsManager"_s, u"UserQX"_s, u"AddTime"_s,
             u"xm"_s});
     for (int i = 1; i < operators.size(); ++i)
-        users.add({operators[i], operatorHash,
-            departments.at(i % departments.size()), 0, 0, u","_s, QDate(2020, 1, 1), person(r)});
+        users.add({operators[i], operatorHash, departments.at(i % departments.size()), 0, 0, u","_s,
+            QDate(2020, 1, 1), person(r)});
     counts.otherRows += operators.size() - 1;
 
     const qint64 customerCount = std::max<qint64>(50, options.contracts / 10);

@@ -1,8 +1,8 @@
 // Filling the grid with a large list and grouping it, against a plain vector
 // that only stores the same texts. Memory is what the heap holds after the
 // fill (malloc statistics), so the view's own bookkeeping counts too.
-#include "VSFlexGrid.h"
-#include "VSFlexGroup.h"
+#include "core/grid/VSFlexGroup.h"
+#include "platform/ui/VSFlexGrid.h"
 
 #include <QApplication>
 #include <QHeaderView>

@@ -3,15 +3,15 @@
 // content (the page's rows with their names, the row count, the summary sums)
 // run alone. The databases are made once and kept in ZENTARO_BENCH_DATA
 // (default: bench-data beside the program).
-#include "ConnectionString.h"
-#include "DataGenerator.h"
-#include "Globals.h"
-#include "ListLoaders.h"
-#include "PasswordHash.h"
-#include "StatusPanel.h"
-#include "VSFlexGrid.h"
-#include "VSFlexGroup.h"
-#include "common/CategoryTree.h"
+#include "bench/DataGenerator.h"
+#include "core/Globals.h"
+#include "core/StatusPanel.h"
+#include "core/common/CategoryTree.h"
+#include "core/grid/VSFlexGroup.h"
+#include "core/loaders/ListLoaders.h"
+#include "platform/db/ConnectionString.h"
+#include "platform/protect/PasswordHash.h"
+#include "platform/ui/VSFlexGrid.h"
 
 #include <QApplication>
 #include <QDir>

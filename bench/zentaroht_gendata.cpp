@@ -1,7 +1,7 @@
 // Writes a generated database for benchmarks and trials:
 //   zentaroht_gendata FILE [CONTRACTS] [SEED]
-#include "DataGenerator.h"
-#include "PasswordHash.h"
+#include "bench/DataGenerator.h"
+#include "platform/protect/PasswordHash.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

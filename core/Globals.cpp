@@ -1,4 +1,4 @@
-#include "Globals.h"
+#include "core/Globals.h"
 
 // Never destroyed: the connection lives until the process ends, and the
 // database layer's own statics may be gone by the time globals are torn down.

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Database.h"
-#include "SqlFilter.h"
+#include "platform/db/Database.h"
+#include "platform/db/SqlFilter.h"
 
 #include <QString>
 

@@ -1,9 +1,9 @@
-#include "Mod_Main.h"
+#include "core/Mod_Main.h"
 
-#include "AppFolder.h"
-#include "Desktop.h"
-#include "Globals.h"
-#include "common/Connection.h"
+#include "core/AppFolder.h"
+#include "core/Globals.h"
+#include "core/common/Connection.h"
+#include "platform/ui/Desktop.h"
 
 using namespace Qt::StringLiterals;
 

@@ -1,4 +1,4 @@
-#include "StatusPanel.h"
+#include "core/StatusPanel.h"
 
 namespace StatusPanel {
 

@@ -1,11 +1,11 @@
-#include "frmSysStep.h"
+#include "setup/frmSysStep.h"
 
-#include "AppFolder.h"
-#include "ConnectionString.h"
-#include "Database.h"
-#include "MsgBox.h"
-#include "Twips.h"
-#include "common/Settings.h"
+#include "core/AppFolder.h"
+#include "core/common/Settings.h"
+#include "platform/db/ConnectionString.h"
+#include "platform/db/Database.h"
+#include "platform/ui/MsgBox.h"
+#include "platform/ui/Twips.h"
 
 #include <QCoreApplication>
 #include <QGridLayout>

@@ -1,4 +1,4 @@
-#include "frmSysStep.h"
+#include "setup/frmSysStep.h"
 
 #include <QApplication>
 

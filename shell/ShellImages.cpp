@@ -1,4 +1,4 @@
-#include "ShellImages.h"
+#include "shell/ShellImages.h"
 
 #include <QApplication>
 #include <QStyle>

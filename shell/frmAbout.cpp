@@ -1,9 +1,9 @@
-#include "frmAbout.h"
+#include "shell/frmAbout.h"
 
-#include "ControlNames.h"
-#include "Desktop.h"
-#include "Globals.h"
-#include "Twips.h"
+#include "core/Globals.h"
+#include "platform/ui/ControlNames.h"
+#include "platform/ui/Desktop.h"
+#include "platform/ui/Twips.h"
 
 #include <QGridLayout>
 #include <QLabel>

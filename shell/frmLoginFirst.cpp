@@ -1,10 +1,10 @@
-#include "frmLoginFirst.h"
+#include "shell/frmLoginFirst.h"
 
-#include "AppFolder.h"
-#include "ControlNames.h"
-#include "Desktop.h"
-#include "Globals.h"
-#include "common/Settings.h"
+#include "core/AppFolder.h"
+#include "core/Globals.h"
+#include "core/common/Settings.h"
+#include "platform/ui/ControlNames.h"
+#include "platform/ui/Desktop.h"
 
 #include <QFormLayout>
 #include <QGroupBox>

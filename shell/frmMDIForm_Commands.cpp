@@ -1,19 +1,19 @@
 // The commands of the main toolbar, the settings list and the menus.
-#include "frmMDIForm.h"
+#include "shell/frmMDIForm.h"
 
-#include "AppFolder.h"
-#include "AppTitle.h"
-#include "Desktop.h"
-#include "Globals.h"
-#include "ListView.h"
-#include "ShellImages.h"
-#include "ToolBar.h"
-#include "TreeView.h"
-#include "common/Purview.h"
-#include "frmAbout.h"
-#include "frmLoginFirst.h"
-#include "frmMdyPwd.h"
-#include "frmWnl.h"
+#include "core/AppFolder.h"
+#include "core/Globals.h"
+#include "core/common/Purview.h"
+#include "platform/ui/Desktop.h"
+#include "platform/ui/ListView.h"
+#include "platform/ui/ToolBar.h"
+#include "platform/ui/TreeView.h"
+#include "shell/AppTitle.h"
+#include "shell/ShellImages.h"
+#include "shell/frmAbout.h"
+#include "shell/frmLoginFirst.h"
+#include "shell/frmMdyPwd.h"
+#include "shell/frmWnl.h"
 
 #include <QAction>
 #include <QFile>

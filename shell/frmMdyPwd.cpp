@@ -1,10 +1,10 @@
-#include "frmMdyPwd.h"
+#include "shell/frmMdyPwd.h"
 
-#include "ControlNames.h"
-#include "Desktop.h"
-#include "Globals.h"
-#include "PasswordHash.h"
-#include "common/TextRoutines.h"
+#include "core/Globals.h"
+#include "core/common/TextRoutines.h"
+#include "platform/protect/PasswordHash.h"
+#include "platform/ui/ControlNames.h"
+#include "platform/ui/Desktop.h"
 
 #include <QApplication>
 #include <QGridLayout>

@@ -1,7 +1,7 @@
-#include "frmWnl.h"
+#include "shell/frmWnl.h"
 
-#include "Desktop.h"
-#include "ToolBar.h"
+#include "platform/ui/Desktop.h"
+#include "platform/ui/ToolBar.h"
 
 #include <QCalendarWidget>
 #include <QStyle>

@@ -1,8 +1,8 @@
-#include "AppTitle.h"
-#include "Globals.h"
-#include "Mod_Main.h"
-#include "frmLogin.h"
-#include "frmMDIForm.h"
+#include "core/Globals.h"
+#include "core/Mod_Main.h"
+#include "shell/AppTitle.h"
+#include "shell/frmLogin.h"
+#include "shell/frmMDIForm.h"
 
 #include <QApplication>
 

@@ -1,8 +1,8 @@
-#include "CategoryTree.h"
+#include "core/common/CategoryTree.h"
 
-#include "Globals.h"
-#include "TreeView.h"
-#include "schema/Schema.h"
+#include "core/Globals.h"
+#include "core/schema/Schema.h"
+#include "platform/ui/TreeView.h"
 
 #include <QSet>
 

@@ -1,10 +1,10 @@
-#include "Connection.h"
+#include "core/common/Connection.h"
 
-#include "AppFolder.h"
-#include "ConnectionString.h"
-#include "Globals.h"
-#include "Settings.h"
-#include "schema/Schema.h"
+#include "core/AppFolder.h"
+#include "core/Globals.h"
+#include "core/common/Settings.h"
+#include "core/schema/Schema.h"
+#include "platform/db/ConnectionString.h"
 
 #include <limits>
 

@@ -1,8 +1,8 @@
-#include "Numbering.h"
+#include "core/common/Numbering.h"
 
-#include "Desktop.h"
-#include "Globals.h"
-#include "TextRoutines.h"
+#include "core/Globals.h"
+#include "core/common/TextRoutines.h"
+#include "platform/ui/Desktop.h"
 
 #include <QRegularExpression>
 #include <QtNumeric>

@@ -1,4 +1,4 @@
-#include "Pinyin.h"
+#include "core/common/Pinyin.h"
 
 #include <QStringEncoder>
 

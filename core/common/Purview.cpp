@@ -1,9 +1,9 @@
-#include "Purview.h"
+#include "core/common/Purview.h"
 
-#include "CategoryTree.h"
-#include "Desktop.h"
-#include "Globals.h"
-#include "TextRoutines.h"
+#include "core/Globals.h"
+#include "core/common/CategoryTree.h"
+#include "core/common/TextRoutines.h"
+#include "platform/ui/Desktop.h"
 
 using namespace Qt::StringLiterals;
 

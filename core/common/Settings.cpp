@@ -1,7 +1,7 @@
-#include "Settings.h"
+#include "core/common/Settings.h"
 
-#include "IniFile.h"
-#include "Protect.h"
+#include "platform/ini/IniFile.h"
+#include "platform/protect/Protect.h"
 
 namespace Pub_Common {
 

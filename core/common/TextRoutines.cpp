@@ -1,6 +1,6 @@
-#include "TextRoutines.h"
+#include "core/common/TextRoutines.h"
 
-#include "Globals.h"
+#include "core/Globals.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "UniCaption.h"
+#include "core/common/UniCaption.h"
 
 #include <QUuid>
 

@@ -9,10 +9,10 @@
 // The Admin password comes from ZENTARO_ADMIN_PASSWORD or is generated and
 // printed once; only its salted hash is stored.
 
-#include "AppFolder.h"
-#include "CreateDatabase.h"
-#include "PasswordHash.h"
-#include "common/Settings.h"
+#include "core/AppFolder.h"
+#include "core/common/Settings.h"
+#include "core/schema/CreateDatabase.h"
+#include "platform/protect/PasswordHash.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,7 +1,7 @@
-#include "VSFlexGroup.h"
+#include "core/grid/VSFlexGroup.h"
 
-#include "Twips.h"
-#include "VSFlexGrid.h"
+#include "platform/ui/Twips.h"
+#include "platform/ui/VSFlexGrid.h"
 
 #include <QApplication>
 #include <QHeaderView>

@@ -1,7 +1,7 @@
-#include "CellText.h"
+#include "core/loaders/CellText.h"
 
-#include "Database.h"
-#include "schema/Schema.h"
+#include "core/schema/Schema.h"
+#include "platform/db/Database.h"
 
 #include <QDateTime>
 #include <QSqlField>

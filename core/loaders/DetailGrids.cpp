@@ -1,10 +1,10 @@
-#include "DetailGrids.h"
+#include "core/loaders/DetailGrids.h"
 
-#include "CellText.h"
-#include "Globals.h"
-#include "RecordGrid.h"
-#include "VSFlexGrid.h"
-#include "common/CategoryTree.h"
+#include "core/Globals.h"
+#include "core/common/CategoryTree.h"
+#include "core/loaders/CellText.h"
+#include "core/loaders/RecordGrid.h"
+#include "platform/ui/VSFlexGrid.h"
 
 #include <QSqlRecord>
 

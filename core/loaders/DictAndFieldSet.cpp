@@ -1,10 +1,10 @@
-#include "DictAndFieldSet.h"
+#include "core/loaders/DictAndFieldSet.h"
 
-#include "RecordGrid.h"
+#include "core/loaders/RecordGrid.h"
 
-#include "ComboBox.h"
-#include "Globals.h"
-#include "VSFlexGrid.h"
+#include "core/Globals.h"
+#include "platform/ui/ComboBox.h"
+#include "platform/ui/VSFlexGrid.h"
 
 #include <QCoreApplication>
 #include <QPointer>

@@ -1,14 +1,14 @@
-#include "ListLoaders.h"
+#include "core/loaders/ListLoaders.h"
 
-#include "RecordGrid.h"
+#include "core/loaders/RecordGrid.h"
 
-#include "CellText.h"
-#include "Globals.h"
-#include "StatusPanel.h"
-#include "VSFlexGrid.h"
-#include "VSFlexGroup.h"
-#include "common/CategoryTree.h"
-#include "schema/Schema.h"
+#include "core/Globals.h"
+#include "core/StatusPanel.h"
+#include "core/common/CategoryTree.h"
+#include "core/grid/VSFlexGroup.h"
+#include "core/loaders/CellText.h"
+#include "core/schema/Schema.h"
+#include "platform/ui/VSFlexGrid.h"
 
 #include <QCoreApplication>
 #include <QHash>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SqlFilter.h"
+#include "platform/db/SqlFilter.h"
 
 #include <QPointer>
 

@@ -1,10 +1,10 @@
-#include "PaymentGrid.h"
+#include "core/loaders/PaymentGrid.h"
 
-#include "CellText.h"
-#include "Globals.h"
-#include "MsgBox.h"
-#include "RecordGrid.h"
-#include "VSFlexGrid.h"
+#include "core/Globals.h"
+#include "core/loaders/CellText.h"
+#include "core/loaders/RecordGrid.h"
+#include "platform/ui/MsgBox.h"
+#include "platform/ui/VSFlexGrid.h"
 
 #include <QColor>
 #include <QSqlRecord>

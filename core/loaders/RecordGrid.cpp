@@ -1,6 +1,6 @@
-#include "RecordGrid.h"
+#include "core/loaders/RecordGrid.h"
 
-#include "VSFlexGrid.h"
+#include "platform/ui/VSFlexGrid.h"
 
 #include <QCoreApplication>
 

@@ -1,6 +1,6 @@
-#include "ReportDocument.h"
+#include "core/print/ReportDocument.h"
 
-#include "VSFlexGrid.h"
+#include "platform/ui/VSFlexGrid.h"
 
 #include <QPaintDevice>
 #include <QPainter>

@@ -1,6 +1,6 @@
-#include "frmTitleStep.h"
+#include "core/print/frmTitleStep.h"
 
-#include "frmVSPrintReport.h"
+#include "core/print/frmVSPrintReport.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

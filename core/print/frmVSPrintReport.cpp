@@ -1,11 +1,11 @@
-#include "frmVSPrintReport.h"
+#include "core/print/frmVSPrintReport.h"
 
-#include "Desktop.h"
-#include "Globals.h"
-#include "StyledButton.h"
-#include "Twips.h"
-#include "VSFlexGrid.h"
-#include "frmTitleStep.h"
+#include "core/Globals.h"
+#include "core/print/frmTitleStep.h"
+#include "platform/ui/Desktop.h"
+#include "platform/ui/StyledButton.h"
+#include "platform/ui/Twips.h"
+#include "platform/ui/VSFlexGrid.h"
 
 #include <QCoreApplication>
 #include <QGraphicsView>

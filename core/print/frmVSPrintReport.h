@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ReportDocument.h"
+#include "core/print/ReportDocument.h"
 
 #include <QDialog>
 #include <QPointer>

@@ -1,11 +1,11 @@
-#include "CreateDatabase.h"
+#include "core/schema/CreateDatabase.h"
 
-#include "ConnectionString.h"
-#include "DataFiledSeed.h"
-#include "Database.h"
-#include "PasswordHash.h"
-#include "Schema.h"
-#include "common/TextRoutines.h"
+#include "core/common/TextRoutines.h"
+#include "core/schema/DataFiledSeed.h"
+#include "core/schema/Schema.h"
+#include "platform/db/ConnectionString.h"
+#include "platform/db/Database.h"
+#include "platform/protect/PasswordHash.h"
 
 #include <QFile>
 #include <QFileInfo>

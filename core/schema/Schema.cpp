@@ -1,4 +1,4 @@
-#include "Schema.h"
+#include "core/schema/Schema.h"
 
 #include <array>
 

@@ -1,4 +1,4 @@
-#include "ConnectionString.h"
+#include "platform/db/ConnectionString.h"
 
 using namespace Qt::StringLiterals;
 

@@ -1,6 +1,6 @@
-#include "Database.h"
+#include "platform/db/Database.h"
 
-#include "ConnectionString.h"
+#include "platform/db/ConnectionString.h"
 
 #include <QAtomicInt>
 #include <QDate>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "DbError.h"
-#include "SqlDialect.h"
+#include "platform/db/DbError.h"
+#include "platform/db/SqlDialect.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>

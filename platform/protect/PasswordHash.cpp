@@ -1,4 +1,4 @@
-#include "PasswordHash.h"
+#include "platform/protect/PasswordHash.h"
 
 #include <QByteArray>
 

@@ -1,4 +1,4 @@
-#include "Protect.h"
+#include "platform/protect/Protect.h"
 
 #include <QByteArray>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "ComboBox.h"
+#include "platform/ui/ComboBox.h"
 
 ComboBox::ComboBox(QWidget *parent)
     : QComboBox(parent)

@@ -1,6 +1,6 @@
-#include "DatePicker.h"
+#include "platform/ui/DatePicker.h"
 
-#include "Desktop.h"
+#include "platform/ui/Desktop.h"
 
 #include <QCheckBox>
 #include <QLineEdit>

@@ -1,4 +1,4 @@
-#include "Desktop.h"
+#include "platform/ui/Desktop.h"
 
 #include <QApplication>
 #include <QDesktopServices>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "MsgBox.h"
+#include "platform/ui/MsgBox.h"
 
 #include <QDateTime>
 #include <QString>

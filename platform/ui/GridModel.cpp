@@ -1,4 +1,4 @@
-#include "GridModel.h"
+#include "platform/ui/GridModel.h"
 
 #include <QFont>
 

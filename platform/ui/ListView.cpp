@@ -1,6 +1,6 @@
-#include "ListView.h"
+#include "platform/ui/ListView.h"
 
-#include "Twips.h"
+#include "platform/ui/Twips.h"
 
 #include <QHeaderView>
 

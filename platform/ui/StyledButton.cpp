@@ -1,4 +1,4 @@
-#include "StyledButton.h"
+#include "platform/ui/StyledButton.h"
 
 using namespace Qt::StringLiterals;
 

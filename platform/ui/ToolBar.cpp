@@ -1,4 +1,4 @@
-#include "ToolBar.h"
+#include "platform/ui/ToolBar.h"
 
 #include <QMenu>
 #include <QToolButton>

@@ -1,4 +1,4 @@
-#include "TreeView.h"
+#include "platform/ui/TreeView.h"
 
 #include <QTreeWidgetItemIterator>
 

@@ -1,6 +1,6 @@
-#include "VSFlexGrid.h"
+#include "platform/ui/VSFlexGrid.h"
 
-#include "Twips.h"
+#include "platform/ui/Twips.h"
 
 #include <QComboBox>
 #include <QHeaderView>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "GridModel.h"
+#include "platform/ui/GridModel.h"
 
 #include <QTableView>
 

@@ -1,6 +1,6 @@
-#include "ConnectionString.h"
-#include "DataGenerator.h"
-#include "Database.h"
+#include "bench/DataGenerator.h"
+#include "platform/db/ConnectionString.h"
+#include "platform/db/Database.h"
 
 #include <QCryptographicHash>
 #include <QSqlQuery>

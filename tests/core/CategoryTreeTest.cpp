@@ -1,7 +1,7 @@
-#include "common/CategoryTree.h"
-#include "Globals.h"
-#include "TreeView.h"
-#include "Workstation.h"
+#include "core/common/CategoryTree.h"
+#include "core/Globals.h"
+#include "platform/ui/TreeView.h"
+#include "tests/support/Workstation.h"
 
 #include <QPixmap>
 

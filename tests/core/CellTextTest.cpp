@@ -1,4 +1,4 @@
-#include "CellText.h"
+#include "core/loaders/CellText.h"
 
 #include <QDateTime>
 

@@ -1,7 +1,7 @@
-#include "DetailGrids.h"
-#include "Globals.h"
-#include "VSFlexGrid.h"
-#include "Workstation.h"
+#include "core/loaders/DetailGrids.h"
+#include "core/Globals.h"
+#include "platform/ui/VSFlexGrid.h"
+#include "tests/support/Workstation.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

@@ -1,8 +1,8 @@
-#include "ComboBox.h"
-#include "DictAndFieldSet.h"
-#include "Globals.h"
-#include "VSFlexGrid.h"
-#include "Workstation.h"
+#include "core/Globals.h"
+#include "core/loaders/DictAndFieldSet.h"
+#include "platform/ui/ComboBox.h"
+#include "platform/ui/VSFlexGrid.h"
+#include "tests/support/Workstation.h"
 
 #include <QTimer>
 

@@ -1,5 +1,5 @@
-#include "VSFlexGrid.h"
-#include "VSFlexGroup.h"
+#include "core/grid/VSFlexGroup.h"
+#include "platform/ui/VSFlexGrid.h"
 
 #include <QApplication>
 #include <QHeaderView>

@@ -1,10 +1,10 @@
-#include "ListLoaders.h"
-#include "Globals.h"
-#include "ScriptedDesktop.h"
-#include "StatusPanel.h"
-#include "VSFlexGrid.h"
-#include "VSFlexGroup.h"
-#include "Workstation.h"
+#include "core/loaders/ListLoaders.h"
+#include "core/Globals.h"
+#include "core/StatusPanel.h"
+#include "core/grid/VSFlexGroup.h"
+#include "platform/ui/VSFlexGrid.h"
+#include "tests/support/ScriptedDesktop.h"
+#include "tests/support/Workstation.h"
 
 #include <QLabel>
 #include <QLineEdit>

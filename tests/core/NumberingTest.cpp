@@ -1,7 +1,7 @@
-#include "common/Numbering.h"
-#include "Globals.h"
-#include "ScriptedDesktop.h"
-#include "Workstation.h"
+#include "core/common/Numbering.h"
+#include "core/Globals.h"
+#include "tests/support/ScriptedDesktop.h"
+#include "tests/support/Workstation.h"
 
 #include <gtest/gtest.h>
 

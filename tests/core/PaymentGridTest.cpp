@@ -1,8 +1,8 @@
-#include "PaymentGrid.h"
-#include "Globals.h"
-#include "ScriptedDesktop.h"
-#include "VSFlexGrid.h"
-#include "Workstation.h"
+#include "core/loaders/PaymentGrid.h"
+#include "core/Globals.h"
+#include "platform/ui/VSFlexGrid.h"
+#include "tests/support/ScriptedDesktop.h"
+#include "tests/support/Workstation.h"
 
 #include <QDateTime>
 

@@ -1,4 +1,4 @@
-#include "common/Pinyin.h"
+#include "core/common/Pinyin.h"
 
 #include <QStringEncoder>
 

@@ -1,8 +1,8 @@
-#include "Globals.h"
-#include "ScriptedDesktop.h"
-#include "VSFlexGrid.h"
-#include "frmTitleStep.h"
-#include "frmVSPrintReport.h"
+#include "core/Globals.h"
+#include "core/print/frmTitleStep.h"
+#include "core/print/frmVSPrintReport.h"
+#include "platform/ui/VSFlexGrid.h"
+#include "tests/support/ScriptedDesktop.h"
 
 #include <QFile>
 #include <QLabel>

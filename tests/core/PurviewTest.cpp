@@ -1,8 +1,8 @@
-#include "common/Purview.h"
-#include "Globals.h"
-#include "ScriptedDesktop.h"
-#include "Workstation.h"
-#include "common/CategoryTree.h"
+#include "core/common/Purview.h"
+#include "core/Globals.h"
+#include "core/common/CategoryTree.h"
+#include "tests/support/ScriptedDesktop.h"
+#include "tests/support/Workstation.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "CreateDatabase.h"
-#include "Globals.h"
-#include "Workstation.h"
+#include "core/Globals.h"
+#include "core/schema/CreateDatabase.h"
+#include "tests/support/Workstation.h"
 
 #include <QCryptographicHash>
 #include <QFile>

@@ -1,10 +1,10 @@
-#include "AppFolder.h"
-#include "Globals.h"
-#include "Mod_Main.h"
-#include "ScriptedDesktop.h"
-#include "Workstation.h"
-#include "common/Connection.h"
-#include "common/Settings.h"
+#include "core/AppFolder.h"
+#include "core/Globals.h"
+#include "core/Mod_Main.h"
+#include "core/common/Connection.h"
+#include "core/common/Settings.h"
+#include "tests/support/ScriptedDesktop.h"
+#include "tests/support/Workstation.h"
 
 #include <QDir>
 #include <QDirIterator>

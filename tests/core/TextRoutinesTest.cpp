@@ -1,7 +1,7 @@
-#include "common/TextRoutines.h"
-#include "Globals.h"
-#include "Workstation.h"
-#include "common/UniCaption.h"
+#include "core/common/TextRoutines.h"
+#include "core/Globals.h"
+#include "core/common/UniCaption.h"
+#include "tests/support/Workstation.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -1,7 +1,7 @@
 // Takes ids from the workstation's database as fast as it can, printing each:
 // the other half of the test that two workstations never get the same id.
-#include "Globals.h"
-#include "common/Connection.h"
+#include "core/Globals.h"
+#include "core/common/Connection.h"
 
 #include <QCoreApplication>
 

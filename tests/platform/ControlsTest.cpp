@@ -1,7 +1,7 @@
-#include "ComboBox.h"
-#include "StatusBar.h"
-#include "ToolBar.h"
-#include "TreeView.h"
+#include "platform/ui/ComboBox.h"
+#include "platform/ui/StatusBar.h"
+#include "platform/ui/ToolBar.h"
+#include "platform/ui/TreeView.h"
 
 #include <QAction>
 #include <QMenu>

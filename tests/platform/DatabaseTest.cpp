@@ -1,5 +1,5 @@
-#include "Database.h"
-#include "ConnectionString.h"
+#include "platform/db/Database.h"
+#include "platform/db/ConnectionString.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,6 +1,6 @@
-#include "DatePicker.h"
-#include "StyledButton.h"
-#include "VSFlexGrid.h"
+#include "platform/ui/DatePicker.h"
+#include "platform/ui/StyledButton.h"
+#include "platform/ui/VSFlexGrid.h"
 
 #include <QCheckBox>
 #include <QComboBox>

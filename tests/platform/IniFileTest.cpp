@@ -1,6 +1,6 @@
-#include "IniFile.h"
-#include "Protect.h"
-#include "common/Settings.h"
+#include "platform/ini/IniFile.h"
+#include "core/common/Settings.h"
+#include "platform/protect/Protect.h"
 
 #include <QFile>
 #include <QStringEncoder>

@@ -1,6 +1,6 @@
-#include "Protect.h"
-#include "IniFile.h"
-#include "PasswordHash.h"
+#include "platform/protect/Protect.h"
+#include "platform/ini/IniFile.h"
+#include "platform/protect/PasswordHash.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "SqlDialect.h"
+#include "platform/db/SqlDialect.h"
 
 #include <gtest/gtest.h>
 
@@ -37,7 +37,7 @@ TEST(SqlDialectTest, StatementsOfBothEngines)
         {u"SELECT last_insert_rowid()"_s, u"SELECT CAST(SCOPE_IDENTITY() AS int)"_s},
         {u"\"a\"\"b\""_s, u"[a]]b]"_s},
         {u"COALESCE(SUM(CAST(ROUND(ZJE*100) AS INTEGER)),0)"_s,
-         u"COALESCE(SUM(CAST(ROUND(ZJE*100,0) AS bigint)),0)"_s},
+            u"COALESCE(SUM(CAST(ROUND(ZJE*100,0) AS bigint)),0)"_s},
     };
     for (size_t i = 0; i < std::size(cases); ++i) {
         EXPECT_EQ(cases[i].sqlite, expected[i][0]) << i;

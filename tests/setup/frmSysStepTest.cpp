@@ -1,13 +1,13 @@
-#include "frmSysStep.h"
-#include "AppFolder.h"
-#include "ConnectionString.h"
-#include "Globals.h"
-#include "Mod_Main.h"
-#include "Protect.h"
-#include "ScriptedDesktop.h"
-#include "Workstation.h"
-#include "common/Connection.h"
-#include "common/Settings.h"
+#include "setup/frmSysStep.h"
+#include "core/AppFolder.h"
+#include "core/Globals.h"
+#include "core/Mod_Main.h"
+#include "core/common/Connection.h"
+#include "core/common/Settings.h"
+#include "platform/db/ConnectionString.h"
+#include "platform/protect/Protect.h"
+#include "tests/support/ScriptedDesktop.h"
+#include "tests/support/Workstation.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,12 +1,12 @@
-#include "AppFolder.h"
-#include "PasswordHash.h"
-#include "Protect.h"
-#include "ShellFixture.h"
-#include "SingleInstance.h"
-#include "StatusBar.h"
-#include "frmLogin.h"
-#include "frmLoginFirst.h"
-#include "frmMdyPwd.h"
+#include "core/AppFolder.h"
+#include "platform/protect/PasswordHash.h"
+#include "platform/protect/Protect.h"
+#include "platform/ui/SingleInstance.h"
+#include "platform/ui/StatusBar.h"
+#include "shell/frmLogin.h"
+#include "shell/frmLoginFirst.h"
+#include "shell/frmMdyPwd.h"
+#include "tests/shell/ShellFixture.h"
 
 #include <QCheckBox>
 #include <QLabel>

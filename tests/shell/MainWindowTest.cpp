@@ -1,13 +1,13 @@
-#include "ListView.h"
-#include "PasswordHash.h"
-#include "ShellFixture.h"
-#include "StatusBar.h"
-#include "ToolBar.h"
-#include "TreeView.h"
-#include "frmAbout.h"
-#include "frmLogin.h"
-#include "frmLoginFirst.h"
-#include "frmWnl.h"
+#include "platform/protect/PasswordHash.h"
+#include "platform/ui/ListView.h"
+#include "platform/ui/StatusBar.h"
+#include "platform/ui/ToolBar.h"
+#include "platform/ui/TreeView.h"
+#include "shell/frmAbout.h"
+#include "shell/frmLogin.h"
+#include "shell/frmLoginFirst.h"
+#include "shell/frmWnl.h"
+#include "tests/shell/ShellFixture.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "Globals.h"
-#include "ScriptedDesktop.h"
-#include "Workstation.h"
-#include "common/Settings.h"
-#include "frmMDIForm.h"
+#include "core/Globals.h"
+#include "core/common/Settings.h"
+#include "shell/frmMDIForm.h"
+#include "tests/support/ScriptedDesktop.h"
+#include "tests/support/Workstation.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Desktop.h"
+#include "platform/ui/Desktop.h"
 
 #include <QList>
 #include <QQueue>

@@ -1,9 +1,9 @@
-#include "Workstation.h"
+#include "tests/support/Workstation.h"
 
-#include "CreateDatabase.h"
-#include "Globals.h"
-#include "common/Connection.h"
-#include "common/Settings.h"
+#include "core/Globals.h"
+#include "core/common/Connection.h"
+#include "core/common/Settings.h"
+#include "core/schema/CreateDatabase.h"
 
 #include <stdexcept>
 
