@@ -319,13 +319,17 @@ TEST_F(PrintPreviewTest, PrintShowsEachPageAndCancelStopsAfterThePageInHand)
     auto progress = [this] { return form.findChild<QDialog *>(u"PrintProgress"_s); };
     auto progressText = [&] { return progress()->findChild<QLabel *>(u"lblPrinting"_s)->text(); };
 
-    // Every turn of the event loop while printing sees the page in hand.
+    // Every turn of the event loop while printing sees the page in hand; the
+    // preview window activated meanwhile leaves the print alone.
     QStringList shown;
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, [&] {
         if (progress() && progress()->isVisible()
-            && (shown.isEmpty() || shown.last() != progressText()))
+            && (shown.isEmpty() || shown.last() != progressText())) {
             shown << progressText();
+            QEvent activate(QEvent::WindowActivate);
+            QCoreApplication::sendEvent(&form, &activate);
+        }
     });
     watch.start(0);
     QTest::mouseClick(form.CurtButton4, Qt::LeftButton);
