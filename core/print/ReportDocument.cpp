@@ -43,6 +43,7 @@ void ReportDocument::layout(const VSFlexGrid *grid, const QString &title1, const
     const QString &footer, const QSizeF &pageSize)
 {
     m_pages.clear();
+    m_pageSize = pageSize;
     m_pages.append(QList<Item>());
     double y = 0;
     auto paragraph = [&](const QString &text, const QFont &font) {

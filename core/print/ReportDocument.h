@@ -29,6 +29,8 @@ public:
         const QString &footer, const QSizeF &pageSizePoints);
 
     int pageCount() const { return int(m_pages.size()); }
+    // The printable area, in points, of the last layout.
+    QSizeF pageSize() const { return m_pageSize; }
     const QList<Item> &page(int index) const { return m_pages[index]; }
     // Paints one page; the painter's device sets the scale from points.
     void paintPage(QPainter &painter, int index) const;
@@ -39,4 +41,5 @@ public:
 
 private:
     QList<QList<Item>> m_pages;
+    QSizeF m_pageSize;
 };

@@ -7,6 +7,7 @@
 #include "platform/ui/Twips.h"
 #include "platform/ui/VSFlexGrid.h"
 
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QGraphicsView>
 #include <QKeyEvent>
@@ -16,7 +17,11 @@
 #include <QPrintDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QScopedValueRollback>
 #include <QScrollBar>
+#include <QVBoxLayout>
+
+#include <iterator>
 
 using namespace Qt::StringLiterals;
 
@@ -28,6 +33,56 @@ QRect twipsRect(int left, int top, int width, int height)
 {
     return {twipsToPixels(left), twipsToPixels(top), twipsToPixels(width), twipsToPixels(height)};
 }
+
+// What each zoom choice makes of the preview, in the order of the choices.
+const struct {
+    QPrintPreviewWidget::ViewMode view;
+    QPrintPreviewWidget::ZoomMode zoom;
+} zoomChoices[] = {
+    {QPrintPreviewWidget::SinglePageView, QPrintPreviewWidget::FitInView},
+    {QPrintPreviewWidget::SinglePageView, QPrintPreviewWidget::FitToWidth},
+    {QPrintPreviewWidget::FacingPagesView, QPrintPreviewWidget::FitInView},
+    {QPrintPreviewWidget::AllPagesView, QPrintPreviewWidget::FitInView},
+};
+
+// The window that tells which page is printing. Its 取消, Escape and close box
+// only mark the print as cancelled: the window stays until the page in hand is
+// done and the print ends.
+class PrintProgress : public QDialog {
+public:
+    explicit PrintProgress(QWidget *parent)
+        : QDialog(parent)
+    {
+        setObjectName(u"PrintProgress"_s);
+        setWindowTitle(u"打印输出"_s);
+        setWindowModality(Qt::ApplicationModal);
+        setMinimumWidth(twipsToPixels(3600));
+        lblPrinting = new QLabel(this);
+        lblPrinting->setObjectName(u"lblPrinting"_s);
+        lblPrinting->setAlignment(Qt::AlignCenter);
+        cmdCancel = new QPushButton(u"取消"_s, this);
+        cmdCancel->setObjectName(u"cmdCancel"_s);
+        cmdCancel->setAutoDefault(false);
+        auto *layout = new QVBoxLayout(this);
+        layout->addWidget(lblPrinting);
+        layout->addWidget(cmdCancel, 0, Qt::AlignHCenter);
+        connect(cmdCancel, &QPushButton::clicked, this, &PrintProgress::reject);
+    }
+
+    void setPage(int page) { lblPrinting->setText(u"正在打印第 %1  页"_s.arg(page)); }
+    bool cancelled() const { return m_cancelled; }
+
+    void reject() override
+    {
+        m_cancelled = true;
+        cmdCancel->setEnabled(false);
+    }
+
+private:
+    QLabel *lblPrinting;
+    QPushButton *cmdCancel;
+    bool m_cancelled = false;
+};
 
 } // namespace
 
@@ -73,6 +128,14 @@ frmVSPrintReport::frmVSPrintReport(QWidget *parent)
     lblPage->setFont(songti);
     lblPage->setForegroundRole(QPalette::Highlight);
     lblPage->move(twipsToPixels(8760), twipsToPixels(120));
+    cboZoom = new QComboBox(this);
+    cboZoom->setObjectName(u"cboZoom"_s);
+    cboZoom->setFont(songti);
+    cboZoom->addItems({u"按整页显示"_s, u"按页宽显示"_s, u"按两页显示"_s, u"按多页显示"_s});
+    cboZoom->setCurrentIndex(-1);
+    cboZoom->adjustSize();
+    cboZoom->resize(cboZoom->width(), twipsToPixels(375));
+    connect(cboZoom, &QComboBox::activated, this, &frmVSPrintReport::cboZoom_Click);
 
     vp = new QPrintPreviewWidget(m_printer.get(), this);
     vp->setObjectName(u"vp"_s);
@@ -85,6 +148,8 @@ frmVSPrintReport::frmVSPrintReport(QWidget *parent)
             [this] { showPageLabel(); });
     }
     connect(vp, &QPrintPreviewWidget::paintRequested, this, &frmVSPrintReport::RenderReport);
+    // The fitting zoom choices change the zoom as the window changes size.
+    connect(vp, &QPrintPreviewWidget::previewChanged, this, &frmVSPrintReport::showZoomCaption);
 
     connect(CurtButton1, &QPushButton::clicked, this, &frmVSPrintReport::CurtButton1_Click);
     connect(CurtButton2, &QPushButton::clicked, this, &frmVSPrintReport::CurtButton2_Click);
@@ -161,6 +226,10 @@ void frmVSPrintReport::Form_Load()
 
 void frmVSPrintReport::Form_Activate()
 {
+    // Rebuilding the preview swaps the printer's engine, which must not happen
+    // while a print paints on the same printer.
+    if (m_printing)
+        return;
     QCoreApplication::processEvents();
     vp->updatePreview();
     lblPage->setText(u"第 %1 页 (共 %2 页)"_s.arg(currentPage()).arg(pageCount()));
@@ -178,6 +247,36 @@ void frmVSPrintReport::RenderReport(QPrinter *printer)
             printer->newPage();
         m_document.paintPage(painter, i);
     }
+}
+
+void frmVSPrintReport::PrintDocument(QPrinter *printer)
+{
+    if (m_printing)
+        return;
+    // The print keeps a document of its own, since the preview's may be rebuilt
+    // while the event loop turns; the preview's is reused when it fits the paper.
+    const QSizeF page = printer->pageLayout().paintRect(QPageLayout::Point).size();
+    ReportDocument document = m_document;
+    if (document.pageCount() == 0 || document.pageSize() != page)
+        document.layout(VsGrid, strReportTitle1, strReportTitle2, footerText(), page);
+    QPainter painter;
+    if (!painter.begin(printer))
+        return;
+    const QScopedValueRollback printing(m_printing, true);
+    PrintProgress progress(this);
+    progress.show();
+    for (int i = 0; i < document.pageCount(); ++i) {
+        if (i > 0) {
+            if (progress.cancelled())
+                break;
+            printer->newPage();
+        }
+        progress.setPage(i + 1);
+        // A turn between pages keeps the windows answering and lets 取消 in.
+        QCoreApplication::processEvents();
+        document.paintPage(painter, i);
+    }
+    painter.end();
 }
 
 int frmVSPrintReport::currentPage() const
@@ -219,7 +318,7 @@ void frmVSPrintReport::CurtButton4_Click()
     if (pageCount() >= 1) {
         QPrintDialog dialog(m_printer.get(), this);
         if (ShowModal(&dialog) == QDialog::Accepted)
-            vp->print();
+            PrintDocument(m_printer.get());
     }
     showNavigationLabel();
 }
@@ -244,6 +343,16 @@ void frmVSPrintReport::vp_Click(Qt::MouseButton button)
         vp->zoomOut();
     else
         return;
+    cboZoom->setCurrentIndex(-1);
+    showZoomCaption();
+}
+
+void frmVSPrintReport::cboZoom_Click(int index)
+{
+    if (index < 0 || index >= int(std::size(zoomChoices)))
+        return;
+    vp->setViewMode(zoomChoices[index].view);
+    vp->setZoomMode(zoomChoices[index].zoom);
     showZoomCaption();
 }
 
@@ -264,6 +373,7 @@ bool frmVSPrintReport::event(QEvent *event)
     if (event->type() == QEvent::Resize) {
         const int top = twipsToPixels(450);
         vp->setGeometry(0, top, width(), std::max(0, height() - top));
+        cboZoom->move(width() - cboZoom->width() - twipsToPixels(45), twipsToPixels(45));
     }
     return QDialog::event(event);
 }
@@ -283,11 +393,13 @@ bool frmVSPrintReport::eventFilter(QObject *watched, QEvent *event)
             // Keypad + and - zoom the preview, as Ctrl+Up and Ctrl+Down do.
             if (key->key() == Qt::Key_Plus) {
                 vp->zoomIn();
+                cboZoom->setCurrentIndex(-1);
                 showZoomCaption();
                 return true;
             }
             if (key->key() == Qt::Key_Minus) {
                 vp->zoomOut();
+                cboZoom->setCurrentIndex(-1);
                 showZoomCaption();
                 return true;
             }

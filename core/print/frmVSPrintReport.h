@@ -8,6 +8,7 @@
 
 #include <memory>
 
+class QComboBox;
 class QLabel;
 class QPrinter;
 class QPrintPreviewWidget;
@@ -49,6 +50,8 @@ public:
     StyledButton *CurtButton6;
     QLabel *Label1;
     QLabel *lblPage;
+    // The preview's zoom choices: whole page, page width, two pages, several pages.
+    QComboBox *cboZoom;
 
     // 1 landscape, 0 portrait: the layout flag callers set on the print control.
     void setOrientationFlag(int flag);
@@ -62,6 +65,9 @@ public:
     void Form_Load();
     void Form_Activate();
     void RenderReport(QPrinter *printer);
+    // Prints the document page by page under a progress window whose 取消
+    // stops the print after the page in hand.
+    void PrintDocument(QPrinter *printer);
     void CurtButton1_Click();
     void CurtButton2_Click();
     void CurtButton3_Click();
@@ -69,6 +75,7 @@ public:
     void CurtButton5_Click();
     void CurtButton6_Click();
     void vp_Click(Qt::MouseButton button);
+    void cboZoom_Click(int index);
 
     int currentPage() const;
     int pageCount() const;
@@ -86,4 +93,5 @@ private:
 
     std::unique_ptr<QPrinter> m_printer;
     ReportDocument m_document;
+    bool m_printing = false;
 };

@@ -1,19 +1,24 @@
 #include "core/Globals.h"
 #include "core/print/frmTitleStep.h"
 #include "core/print/frmVSPrintReport.h"
+#include "platform/ui/StyledButton.h"
 #include "platform/ui/VSFlexGrid.h"
 #include "tests/support/ScriptedDesktop.h"
 
+#include <QComboBox>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPaintEngine>
 #include <QPainter>
+#include <QPrintDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -90,6 +95,15 @@ QStringList pageTexts(const ReportDocument &doc, int page)
     doc.paintPage(painter, page);
     painter.end();
     return recorder.texts;
+}
+
+int pdfPageCount(const QString &file)
+{
+    QFile pdf(file);
+    if (!pdf.open(QIODevice::ReadOnly))
+        return -1;
+    return int(
+        QString::fromLatin1(pdf.readAll()).count(QRegularExpression(u"/Type\\s*/Page\\b"_s)));
 }
 
 // A detail grid as the list loaders leave it: header, a hidden id column, rows.
@@ -240,6 +254,111 @@ TEST_F(PrintPreviewTest, PageLabelAndNavigation)
     EXPECT_EQ(form.orientationFlag(), 1);
     form.Form_Activate();
     EXPECT_GT(form.pageCount(), count);
+}
+
+TEST_F(PrintPreviewTest, ZoomChoicesSetTheZoom)
+{
+    ASSERT_GE(form.pageCount(), 3);
+    QComboBox *choices = form.cboZoom;
+    QStringList captions;
+    for (int i = 0; i < choices->count(); ++i)
+        captions << choices->itemText(i);
+    EXPECT_EQ(captions,
+        (QStringList {u"按整页显示"_s, u"按页宽显示"_s, u"按两页显示"_s, u"按多页显示"_s}));
+
+    using P = QPrintPreviewWidget;
+    const struct {
+        Qt::Key key;
+        int choice;
+        P::ViewMode view;
+        P::ZoomMode zoom;
+    } steps[] = {
+        {Qt::Key_Home, 0, P::SinglePageView, P::FitInView},
+        {Qt::Key_Down, 1, P::SinglePageView, P::FitToWidth},
+        {Qt::Key_Down, 2, P::FacingPagesView, P::FitInView},
+        {Qt::Key_Down, 3, P::AllPagesView, P::FitInView},
+        {Qt::Key_Home, 0, P::SinglePageView, P::FitInView},
+    };
+    QList<double> zooms;
+    choices->setFocus();
+    for (const auto &step : steps) {
+        QTest::keyClick(choices, step.key);
+        EXPECT_EQ(choices->currentIndex(), step.choice);
+        EXPECT_EQ(form.vp->viewMode(), step.view) << step.choice;
+        EXPECT_EQ(form.vp->zoomMode(), step.zoom) << step.choice;
+        EXPECT_EQ(form.windowTitle(), u"打印预览 (%1%)"_s.arg(qRound(form.vp->zoomFactor() * 100)));
+        zooms << form.vp->zoomFactor();
+    }
+    // A portrait page fits the window by its height: by its width it shows
+    // larger, two pages and then all pages side by side smaller.
+    EXPECT_LT(zooms[0], zooms[1]);
+    EXPECT_LT(zooms[2], zooms[0]);
+    EXPECT_LT(zooms[3], zooms[2]);
+    EXPECT_DOUBLE_EQ(zooms[4], zooms[0]);
+
+    // A zoom by click is none of the choices.
+    form.vp_Click(Qt::LeftButton);
+    EXPECT_EQ(choices->currentIndex(), -1);
+}
+
+TEST_F(PrintPreviewTest, PrintShowsEachPageAndCancelStopsAfterThePageInHand)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(u"print.pdf"_s);
+    form.printer()->setOutputFormat(QPrinter::PdfFormat);
+    form.printer()->setOutputFileName(file);
+    form.Form_Activate();
+    const int count = form.pageCount();
+    ASSERT_GE(count, 3);
+
+    ScriptedDesktopGuard desktop;
+    desktop->onModal = [](QDialog *dialog) {
+        EXPECT_NE(qobject_cast<QPrintDialog *>(dialog), nullptr);
+        return int(QDialog::Accepted);
+    };
+    auto progress = [this] { return form.findChild<QDialog *>(u"PrintProgress"_s); };
+    auto progressText = [&] { return progress()->findChild<QLabel *>(u"lblPrinting"_s)->text(); };
+
+    // Every turn of the event loop while printing sees the page in hand; the
+    // preview window activated meanwhile leaves the print alone.
+    QStringList shown;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (progress() && progress()->isVisible()
+            && (shown.isEmpty() || shown.last() != progressText())) {
+            shown << progressText();
+            QEvent activate(QEvent::WindowActivate);
+            QCoreApplication::sendEvent(&form, &activate);
+        }
+    });
+    watch.start(0);
+    QTest::mouseClick(form.CurtButton4, Qt::LeftButton);
+    watch.stop();
+    QStringList expected;
+    for (int p = 1; p <= count; ++p)
+        expected << u"正在打印第 %1  页"_s.arg(p);
+    EXPECT_EQ(shown, expected);
+    EXPECT_EQ(pdfPageCount(file), count);
+    EXPECT_EQ(progress(), nullptr);
+    EXPECT_EQ(form.lblPage->text(), u"当前页号: 1  (总页数:%1)"_s.arg(count));
+
+    // 取消 while the first page prints: that page is the whole output.
+    ASSERT_TRUE(QFile::remove(file));
+    bool clicked = false;
+    QTimer::singleShot(0, &form, [&] {
+        QDialog *window = progress();
+        ASSERT_NE(window, nullptr);
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_EQ(window->windowTitle(), u"打印输出"_s);
+        EXPECT_EQ(progressText(), u"正在打印第 1  页"_s);
+        auto *cancel = window->findChild<QPushButton *>(u"cmdCancel"_s);
+        EXPECT_EQ(cancel->text(), u"取消"_s);
+        QTest::mouseClick(cancel, Qt::LeftButton);
+        clicked = true;
+    });
+    QTest::mouseClick(form.CurtButton4, Qt::LeftButton);
+    EXPECT_TRUE(clicked);
+    EXPECT_EQ(pdfPageCount(file), 1);
 }
 
 TEST_F(PrintPreviewTest, TitleDialogChangesOrKeepsTheTitles)
