@@ -25,6 +25,11 @@ QString sysIni()
     return file(u"sys.ini"_s);
 }
 
+QString programFile(const QString &name)
+{
+    return QCoreApplication::applicationDirPath() + u'/' + name;
+}
+
 void ensureWorkFolders()
 {
     QDir dir(path());

@@ -31,6 +31,10 @@ void SetLoginWindowOpener(std::function<void()> opener)
 void SeedNumberingRows()
 {
     const QStringList columns {u"MC"_s, u"MemoValue"_s, u"UpID"_s, u"Isowner"_s, u"addtime"_s};
+    // Nearly every start finds the rows; it reads them without a lock, so a
+    // start never waits for another workstation that is writing.
+    if (gConn.scalar(u"SELECT ID FROM T_DataDictionary WHERE MC=?"_s, {u"编号设置"_s}).isValid())
+        return;
     // One locking transaction: a second workstation starting at the same
     // moment waits here and then finds the rows.
     Transaction tx(gConn);
@@ -64,9 +68,16 @@ void Main()
 {
     gSysTitle = QString::fromUtf16(SysTitleText);
 
-    if (!Pub_Common::OpenConnection()) {
+    bool busy = false;
+    if (!Pub_Common::OpenConnection(&busy)) {
+        // Another workstation holds the database for the moment: the settings
+        // are right, so the setup tool would not help.
+        if (busy) {
+            MsgBox(QString::fromUtf16(BusyText), vbExclamation | vbOKOnly, gSysTitle);
+            EndProgram(1);
+        }
         MsgBox(QString::fromUtf16(OpenFailedText), vbCritical | vbOKOnly, gSysTitle);
-        StartProgram(AppFolder::file(QString::fromUtf16(SetupToolName)));
+        StartProgram(AppFolder::programFile(QString::fromUtf16(SetupToolName)));
         EndProgram(0);
     }
 
@@ -76,7 +87,8 @@ void Main()
         SeedNumberingRows();
     } catch (const DbError &e) {
         // Nothing can be numbered without these rows; the program cannot go on.
-        MsgBox(e.message(), vbCritical | vbOKOnly, gSysTitle);
+        MsgBox(e.isBusy() ? QString::fromUtf16(BusyText) : e.message(),
+            (e.isBusy() ? vbExclamation : vbCritical) | vbOKOnly, gSysTitle);
         EndProgram(1);
     }
 

@@ -11,7 +11,8 @@ namespace Mod_Main {
 void Main();
 
 // Adds the numbering settings rows when the row "编号设置" is missing
-// anywhere in the dictionary: all four rows or none.
+// anywhere in the dictionary: all four rows or none. Takes the write lock
+// only when the rows are missing.
 void SeedNumberingRows();
 
 // The shell registers how the login window is shown; start-up knows no window.
@@ -19,7 +20,9 @@ void SetLoginWindowOpener(std::function<void()> opener);
 
 // The message shown when the database cannot be opened.
 inline constexpr char16_t OpenFailedText[] = u"数据库打开出错，请配置好连接参数!";
-// File name of the connection setup tool in the application folder.
+// The message shown when another workstation holds the database locked.
+inline constexpr char16_t BusyText[] = u"数据库正忙，请稍后再试。";
+// File name of the connection setup tool in the program's own folder.
 inline constexpr char16_t SetupToolName[] = u"Corvenix_DataSet";
 
 } // namespace Mod_Main

@@ -121,11 +121,18 @@ void frmLoginFirst::CurtButton2_Click()
             vbCritical | vbOKOnly, gSysTitle);
         return;
     }
-    Pub_Common::WriteIni(u"soft"_s, u"dwmc"_s, Text1->text(), m_iniFile);
-    Pub_Common::WriteIni(u"soft"_s, u"lxdh"_s, Text2->text(), m_iniFile);
-    Pub_Common::WriteIni(u"soft"_s, u"email"_s, Text3->text(), m_iniFile);
-    Pub_Common::WriteIni(u"soft"_s, u"qq"_s, Text4->text(), m_iniFile);
-    Pub_Common::WriteIni(u"soft"_s, u"name"_s, Text5->text(), m_iniFile);
+    bool written = Pub_Common::WriteIni(u"soft"_s, u"dwmc"_s, Text1->text(), m_iniFile);
+    written &= Pub_Common::WriteIni(u"soft"_s, u"lxdh"_s, Text2->text(), m_iniFile);
+    written &= Pub_Common::WriteIni(u"soft"_s, u"email"_s, Text3->text(), m_iniFile);
+    written &= Pub_Common::WriteIni(u"soft"_s, u"qq"_s, Text4->text(), m_iniFile);
+    written &= Pub_Common::WriteIni(u"soft"_s, u"name"_s, Text5->text(), m_iniFile);
+    // Until everything is saved the next start still asks for the information.
+    if (!written) {
+        MsgBox(u"单位信息没有保存：其中有设置文件无法保存的字符(如韩文、表情符号)，"
+               "或设置文件不能写入。请修改后再保存。"_s,
+            vbCritical | vbOKOnly, gSysTitle);
+        return;
+    }
     Pub_Common::WriteIni(u"soft"_s, u"logincount"_s, u"1"_s, m_iniFile);
     accept();
 }

@@ -3,6 +3,7 @@
 #include "core/AppFolder.h"
 #include "core/Globals.h"
 #include "core/common/Settings.h"
+#include "core/schema/CreateDatabase.h"
 #include "core/schema/Schema.h"
 #include "platform/db/ConnectionString.h"
 
@@ -20,15 +21,32 @@ QString ConnectionStringFromIni(const QString &iniFile)
         ReadIni(section, u"server"_s, iniFile));
 }
 
-bool OpenConnection()
+bool OpenConnection(bool *busy)
 {
+    if (busy)
+        *busy = false;
     try {
         QString error;
-        return gConn.open(ConnectionStringFromIni(AppFolder::sysIni()), AppFolder::path(), &error)
-            && gConn.isOpen();
+        bool locked = false;
+        if (!gConn.open(
+                ConnectionStringFromIni(AppFolder::sysIni()), AppFolder::path(), &error, &locked)
+            || !gConn.isOpen()) {
+            if (busy)
+                *busy = locked;
+            return false;
+        }
+        if (!CreateDatabase::missingTables(gConn).isEmpty()) {
+            gConn.close();
+            return false;
+        }
+        return true;
+    } catch (const DbError &e) {
+        if (busy)
+            *busy = e.isBusy();
     } catch (...) {
-        return false;
     }
+    gConn.close();
+    return false;
 }
 
 namespace {

@@ -10,9 +10,12 @@ namespace Pub_Common {
 // settings file, the password unprotected.
 QString ConnectionStringFromIni(const QString &iniFile);
 
-// Opens gConn from sys.ini in the workstation folder; true when it is open.
-// Never throws and never shows anything: the caller decides.
-bool OpenConnection();
+// Opens gConn from sys.ini in the workstation folder; true when it is open
+// on a database that holds the system's tables (one whose creation was cut
+// short counts as not opened). *busy tells a failure because another
+// workstation held the database locked. Never throws and never shows
+// anything: the caller decides.
+bool OpenConnection(bool *busy = nullptr);
 
 // The next free id of a table whose ids the program assigns: the largest id
 // plus one, 1 for an empty table. Inside a transaction the read locks the

@@ -5,11 +5,15 @@
 //                                      without sys.ini gets one for the embedded
 //                                      database "zentaroht.db"
 //   zentaroht_createdb --sqlite FILE   a new SQLite file
+//   zentaroht_createdb --check         exit status 0 when the database sys.ini
+//                                      names opens and holds the system's tables
 //
 // The Admin password comes from ZENTARO_ADMIN_PASSWORD or is generated and
 // printed once; only its salted hash is stored.
 
 #include "core/AppFolder.h"
+#include "core/Globals.h"
+#include "core/common/Connection.h"
 #include "core/common/Settings.h"
 #include "core/schema/CreateDatabase.h"
 #include "platform/protect/PasswordHash.h"
@@ -26,6 +30,13 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
     QTextStream err(stderr);
+
+    if (app.arguments().mid(1) == QStringList {u"--check"_s}) {
+        // The same test the program makes when it starts.
+        const bool ready = Pub_Common::OpenConnection();
+        gConn.close();
+        return ready ? 0 : 1;
+    }
 
     QString adminPassword = qEnvironmentVariable("ZENTARO_ADMIN_PASSWORD");
     const bool generated = adminPassword.isEmpty();

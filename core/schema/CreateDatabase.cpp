@@ -217,6 +217,18 @@ void insertRows(Database &db, const QDateTime &now, const QString &adminHash)
 
 } // namespace
 
+QStringList missingTables(Database &db)
+{
+    const QStringList present = existingTables(db);
+    QStringList missing;
+    for (const Schema::Table &t : Schema::tables()) {
+        const QString name = QString::fromLatin1(t.name);
+        if (!present.contains(name, Qt::CaseInsensitive))
+            missing << name;
+    }
+    return missing;
+}
+
 bool isUsablePassword(const QString &password)
 {
     return !password.isEmpty() && Pub_Common::KeepAlphaNum(password) == password;
@@ -251,28 +263,40 @@ bool createSqliteFile(const QString &path, const QString &adminPassword, QString
     if (!isUsablePassword(adminPassword))
         return fail(error, u"管理员密码只能由字母和数字组成。"_s);
     const QFileInfo info(path);
-    bool madeHere = false;
-    if (!info.exists()) {
-        QFile file(path);
+    if (info.exists() && !info.isFile())
+        return fail(error, u"不是数据库文件: "_s + path);
+
+    // An existing file (empty, or a database without tables) is filled in
+    // place, in the one transaction of the creation.
+    const bool fresh = !info.exists();
+    const QString target = fresh ? path + u".part"_s : path;
+    if (fresh) {
+        // Left by a creation that was interrupted; never a finished database.
+        QFile::remove(target);
+        QFile::remove(target + u"-journal"_s);
+        QFile file(target);
         if (!file.open(QIODevice::NewOnly | QIODevice::WriteOnly))
             return fail(error, u"无法创建数据库文件: "_s + path);
-        madeHere = true;
-    } else if (!info.isFile()) {
-        return fail(error, u"不是数据库文件: "_s + path);
     }
 
     bool ok = false;
     {
         Database db;
         QString openError;
-        if (!db.open(ConnectionString::build({}, {}, info.absoluteFilePath(), u"sqlite"_s), {},
-                &openError))
+        if (!db.open(
+                ConnectionString::build({}, {}, QFileInfo(target).absoluteFilePath(), u"sqlite"_s),
+                {}, &openError))
             fail(error, openError);
         else
             ok = createOnOpenDatabase(db, adminPassword, error);
     }
-    if (!ok && madeHere)
-        QFile::remove(path);
+    if (fresh) {
+        // The rename refuses to replace a file that appeared meanwhile.
+        if (ok && !QFile::rename(target, path))
+            ok = fail(error, u"无法创建数据库文件: "_s + path);
+        if (!ok)
+            QFile::remove(target);
+    }
     return ok;
 }
 

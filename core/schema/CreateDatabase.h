@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class Database;
 
@@ -14,13 +15,18 @@ namespace CreateDatabase {
 bool createOnOpenDatabase(Database &db, const QString &adminPassword, QString *error);
 
 // Makes a new SQLite file. A file that exists and holds tables, or is not a
-// database, is refused untouched; a file made here is removed again when
-// anything fails.
+// database, is refused untouched. A new file is made under a temporary name
+// and takes its own name only when complete, so an interrupted creation never
+// leaves a database that looks finished; nothing is left when anything fails.
 bool createSqliteFile(const QString &path, const QString &adminPassword, QString *error);
 
 // Makes the database on an SQL Server (login through the given account) and fills it.
 bool createSqlServerDatabase(const QString &server, const QString &login, const QString &password,
     const QString &database, const QString &adminPassword, QString *error);
+
+// The system's tables that the database lacks; all of them for an empty
+// database, some for one whose creation never finished. Throws DbError.
+QStringList missingTables(Database &db);
 
 // Letters and digits only: the login window keeps nothing else of what is typed.
 bool isUsablePassword(const QString &password);

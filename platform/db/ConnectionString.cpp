@@ -4,6 +4,25 @@ using namespace Qt::StringLiterals;
 
 namespace ConnectionString {
 
+namespace {
+
+QString odbcValue(const QString &value)
+{
+    return u'{' + QString(value).replace(u'}', u"}}"_s) + u'}';
+}
+
+// "host", "host,port" or "host\instance" as FreeTDS takes them.
+QString odbcServer(const QString &server)
+{
+    const qsizetype comma = server.indexOf(u',');
+    if (comma >= 0)
+        return u"SERVER="_s + odbcValue(server.left(comma).trimmed()) + u";PORT="_s
+            + odbcValue(server.mid(comma + 1).trimmed());
+    return u"SERVER="_s + odbcValue(server.trimmed());
+}
+
+} // namespace
+
 QString quoteValue(const QString &value)
 {
     const bool plain = !value.contains(u';') && !value.contains(u'"') && !value.contains(u'\'')
@@ -21,6 +40,14 @@ QString build(
     return u"Provider=SQLOLEDB.1;Persist Security Info=False;User ID="_s + quoteValue(login)
         + u";PWD=" + quoteValue(password) + u";Initial Catalog=" + quoteValue(database)
         + u";Data Source=" + quoteValue(server);
+}
+
+QString odbc(const QString &driver, const QString &server, const QString &database,
+    const QString &login, const QString &password)
+{
+    return u"DRIVER="_s + driver + u';' + odbcServer(server) + u";DATABASE="_s + odbcValue(database)
+        + u";UID="_s + odbcValue(login) + u";PWD="_s + odbcValue(password)
+        + u";TDS_Version=7.4;ClientCharset=UTF-8;Encryption=request"_s;
 }
 
 QMap<QString, QString> parse(const QString &text)

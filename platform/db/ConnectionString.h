@@ -17,4 +17,10 @@ QString build(
 // Key=value pairs with keys in lower case; quoted values come back unquoted.
 QMap<QString, QString> parse(const QString &text);
 
+// The ODBC string that reaches an SQL Server through the FreeTDS driver.
+// server is "host", "host,port" or "host\instance". Encryption is requested,
+// so the login and the data travel encrypted wherever the server offers it.
+QString odbc(const QString &driver, const QString &server, const QString &database,
+    const QString &login, const QString &password);
+
 } // namespace ConnectionString

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlRecord>
 
@@ -29,11 +30,6 @@ QString describe(const QSqlError &error)
     return text;
 }
 
-QString odbcValue(const QString &value)
-{
-    return u'{' + QString(value).replace(u'}', u"}}"_s) + u'}';
-}
-
 QString freeTdsDriver()
 {
     for (const char *path : {"/usr/lib/x86_64-linux-gnu/odbc/libtdsodbc.so",
@@ -45,21 +41,51 @@ QString freeTdsDriver()
     return u"{FreeTDS}"_s;
 }
 
-// "host", "host,port" or "host\instance" as FreeTDS takes them.
-QString odbcServer(const QString &server)
+bool isBusy(const QSqlError &error, SqlDialect::Engine engine)
 {
-    const qsizetype comma = server.indexOf(u',');
-    if (comma >= 0)
-        return u"SERVER="_s + odbcValue(server.left(comma).trimmed()) + u";PORT="_s
-            + odbcValue(server.mid(comma + 1).trimmed());
-    return u"SERVER="_s + odbcValue(server.trimmed());
+    bool ok = false;
+    const int code = error.nativeErrorCode().toInt(&ok);
+    if (!ok)
+        return false;
+    if (engine == SqlDialect::Engine::SQLite) {
+        const int primary = code & 0xff; // extended codes keep the primary one in the low byte
+        return primary == 5 /* SQLITE_BUSY */ || primary == 6 /* SQLITE_LOCKED */;
+    }
+    return code == 1222; // lock request time-out
+}
+
+// The date text the program writes ("2024-3-9", "2024-3-9 8:05:00") in the
+// sortable form the embedded engine compares; nothing for any other text.
+std::optional<QString> sortableDateText(const QString &text)
+{
+    static const QRegularExpression pattern(
+        u"^([1-9]\\d{3})-(\\d{1,2})-(\\d{1,2})(?: (\\d{1,2}):(\\d{1,2})(?::(\\d{1,2}))?)?$"_s);
+    if (text.size() > 19 || text.size() < 8)
+        return std::nullopt;
+    const QRegularExpressionMatch m = pattern.match(text);
+    if (!m.hasMatch())
+        return std::nullopt;
+    const QDate date(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+    QTime time(0, 0, 0);
+    if (m.hasCaptured(4))
+        time = QTime(m.captured(4).toInt(), m.captured(5).toInt(),
+            m.hasCaptured(6) ? m.captured(6).toInt() : 0);
+    if (!date.isValid() || !time.isValid())
+        return std::nullopt;
+    return QDateTime(date, time).toString(DateTimeFormat);
 }
 
 QVariant bindable(const QVariant &value, SqlDialect::Engine engine)
 {
+    if (value.metaType() == QMetaType::fromType<VerbatimText>())
+        return value.value<VerbatimText>().text;
     if (engine != SqlDialect::Engine::SQLite)
         return value;
     switch (value.typeId()) {
+    case QMetaType::QString:
+        if (const auto sortable = sortableDateText(value.toString()))
+            return *sortable;
+        return value;
     case QMetaType::QDateTime:
         return value.isNull() ? QVariant(QMetaType::fromType<QString>())
                               : QVariant(value.toDateTime().toString(DateTimeFormat));
@@ -86,24 +112,31 @@ Database::~Database()
 }
 
 bool Database::open(
-    const QString &connectionString, const QString &workstationFolder, QString *error)
+    const QString &connectionString, const QString &workstationFolder, QString *error, bool *busy)
 {
     close();
+    if (busy)
+        *busy = false;
     const auto parts = ConnectionString::parse(connectionString);
     const QString server = parts.value(u"data source"_s);
     const QString catalog = parts.value(u"initial catalog"_s);
     const QString login = parts.value(u"user id"_s);
     const QString password = parts.value(u"pwd"_s, parts.value(u"password"_s));
 
-    auto fail = [&](QString message) {
+    // Called with no QSqlDatabase or QSqlQuery of this connection alive, so
+    // that close() can remove the connection cleanly.
+    auto fail = [&](QString message, bool wasBusy = false) {
         // Drivers sometimes echo what they were given; the password stays out of it.
         if (!password.isEmpty())
             message.replace(password, u"***"_s);
         if (error)
             *error = message;
+        if (busy)
+            *busy = wasBusy;
         close();
         return false;
     };
+    const QString unknownFailure = u"无法打开数据库。"_s;
 
     if (server.trimmed().isEmpty())
         return fail(u"没有指定数据库服务器。"_s);
@@ -117,13 +150,16 @@ bool Database::open(
         const QFileInfo info(file);
         if (!info.exists() || !info.isFile())
             return fail(u"数据库文件不存在: "_s + QDir::toNativeSeparators(file));
+        std::optional<QString> openError;
         {
             QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, m_name);
             db.setDatabaseName(info.absoluteFilePath());
-            db.setConnectOptions(u"QSQLITE_BUSY_TIMEOUT=10000"_s);
+            db.setConnectOptions(u"QSQLITE_BUSY_TIMEOUT="_s + QString::number(s_busyTimeoutMs));
             if (!db.open())
-                return fail(describe(db.lastError()));
+                openError = describe(db.lastError());
         }
+        if (openError)
+            return fail(openError->isEmpty() ? unknownFailure : *openError);
         m_dialect.emplace(SqlDialect::Engine::SQLite);
         // Opening alone does not read the file; a file that is not a database
         // shows itself here, before anything is written to it.
@@ -131,20 +167,22 @@ bool Database::open(
             query(u"SELECT count(*) FROM sqlite_master"_s);
             query(u"PRAGMA foreign_keys = OFF"_s);
         } catch (const DbError &e) {
-            return fail(e.message());
+            return fail(e.message(), e.isBusy());
         }
         return true;
     }
 
+    std::optional<QString> openError;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(u"QODBC"_s, m_name);
-        db.setDatabaseName(u"DRIVER="_s + freeTdsDriver() + u';' + odbcServer(server)
-            + u";DATABASE="_s + odbcValue(catalog) + u";UID="_s + odbcValue(login) + u";PWD="_s
-            + odbcValue(password) + u";TDS_Version=7.4;ClientCharset=UTF-8"_s);
+        db.setDatabaseName(
+            ConnectionString::odbc(freeTdsDriver(), server, catalog, login, password));
         db.setConnectOptions(u"SQL_ATTR_LOGIN_TIMEOUT=15;SQL_ATTR_CONNECTION_TIMEOUT=15"_s);
         if (!db.open())
-            return fail(describe(db.lastError()));
+            openError = describe(db.lastError());
     }
+    if (openError)
+        return fail(openError->isEmpty() ? unknownFailure : *openError);
     m_dialect.emplace(SqlDialect::Engine::SqlServer);
     return true;
 }
@@ -193,11 +231,11 @@ QSqlQuery Database::query(const QString &sql, const QVariantList &binds) const
     QSqlQuery q(handle());
     q.setForwardOnly(true);
     if (!q.prepare(sql))
-        throw DbError(describe(q.lastError()));
+        throw DbError(describe(q.lastError()), isBusy(q.lastError(), eng));
     for (const QVariant &v : binds)
         q.addBindValue(bindable(v, eng));
     if (!q.exec())
-        throw DbError(describe(q.lastError()));
+        throw DbError(describe(q.lastError()), isBusy(q.lastError(), eng));
     return q;
 }
 
@@ -239,8 +277,9 @@ QDateTime Database::toDateTime(const QVariant &value)
     if (value.typeId() == QMetaType::QDate)
         return value.toDate().startOfDay();
     const QString text = value.toString().trimmed();
-    for (const QString &format :
-        {DateTimeFormat, u"yyyy-MM-dd HH:mm:ss.zzz"_s, u"yyyy-MM-ddTHH:mm:ss"_s, u"yyyy-MM-dd"_s}) {
+    // The last two read rows that older versions stored in the unpadded form.
+    for (const QString &format : {DateTimeFormat, u"yyyy-MM-dd HH:mm:ss.zzz"_s,
+             u"yyyy-MM-ddTHH:mm:ss"_s, u"yyyy-MM-dd"_s, u"yyyy-M-d H:m:s"_s, u"yyyy-M-d"_s}) {
         const QDateTime dt = QDateTime::fromString(text, format);
         if (dt.isValid())
             return dt;
@@ -248,18 +287,28 @@ QDateTime Database::toDateTime(const QVariant &value)
     return {};
 }
 
+QVariant Database::verbatim(const QString &text)
+{
+    return QVariant::fromValue(VerbatimText {text});
+}
+
 void Database::begin(bool immediate)
 {
-    if (m_depth++ > 0)
+    if (m_depth > 0) {
+        ++m_depth;
         return;
-    m_rollbackOnly = false;
+    }
+    // Counted only once the engine has begun: a begin refused because another
+    // connection holds the lock leaves this connection as it was.
     const SqlDialect &d = dialect();
     if (d.engine() == SqlDialect::Engine::SQLite) {
         query(immediate ? d.beginImmediate() : u"BEGIN"_s);
     } else if (!handle().transaction()) {
-        m_depth = 0;
-        throw DbError(describe(handle().lastError()));
+        const QSqlError e = handle().lastError();
+        throw DbError(describe(e), isBusy(e, d.engine()));
     }
+    m_depth = 1;
+    m_rollbackOnly = false;
 }
 
 void Database::commit()

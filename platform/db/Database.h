@@ -11,6 +11,14 @@
 
 #include <optional>
 
+// A text bound exactly as given: for a text column that keeps a date in the
+// form the operator reads (a change log's before and after values), which the
+// data layer would otherwise store in sortable form.
+struct VerbatimText {
+    QString text;
+};
+Q_DECLARE_METATYPE(VerbatimText)
+
 // The one connection of a program. Every statement runs through it with its
 // values bound as parameters; failures are thrown as DbError.
 //
@@ -26,8 +34,10 @@ public:
     Database &operator=(const Database &) = delete;
 
     // Opens the connection the string describes, closing any open one first.
-    // On failure *error gets the engine's description, never the password.
-    bool open(const QString &connectionString, const QString &workstationFolder, QString *error);
+    // On failure *error gets the engine's description, never the password,
+    // and *busy tells whether another connection held the database locked.
+    bool open(const QString &connectionString, const QString &workstationFolder, QString *error,
+        bool *busy = nullptr);
     void close();
     bool isOpen() const;
 
@@ -36,7 +46,10 @@ public:
     QSqlDatabase handle() const;
 
     // Runs a statement with positional "?" values. Dates are bound so that the
-    // embedded engine stores them as sortable "yyyy-MM-dd HH:mm:ss" text.
+    // embedded engine stores them as sortable "yyyy-MM-dd HH:mm:ss" text; so is
+    // a text that is exactly the program's own date text ("2024-3-9", also with
+    // a time such as "2024-3-9 8:05:00"), wherever it goes. Wrap a text in
+    // verbatim() to bind it unchanged.
     QSqlQuery query(const QString &sql, const QVariantList &binds = {}) const;
     // First column of the first row, or an invalid QVariant when there is no row.
     QVariant scalar(const QString &sql, const QVariantList &binds = {}) const;
@@ -50,12 +63,19 @@ public:
 
     // A stored date and time (text on the embedded engine) as a QDateTime.
     static QDateTime toDateTime(const QVariant &value);
+    static QVariant verbatim(const QString &text);
+
+    // How long a statement waits for a lock another connection holds before
+    // it fails as busy; applies to connections opened afterwards.
+    static void setBusyTimeout(int milliseconds) { s_busyTimeoutMs = milliseconds; }
 
 private:
     friend class Transaction;
     void begin(bool immediate);
     void commit();
     void rollback();
+
+    static inline int s_busyTimeoutMs = 10000;
 
     QString m_name;
     std::optional<SqlDialect> m_dialect;

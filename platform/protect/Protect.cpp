@@ -8,11 +8,9 @@
 
 namespace {
 
-bool machineKey(unsigned char key[crypto_secretbox_KEYBYTES])
+QByteArray systemMachineId()
 {
-    if (sodium_init() < 0)
-        return false;
-    QByteArray id = QSysInfo::machineUniqueId();
+    QByteArray id = QSysInfo::machineUniqueId().trimmed();
     if (id.isEmpty()) {
         for (const char *path : {"/etc/machine-id", "/var/lib/dbus/machine-id"}) {
             QFile file(QString::fromLatin1(path));
@@ -23,7 +21,23 @@ bool machineKey(unsigned char key[crypto_secretbox_KEYBYTES])
             }
         }
     }
-    if (id.isEmpty())
+    return id;
+}
+
+Protect::MachineIdSource &machineIdSource()
+{
+    static Protect::MachineIdSource source = systemMachineId;
+    return source;
+}
+
+bool machineKey(unsigned char key[crypto_secretbox_KEYBYTES])
+{
+    if (sodium_init() < 0)
+        return false;
+    const QByteArray id = machineIdSource()().trimmed();
+    // A blank id, or the placeholder systemd writes before the first boot,
+    // is the same on every such machine and would give them all one key.
+    if (id.isEmpty() || id == "uninitialized")
         return false;
     // The context keeps this key apart from anything else derived from the id.
     static const char context[] = "zentaroht sys.ini password key v1";
@@ -37,6 +51,11 @@ bool machineKey(unsigned char key[crypto_secretbox_KEYBYTES])
 } // namespace
 
 namespace Protect {
+
+void setMachineIdSource(MachineIdSource source)
+{
+    machineIdSource() = source ? source : systemMachineId;
+}
 
 bool isProtected(const QString &value)
 {

@@ -16,8 +16,14 @@ inline constexpr int MaxPlainBytes = 146;
 
 bool isProtected(const QString &value);
 
+// Where the machine id comes from: the system's machine id unless a test sets
+// another source; nullptr sets the system's back.
+using MachineIdSource = QByteArray (*)();
+void setMachineIdSource(MachineIdSource source);
+
 // The protected form of plain; "" for "". Fails (returns false) for a
-// password too long to fit or when the machine key cannot be had.
+// password too long to fit or when the machine key cannot be had: no machine
+// id, a blank one, or the "uninitialized" placeholder of a machine not yet booted.
 bool protect(const QString &plain, QString *protectedValue);
 
 // A value in protected form comes back as its password, or "" when it cannot

@@ -1,9 +1,11 @@
 #include "core/Globals.h"
+#include "core/common/Settings.h"
 #include "core/schema/CreateDatabase.h"
 #include "tests/support/Workstation.h"
 
 #include <QCryptographicHash>
 #include <QFile>
+#include <QProcess>
 #include <QSet>
 
 #include <gtest/gtest.h>
@@ -215,6 +217,59 @@ TEST(SchemaTest, CreationRefusesADatabaseThatHoldsTables)
     EXPECT_EQ(QFile(junk).size(), 5000);
     EXPECT_FALSE(CreateDatabase::createSqliteFile(ws.file(u"new.db"_s), u"pass word!"_s, &error));
     EXPECT_FALSE(QFile::exists(ws.file(u"new.db"_s)));
+}
+
+TEST(SchemaTest, NewFileTakesItsNameOnlyWhenComplete)
+{
+    Workstation ws(Workstation::With::Nothing);
+    const QString file = ws.file(u"new.db"_s);
+    // Left by a creation that was killed: neither in the way nor taken as a database.
+    {
+        QFile part(file + u".part"_s);
+        ASSERT_TRUE(part.open(QIODevice::WriteOnly));
+        part.write("half");
+    }
+    QString error;
+    ASSERT_TRUE(CreateDatabase::createSqliteFile(file, u"Admin1"_s, &error)) << error.toStdString();
+    EXPECT_FALSE(QFile::exists(file + u".part"_s));
+    Database db;
+    ASSERT_TRUE(db.open(u"Data Source=sqlite;Initial Catalog=new.db"_s, ws.path(), &error));
+    EXPECT_TRUE(CreateDatabase::missingTables(db).isEmpty());
+    EXPECT_EQ(db.scalar(u"SELECT count(*) FROM T_User"_s).toInt(), 1);
+}
+
+TEST(SchemaTest, CreationProgramRedoesASetUpThatWasCutShort)
+{
+    Workstation ws(Workstation::With::Nothing);
+    // The settings are written, the database is an empty file.
+    ws.writeSqliteIni();
+    {
+        QFile f(ws.databaseFile());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    auto run = [&](const QStringList &args) {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(u"ZENTARO_HOME"_s, ws.path());
+        env.insert(u"ZENTARO_ADMIN_PASSWORD"_s, u"Admin1"_s);
+        p.setProcessEnvironment(env);
+        p.start(QString::fromUtf8(CREATEDB_PROGRAM), args);
+        EXPECT_TRUE(p.waitForFinished(60000));
+        return p.exitCode();
+    };
+    EXPECT_EQ(run({u"--check"_s}), 1);
+    EXPECT_EQ(run({}), 0);
+    EXPECT_EQ(run({u"--check"_s}), 0);
+    // A finished database is never made again.
+    const QByteArray before = [&] {
+        QFile f(ws.databaseFile());
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    }();
+    EXPECT_EQ(run({}), 1);
+    QFile f(ws.databaseFile());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), before);
 }
 
 } // namespace

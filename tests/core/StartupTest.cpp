@@ -6,11 +6,15 @@
 #include "tests/support/ScriptedDesktop.h"
 #include "tests/support/Workstation.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QProcess>
 #include <QSet>
+#include <QSqlQuery>
+
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -50,6 +54,26 @@ TEST(StartupTest, DatabaseThatCannotBeOpenedStartsTheSetupToolAndEnds)
                 f.open(QIODevice::WriteOnly);
                 f.write(QByteArray(8192, 'Z'));
             }},
+        // What a set-up cut short leaves: the settings and an empty file, or a
+        // database with only some of the system's tables.
+        {"empty database file",
+            [](Workstation &ws) {
+                ws.writeSqliteIni();
+                QFile f(ws.databaseFile());
+                f.open(QIODevice::WriteOnly);
+            }},
+        {"database without the system's tables",
+            [](Workstation &ws) {
+                ws.writeSqliteIni();
+                QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"half-made"_s);
+                db.setDatabaseName(ws.databaseFile());
+                db.open();
+                QSqlQuery(u"CREATE TABLE T_User (ID INTEGER PRIMARY KEY, Zh TEXT)"_s, db);
+                QSqlQuery(u"CREATE TABLE T_DataDictionary (ID INTEGER PRIMARY KEY, MC TEXT)"_s, db);
+                db.close();
+                db = QSqlDatabase();
+                QSqlDatabase::removeDatabase(u"half-made"_s);
+            }},
         {"unreachable server",
             [](Workstation &ws) {
                 Pub_Common::WriteIni(u"database"_s, u"server"_s, u"127.0.0.1,1"_s, ws.sysIni());
@@ -75,8 +99,9 @@ TEST(StartupTest, DatabaseThatCannotBeOpenedStartsTheSetupToolAndEnds)
         EXPECT_EQ(desktop->messages[0].buttons(), vbOKOnly);
         EXPECT_EQ(desktop->messages[0].title, u"Zentaro合同管理系统(商业版)"_s);
         ASSERT_EQ(desktop->started.size(), 1);
-        EXPECT_EQ(
-            desktop->started[0].program, QDir(ws.path()).absolutePath() + u"/Corvenix_DataSet"_s);
+        // From the program's own folder, not the workstation folder.
+        EXPECT_EQ(desktop->started[0].program,
+            QCoreApplication::applicationDirPath() + u"/Corvenix_DataSet"_s);
         EXPECT_TRUE(QDir::isAbsolutePath(desktop->started[0].program));
         EXPECT_TRUE(desktop->started[0].arguments.isEmpty());
         EXPECT_EQ(desktop->endedWith, QList<int> {0});
@@ -165,6 +190,93 @@ TEST(StartupTest, SeedingIsWholeOrNothing)
     EXPECT_THROW(Mod_Main::SeedNumberingRows(), DbError);
     EXPECT_EQ(gConn.scalar(u"SELECT count(*) FROM T_DataDictionary"_s).toInt(), before);
     EXPECT_FALSE(gConn.inTransaction());
+}
+
+// Another workstation writing: holds the database's write lock (a reserved
+// lock; others may still read) or, while it commits, an exclusive one.
+class OtherWriter {
+public:
+    OtherWriter(const QString &file, const QString &begin)
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, Name);
+        db.setDatabaseName(file);
+        db.open();
+        m_query.emplace(db);
+        m_ok = m_query->exec(begin) && m_query->exec(u"UPDATE T_User SET Bz=Bz"_s);
+    }
+    ~OtherWriter()
+    {
+        m_query->exec(u"ROLLBACK"_s);
+        m_query.reset();
+        QSqlDatabase::database(Name, false).close();
+        QSqlDatabase::removeDatabase(Name);
+    }
+    bool holds() const { return m_ok; }
+
+private:
+    static inline const QString Name = u"other-workstation"_s;
+    std::optional<QSqlQuery> m_query;
+    bool m_ok = false;
+};
+
+TEST(StartupTest, BusyDatabaseSaysSoAndNeverBlamesTheSettings)
+{
+    struct ShortWait {
+        ShortWait() { Database::setBusyTimeout(100); }
+        ~ShortWait() { Database::setBusyTimeout(10000); }
+    } shortWait;
+    const struct {
+        const char *what;
+        const char16_t *begin;
+        bool seeded;
+    } cases[] = {
+        {"locked while the other commits", u"BEGIN EXCLUSIVE", true},
+        {"numbering rows missing while the other writes", u"BEGIN IMMEDIATE", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        Workstation ws;
+        ScriptedDesktopGuard desktop;
+        if (c.seeded)
+            Mod_Main::SeedNumberingRows();
+        gConn.close();
+        bool loginShown = false;
+        Mod_Main::SetLoginWindowOpener([&] { loginShown = true; });
+        {
+            OtherWriter other(ws.databaseFile(), QString::fromUtf16(c.begin));
+            ASSERT_TRUE(other.holds());
+            EXPECT_THROW(Mod_Main::Main(), ProgramEnded);
+        }
+        ASSERT_EQ(desktop->messages.size(), 1);
+        EXPECT_EQ(desktop->messages[0].prompt, u"数据库正忙，请稍后再试。"_s);
+        EXPECT_TRUE(desktop->started.isEmpty());
+        EXPECT_EQ(desktop->endedWith, QList<int> {1});
+        EXPECT_FALSE(loginShown);
+        Mod_Main::SetLoginWindowOpener({});
+    }
+}
+
+TEST(StartupTest, StartsWithoutTheWriteLockWhenTheNumberingRowsExist)
+{
+    struct ShortWait {
+        ShortWait() { Database::setBusyTimeout(100); }
+        ~ShortWait() { Database::setBusyTimeout(10000); }
+    } shortWait;
+    Workstation ws;
+    ScriptedDesktopGuard desktop;
+    Mod_Main::SeedNumberingRows();
+    gConn.close();
+    bool loginShown = false;
+    Mod_Main::SetLoginWindowOpener([&] { loginShown = true; });
+    {
+        OtherWriter other(ws.databaseFile(), u"BEGIN IMMEDIATE"_s);
+        ASSERT_TRUE(other.holds());
+        Mod_Main::Main();
+    }
+    EXPECT_TRUE(loginShown);
+    EXPECT_TRUE(desktop->messages.isEmpty());
+    EXPECT_FALSE(gConn.inTransaction());
+    Mod_Main::SetLoginWindowOpener({});
 }
 
 TEST(NextIDTest, LargestIdPlusOne)

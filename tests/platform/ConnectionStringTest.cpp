@@ -32,4 +32,15 @@ TEST(ConnectionStringTest, ValuesCannotAddAttributes)
     }
 }
 
+TEST(ConnectionStringTest, OdbcStringRequestsEncryption)
+{
+    EXPECT_EQ(ConnectionString::odbc(
+                  u"/lib/tds.so"_s, u"db1, 1433"_s, u"htgl"_s, u"sa"_s, u"p}w;Encryption=off"_s),
+        u"DRIVER=/lib/tds.so;SERVER={db1};PORT={1433};DATABASE={htgl};UID={sa};"
+        "PWD={p}}w;Encryption=off};TDS_Version=7.4;ClientCharset=UTF-8;Encryption=request"_s);
+    EXPECT_EQ(ConnectionString::odbc(u"{FreeTDS}"_s, u"srv\\SQLEXPRESS"_s, u"d"_s, u""_s, u""_s),
+        u"DRIVER={FreeTDS};SERVER={srv\\SQLEXPRESS};DATABASE={d};UID={};PWD={};"
+        "TDS_Version=7.4;ClientCharset=UTF-8;Encryption=request"_s);
+}
+
 } // namespace

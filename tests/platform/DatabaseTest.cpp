@@ -2,6 +2,7 @@
 #include "platform/db/ConnectionString.h"
 
 #include <QFile>
+#include <QSqlError>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -46,6 +47,104 @@ TEST_F(DatabaseTest, InsertReturnsTheIdAndDatesAreStoredSortable)
     EXPECT_EQ(Database::toDateTime(db.scalar(u"SELECT D FROM T WHERE ID=?"_s, {a})),
         QDateTime(QDate(2024, 3, 5), QTime(8, 7, 6)));
     EXPECT_EQ(db.scalar(u"SELECT count(*) FROM T WHERE MC=?"_s, {u"甲"_s}).toInt(), 1);
+}
+
+TEST_F(DatabaseTest, TheProgramsDateTextIsStoredSortable)
+{
+    const struct {
+        QString bound;
+        QString stored;
+    } cases[] = {
+        {u"2024-3-9"_s, u"2024-03-09 00:00:00"_s},
+        {u"2024-3-9 8:05:00"_s, u"2024-03-09 08:05:00"_s},
+        {u"2024-3-10 23:59:59"_s, u"2024-03-10 23:59:59"_s},
+        {u"2024-12-31 0:00"_s, u"2024-12-31 00:00:00"_s},
+        {u"2024-03-09 08:05:00"_s, u"2024-03-09 08:05:00"_s},
+        // Not a date of the program's own text: kept as it is.
+        {u"2024-2-30"_s, u"2024-2-30"_s},
+        {u"2024-3-9 25:00:00"_s, u"2024-3-9 25:00:00"_s},
+        {u" 2024-3-9"_s, u" 2024-3-9"_s},
+        {u"2024-3-9x"_s, u"2024-3-9x"_s},
+        {u"HT2024-3-9"_s, u"HT2024-3-9"_s},
+        {u"2024/3/9"_s, u"2024/3/9"_s},
+        {u"12-3-9"_s, u"12-3-9"_s},
+        {u"010-6543-21"_s, u"010-6543-21"_s},
+        {u"0755-12-31"_s, u"0755-12-31"_s},
+    };
+    for (const auto &c : cases) {
+        const qint64 id = db.insert(u"T"_s, {u"D"_s}, {c.bound});
+        EXPECT_EQ(db.scalar(u"SELECT D FROM T WHERE ID=?"_s, {id}).toString(), c.stored)
+            << c.bound.toStdString();
+    }
+    const qint64 id = db.insert(u"T"_s, {u"D"_s}, {u"2024-3-9 8:05:00"_s});
+    EXPECT_EQ(Database::toDateTime(db.scalar(u"SELECT D FROM T WHERE ID=?"_s, {id})),
+        QDateTime(QDate(2024, 3, 9), QTime(8, 5)));
+    // A text column that keeps the date as the operator reads it.
+    const qint64 kept = db.insert(u"T"_s, {u"MC"_s}, {Database::verbatim(u"2024-3-9"_s)});
+    EXPECT_EQ(db.scalar(u"SELECT MC FROM T WHERE ID=?"_s, {kept}).toString(), u"2024-3-9"_s);
+}
+
+TEST_F(DatabaseTest, DayRangeInDateTextFindsBothEndDays)
+{
+    for (const QDateTime &d : {QDateTime(QDate(2024, 3, 8), QTime(23, 59, 59)),
+             QDateTime(QDate(2024, 3, 9), QTime(0, 0)), QDateTime(QDate(2024, 3, 9), QTime(8, 5)),
+             QDateTime(QDate(2024, 3, 10), QTime(23, 59, 59)),
+             QDateTime(QDate(2024, 3, 11), QTime(0, 0))})
+        db.insert(u"T"_s, {u"D"_s}, {d});
+    // Written by the program as day text, so "2024-3-9" and "2024-3-10" sort
+    // wrongly as plain text ("2024-3-10" < "2024-3-9").
+    db.insert(u"T"_s, {u"D"_s}, {u"2024-3-10"_s});
+    EXPECT_EQ(db.scalar(u"SELECT count(*) FROM T WHERE D >= ? and D <= ?"_s,
+                    {u"2024-3-9 00:00:00"_s, u"2024-3-10 23:59:59"_s})
+                  .toInt(),
+        4);
+    EXPECT_EQ(db.scalar(u"SELECT count(*) FROM T WHERE D between ? and ?"_s,
+                    {u"2024-3-10 00:00:00"_s, u"2024-3-10 23:59:59"_s})
+                  .toInt(),
+        2);
+}
+
+TEST_F(DatabaseTest, RefusedBeginLeavesTheConnectionAsItWas)
+{
+    db.query(u"PRAGMA busy_timeout = 50"_s);
+    {
+        // A second writer holds the file.
+        QSqlDatabase other = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"other-writer"_s);
+        other.setDatabaseName(dir.filePath(u"t.db"_s));
+        ASSERT_TRUE(other.open());
+        QSqlQuery lock(other);
+        ASSERT_TRUE(lock.exec(u"BEGIN IMMEDIATE"_s));
+
+        try {
+            Transaction tx(db);
+            FAIL() << "began while another connection held the lock";
+        } catch (const DbError &e) {
+            EXPECT_TRUE(e.isBusy()) << e.what();
+        }
+        EXPECT_FALSE(db.inTransaction());
+        EXPECT_THROW(db.insert(u"T"_s, {u"MC"_s}, {u"x"_s}), DbError);
+        EXPECT_FALSE(db.inTransaction());
+
+        ASSERT_TRUE(lock.exec(u"ROLLBACK"_s));
+        lock.finish();
+        other.close();
+    }
+    QSqlDatabase::removeDatabase(u"other-writer"_s);
+
+    // Guards work again: one left uncommitted keeps nothing, a committed one keeps its row.
+    {
+        Transaction tx(db);
+        EXPECT_TRUE(db.inTransaction());
+        db.insert(u"T"_s, {u"MC"_s}, {u"gone"_s});
+    }
+    EXPECT_FALSE(db.inTransaction());
+    EXPECT_EQ(count(), 0);
+    {
+        Transaction tx(db);
+        db.insert(u"T"_s, {u"MC"_s}, {u"kept"_s});
+        tx.commit();
+    }
+    EXPECT_EQ(count(), 1);
 }
 
 TEST_F(DatabaseTest, FailedStatementThrowsTheDatabaseMessage)
@@ -155,6 +254,36 @@ TEST(DatabaseOpenTest, FailuresLeaveTheFileAloneAndNeverShowThePassword)
         dir.path(), &error));
     EXPECT_FALSE(error.isEmpty());
     EXPECT_FALSE(error.contains(password)) << error.toStdString();
+}
+
+QStringList warnings;
+void keepWarning(QtMsgType type, const QMessageLogContext &, const QString &text)
+{
+    if (type != QtDebugMsg && type != QtInfoMsg)
+        warnings << text;
+}
+
+TEST(DatabaseOpenTest, FailedOpenRemovesItsConnectionCleanly)
+{
+    QTemporaryDir dir;
+    {
+        QFile f(dir.filePath(u"junk.db"_s));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(4096, 'Z'));
+    }
+    warnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(keepWarning);
+    Database db;
+    QString error;
+    const bool junkOpened
+        = db.open(ConnectionString::build({}, {}, u"junk.db"_s, u"sqlite"_s), dir.path(), &error);
+    const bool serverOpened = db.open(
+        ConnectionString::build(u"sa"_s, u"pw"_s, u"htgl"_s, u"127.0.0.1,1"_s), dir.path(), &error);
+    qInstallMessageHandler(previous);
+    EXPECT_FALSE(junkOpened);
+    EXPECT_FALSE(serverOpened);
+    EXPECT_FALSE(db.isOpen());
+    EXPECT_TRUE(warnings.filter(u"still in use"_s).isEmpty()) << warnings.join(u'\n').toStdString();
 }
 
 } // namespace

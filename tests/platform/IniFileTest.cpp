@@ -117,6 +117,49 @@ TEST_F(IniFileTest, RefusedWritesChangeNothing)
     EXPECT_EQ(bytes(), QByteArray("[soft]\r\nstyle=1\r\n"));
 }
 
+TEST_F(IniFileTest, TextTheCodePageCannotHoldIsRefusedNotTurnedIntoQuestionMarks)
+{
+    writeBytes("[soft]\r\ndwmc=old\r\n");
+    for (const QString &value : {u"삼성"_s, u"Zentaro 😀"_s, u"北京삼성"_s}) {
+        EXPECT_FALSE(IniFile::write(ini, u"soft"_s, u"dwmc"_s, value)) << value.toStdString();
+        EXPECT_FALSE(IniFile::write(ini, value, u"dwmc"_s, u"x"_s));
+        EXPECT_FALSE(IniFile::write(ini, u"soft"_s, value, u"x"_s));
+    }
+    EXPECT_EQ(bytes(), QByteArray("[soft]\r\ndwmc=old\r\n"));
+    EXPECT_EQ(IniFile::read(ini, u"soft"_s, u"dwmc"_s), u"old"_s);
+}
+
+TEST_F(IniFileTest, FilesSavedWithAByteOrderMarkKeepTheirFirstSectionAndEncoding)
+{
+    const QString text = u"[database]\r\nserver=sqlite\r\nDatabaseName=库.db\r\n"
+                         "[soft]\r\ndwmc=北京\r\n"_s;
+    const QString written = u"[database]\r\nserver=sqlite\r\nDatabaseName=库.db\r\n"
+                            "[soft]\r\ndwmc=삼성 😀\r\n"_s;
+    const struct {
+        const char *what;
+        QStringConverter::Encoding encoding;
+    } cases[] = {
+        {"UTF-8", QStringConverter::Utf8},
+        {"UTF-16LE", QStringConverter::Utf16LE},
+        {"UTF-16BE", QStringConverter::Utf16BE},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QStringEncoder withBom(c.encoding, QStringConverter::Flag::WriteBom);
+        writeBytes(withBom.encode(text));
+        EXPECT_EQ(IniFile::read(ini, u"database"_s, u"server"_s), u"sqlite"_s);
+        EXPECT_EQ(IniFile::read(ini, u"database"_s, u"DatabaseName"_s), u"库.db"_s);
+        EXPECT_EQ(IniFile::read(ini, u"soft"_s, u"dwmc"_s), u"北京"_s);
+
+        // These encodings hold any text; the file stays in its encoding and
+        // gets no second section.
+        ASSERT_TRUE(IniFile::write(ini, u"soft"_s, u"dwmc"_s, u"삼성 😀"_s));
+        QStringEncoder again(c.encoding, QStringConverter::Flag::WriteBom);
+        EXPECT_EQ(bytes(), QByteArray(again.encode(written)));
+        EXPECT_EQ(IniFile::read(ini, u"soft"_s, u"dwmc"_s), u"삼성 😀"_s);
+    }
+}
+
 TEST_F(IniFileTest, PasswordKeysAreWrittenProtectedAndClearTextIsStillAccepted)
 {
     writeBytes("[database]\r\npwd=Secret;1\r\n");

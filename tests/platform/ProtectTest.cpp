@@ -58,6 +58,34 @@ TEST(ProtectTest, ValueThatCannotBeUnprotectedReadsEmpty)
     EXPECT_EQ(Protect::unprotect(u"ENC1:!!!not base64"_s), u""_s);
 }
 
+TEST(ProtectTest, NoProtectionWithAnIdSharedByUnsetMachines)
+{
+    struct RestoreSource {
+        ~RestoreSource() { Protect::setMachineIdSource(nullptr); }
+    } restore;
+    const Protect::MachineIdSource unusable[] = {
+        [] { return QByteArray(); },
+        [] { return QByteArray(" \n\t "); },
+        [] { return QByteArray("uninitialized\n"); },
+    };
+    for (const Protect::MachineIdSource source : unusable) {
+        Protect::setMachineIdSource(source);
+        QString sealed = u"unchanged"_s;
+        EXPECT_FALSE(Protect::protect(u"secret"_s, &sealed));
+        EXPECT_EQ(sealed, u"unchanged"_s);
+    }
+
+    Protect::setMachineIdSource([] { return QByteArray("0123456789abcdef0123456789abcdef\n"); });
+    QString sealed;
+    ASSERT_TRUE(Protect::protect(u"secret"_s, &sealed));
+    EXPECT_EQ(Protect::unprotect(sealed), u"secret"_s);
+    // Another machine's id cannot read it; neither can an unset one.
+    Protect::setMachineIdSource([] { return QByteArray("fedcba9876543210fedcba9876543210"); });
+    EXPECT_EQ(Protect::unprotect(sealed), u""_s);
+    Protect::setMachineIdSource([] { return QByteArray("uninitialized"); });
+    EXPECT_EQ(Protect::unprotect(sealed), u""_s);
+}
+
 TEST(PasswordHashTest, HashVerifiesOnlyItsPassword)
 {
     const QString h = PasswordHash::hash(u"Admin2024"_s);

@@ -9,6 +9,7 @@
 #include "tests/support/ScriptedDesktop.h"
 #include "tests/support/Workstation.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -331,7 +332,8 @@ TEST(frmSysStepTest, ToolStartedByTheMainProgramShowsTheSettingsThatFailed)
 
     EXPECT_THROW(Mod_Main::Main(), ProgramEnded);
     ASSERT_EQ(desktop->started.size(), 1);
-    EXPECT_EQ(desktop->started[0].program, QDir(ws.path()).absolutePath() + u"/Corvenix_DataSet"_s);
+    EXPECT_EQ(desktop->started[0].program,
+        QCoreApplication::applicationDirPath() + u"/Corvenix_DataSet"_s);
 
     // The tool, started over the same workstation folder, shows what the main program read.
     frmSysStep form;

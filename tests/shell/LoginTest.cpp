@@ -289,4 +289,24 @@ TEST_F(LoginTest, PasswordChangeAndTheNextLogin)
     EXPECT_EQ(gUserAccount, u"li4"_s);
 }
 
+TEST_F(LoginTest, CompanyInformationTheSettingsFileCannotHoldIsNotReportedSaved)
+{
+    Workstation fresh;
+    ScriptedDesktopGuard d;
+    frmLoginFirst dialog;
+    dialog.Text1->setText(u"삼성전자 株式会社"_s);
+    dialog.Text2->setText(u"01012345678"_s);
+    dialog.Text3->setText(u"a@b.c"_s);
+    dialog.Text4->setText(u"12345"_s);
+    dialog.Text5->setText(u"张三😀"_s);
+    dialog.CurtButton2_Click();
+    ASSERT_EQ(d->messages.size(), 1);
+    EXPECT_TRUE(d->messages[0].prompt.startsWith(u"单位信息没有保存"_s));
+    EXPECT_EQ(d->messages[0].icon(), vbCritical);
+    EXPECT_NE(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(Pub_Common::ReadIni(u"soft"_s, u"dwmc"_s, fresh.sysIni()), u""_s);
+    EXPECT_EQ(Pub_Common::ReadIni(u"soft"_s, u"name"_s, fresh.sysIni()), u""_s);
+    EXPECT_EQ(Pub_Common::ReadIni(u"soft"_s, u"logincount"_s, fresh.sysIni()), u""_s);
+}
+
 } // namespace
