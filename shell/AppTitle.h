@@ -2,8 +2,10 @@
 
 #include <QString>
 
-// The program's own title, which the window system knows every copy by and
-// which the few messages without a caption of their own carry.
+// The program's own title: the name every copy is known by and the caption of
+// the few messages that have none of their own. It is the application name, not
+// a display name, since the window system would append a display name to
+// every caption.
 inline QString AppTitle()
 {
     return QStringLiteral("zentaroht");

@@ -1,61 +1,122 @@
 #include "shell/ShellImages.h"
 
 #include <QApplication>
+#include <QStandardPaths>
 #include <QStyle>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The theme every picture comes from, whatever the desktop's own theme is.
+constexpr auto IconTheme = u"Adwaita";
+
+struct Picture {
+    int number;
+    const char16_t *themeName;
+    QStyle::StandardPixmap standIn;
+};
+
+constexpr Picture ToolbarPictures[] = {
+    {1, u"application-exit", QStyle::SP_DialogCloseButton}, // leave the program
+    {5, u"go-up", QStyle::SP_ArrowUp}, // collapse the trees
+    {8, u"go-down", QStyle::SP_ArrowDown}, // expand the trees
+    {12, u"go-next", QStyle::SP_ArrowRight}, // show the pane
+    {19, u"go-previous", QStyle::SP_ArrowLeft}, // hide the pane
+    {45, u"package-x-generic", QStyle::SP_DriveFDIcon}, // goods
+    {48, u"x-office-document", QStyle::SP_FileIcon}, // contracts
+    {56, u"folder-documents", QStyle::SP_DirIcon}, // documents
+    {60, u"x-office-spreadsheet", QStyle::SP_FileDialogInfoView}, // statistics
+    {66, u"dialog-password", QStyle::SP_DialogApplyButton}, // password
+    {67, u"view-refresh", QStyle::SP_BrowserReload}, // refresh the trees
+    {74, u"folder-templates", QStyle::SP_FileDialogListView}, // contract templates
+    {101, u"preferences-system", QStyle::SP_ComputerIcon}, // settings
+    {115, u"user-desktop", QStyle::SP_DesktopIcon}, // the dashboard
+    {117, u"x-office-address-book", QStyle::SP_DirHomeIcon}, // customers and suppliers
+    {118, u"applications-engineering", QStyle::SP_DriveNetIcon}, // projects
+};
+
+constexpr Picture TreePictures[] = {
+    {1, u"folder", QStyle::SP_DirClosedIcon}, // a category
+    {3, u"folder-open", QStyle::SP_DirOpenIcon}, // the selected category
+    {14, u"user-home", QStyle::SP_DirHomeIcon}, // a tree's root
+    {18, u"folder-saved-search", QStyle::SP_DirLinkIcon}, // a grouping of contracts
+    {26, u"x-office-spreadsheet", QStyle::SP_FileDialogDetailedView}, // a report
+};
+
+struct Setting {
+    const char16_t *key;
+    const char16_t *themeName;
+    QStyle::StandardPixmap standIn;
+};
+
+constexpr Setting SettingPictures[] = {
+    {u"yhqx", u"system-users", QStyle::SP_DirHomeIcon}, // operators and rights
+    {u"cssz", u"document-properties", QStyle::SP_FileDialogDetailedView}, // parameters
+    {u"htbm", u"network-workgroup", QStyle::SP_DirIcon}, // departments
+    {u"htfl", u"x-office-document", QStyle::SP_FileIcon}, // contract categories
+    {u"khfl", u"x-office-address-book", QStyle::SP_DirIcon}, // customer categories
+    {u"xmfl", u"applications-engineering", QStyle::SP_DirIcon}, // project categories
+    {u"hpfl", u"package-x-generic", QStyle::SP_DirIcon}, // goods categories
+};
+
+void useTheTheme()
+{
+    if (QIcon::themeName() == QStringView(IconTheme))
+        return;
+    // Not every platform plugin names the system's icon folders (the offscreen
+    // one names none), so they are added where they are missing.
+    QStringList paths = QIcon::themeSearchPaths();
+    for (const QString &folder : QStandardPaths::locateAll(
+             QStandardPaths::GenericDataLocation, u"icons"_s, QStandardPaths::LocateDirectory)) {
+        if (!paths.contains(folder))
+            paths << folder;
+    }
+    QIcon::setThemeSearchPaths(paths);
+    QIcon::setThemeName(QString::fromUtf16(IconTheme));
+}
+
+QIcon themed(const char16_t *themeName, QStyle::StandardPixmap standIn)
+{
+    useTheTheme();
+    return QIcon::fromTheme(
+        QString::fromUtf16(themeName), QApplication::style()->standardIcon(standIn));
+}
+
+template <typename Table> QIcon pictureOf(const Table &table, int number)
+{
+    for (const Picture &p : table) {
+        if (p.number == number)
+            return themed(p.themeName, p.standIn);
+    }
+    return {};
+}
+
+} // namespace
 
 QIcon ShellImage(int number)
 {
-    QStyle *s = QApplication::style();
-    switch (number) {
-    case 1: // closed category; also the exit button
-        return s->standardIcon(QStyle::SP_DirClosedIcon);
-    case 3: // open category
-        return s->standardIcon(QStyle::SP_DirOpenIcon);
-    case 5: // collapse
-        return s->standardIcon(QStyle::SP_ArrowUp);
-    case 8: // expand
-        return s->standardIcon(QStyle::SP_ArrowDown);
-    case 12: // show the pane
-        return s->standardIcon(QStyle::SP_ArrowRight);
-    case 14: // tree roots
-        return s->standardIcon(QStyle::SP_ComputerIcon);
-    case 18: // groups
-        return s->standardIcon(QStyle::SP_DirLinkIcon);
-    case 19: // hide the pane
-        return s->standardIcon(QStyle::SP_ArrowLeft);
-    case 26: // reports
-        return s->standardIcon(QStyle::SP_FileDialogDetailedView);
-    case 45: // goods
-        return s->standardIcon(QStyle::SP_DriveFDIcon);
-    case 48: // contracts
-        return s->standardIcon(QStyle::SP_FileIcon);
-    case 56: // documents
-        return s->standardIcon(QStyle::SP_FileDialogContentsView);
-    case 60: // statistics
-        return s->standardIcon(QStyle::SP_FileDialogInfoView);
-    case 66: // password
-        return s->standardIcon(QStyle::SP_DialogApplyButton);
-    case 67: // refresh
-        return s->standardIcon(QStyle::SP_BrowserReload);
-    case 74: // templates
-        return s->standardIcon(QStyle::SP_FileDialogListView);
-    case 101: // settings
-        return s->standardIcon(QStyle::SP_FileDialogDetailedView);
-    case 115: // the desktop
-        return s->standardIcon(QStyle::SP_DesktopIcon);
-    case 117: // customers
-        return s->standardIcon(QStyle::SP_DirHomeIcon);
-    case 118: // projects
-        return s->standardIcon(QStyle::SP_DriveNetIcon);
-    default:
-        return {};
-    }
+    return pictureOf(ToolbarPictures, number);
+}
+
+QIcon TreeImage(int number)
+{
+    return pictureOf(TreePictures, number);
 }
 
 QHash<int, QIcon> TreeImages()
 {
     QHash<int, QIcon> images;
-    for (int n : {1, 3, 14, 18, 26})
-        images.insert(n, ShellImage(n));
+    for (const Picture &p : TreePictures)
+        images.insert(p.number, TreeImage(p.number));
     return images;
+}
+
+QIcon SettingImage(const QString &key)
+{
+    for (const Setting &s : SettingPictures) {
+        if (key == QStringView(s.key))
+            return themed(s.themeName, s.standIn);
+    }
+    return {};
 }

@@ -19,6 +19,12 @@ public:
     QLabel *Label3;
     QPushButton *Command1;
 
+    QLabel *Image3;
+    QLabel *Image2;
+
     void Form_Load();
     void CurtButton2_Click();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
 };

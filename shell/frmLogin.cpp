@@ -13,6 +13,7 @@
 #include "shell/AppTitle.h"
 #include "shell/frmMDIForm.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QKeyEvent>
@@ -28,6 +29,26 @@ SingleInstance *&runningCopy()
 {
     static SingleInstance *instance = nullptr;
     return instance;
+}
+
+// A refused login takes as long for an unknown account as for a wrong
+// password, so the time of the answer does not tell which accounts exist.
+void spendTheTimeOfAHash(const QString &password)
+{
+    static const QString dummy = PasswordHash::hash(PasswordHash::generate(16));
+    PasswordHash::verify(dummy, password);
+}
+
+// Password boxes show "*" for each character, whatever the style's own mark.
+constexpr auto PasswordMark = u"QLineEdit { lineedit-password-character: 42; }";
+
+// Brings a window forward from behind others or from the task bar.
+void bringForward(QWidget *window)
+{
+    if (window->isMinimized())
+        window->showNormal();
+    window->raise();
+    window->activateWindow();
 }
 
 } // namespace
@@ -59,6 +80,7 @@ frmLogin::frmLogin(QWidget *parent)
         {Check1, u"Check1"}, {Command1, u"Command1"}, {Command2, u"Command2"}, {Label3, u"Label3"},
         {Label4, u"Label4"}});
     Pwd->setEchoMode(QLineEdit::Password);
+    Pwd->setStyleSheet(QString::fromUtf16(PasswordMark));
 
     // The banner: the edition in white over its grey shadow.
     auto *banner = new QWidget(this);
@@ -143,6 +165,14 @@ void frmLogin::CheckExist()
                 main.showMaximized();
                 main.raise();
                 main.activateWindow();
+                return;
+            }
+            // Not logged in yet: the login window is what this copy shows.
+            for (QWidget *w : QApplication::topLevelWidgets()) {
+                if (auto *login = qobject_cast<frmLogin *>(w); login && login->isVisible()) {
+                    bringForward(login);
+                    return;
+                }
             }
         });
         runningCopy() = guard.release();
@@ -168,6 +198,10 @@ bool frmLogin::eventFilter(QObject *watched, QEvent *event)
     if (key->text() == u"'"_s || key->text() == u"|"_s)
         return true;
     if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+        if (watched == Command1) {
+            Command1_Click();
+            return true;
+        }
         focusNextChild();
         if (watched == Pwd)
             Command1_Click();
@@ -189,6 +223,7 @@ void frmLogin::Command1_Click()
         QSqlQuery q = gConn.query(
             u"SELECT ID, Zh, Pwd, IsUse, IsManager, BmID FROM T_User WHERE Zh=?"_s, {account});
         if (!q.next()) {
+            spendTheTimeOfAHash(password);
             MsgBox(u"密码错误！"_s, vbCritical | vbOKOnly, gSysTitle);
             return;
         }
@@ -208,6 +243,7 @@ void frmLogin::Command1_Click()
         } else {
             // A password still kept in clear text is accepted once and then kept hashed.
             if (storedPwd != password) {
+                spendTheTimeOfAHash(password);
                 MsgBox(u"密码错误！"_s, vbCritical | vbOKOnly, gSysTitle);
                 return;
             }

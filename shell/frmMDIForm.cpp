@@ -276,7 +276,8 @@ void frmMDIForm::buildNavigationPane()
     for (const Setting &s : {Setting {u"yhqx", u" 用户权限"}, {u"cssz", u" 参数设置"},
              {u"htbm", u" 部门分类"}, {u"htfl", u" 合同分类"}, {u"khfl", u" 客商分类"},
              {u"xmfl", u" 项目分类"}, {u"hpfl", u" 货品分类"}})
-        ListView1->addItem(QString::fromUtf16(s.key), QString::fromUtf16(s.text), ShellImage(1));
+        ListView1->addItem(QString::fromUtf16(s.key), QString::fromUtf16(s.text),
+            SettingImage(QString::fromUtf16(s.key)));
 }
 
 void frmMDIForm::MDIForm_Load()

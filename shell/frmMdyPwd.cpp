@@ -44,6 +44,8 @@ frmMdyPwd::frmMdyPwd(QWidget *parent)
         {Label3, u"Label3"}, {Text3, u"Text3"}, {Command1, u"Command1"}, {Command2, u"Command2"}});
     for (QLineEdit *box : {Text1, Text2, Text3}) {
         box->setEchoMode(QLineEdit::Password);
+        // "*" for each character, whatever the style's own mark.
+        box->setStyleSheet(u"QLineEdit { lineedit-password-character: 42; }"_s);
         box->setMaxLength(25);
         box->installEventFilter(this);
     }

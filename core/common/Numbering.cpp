@@ -2,6 +2,7 @@
 
 #include "core/Globals.h"
 #include "core/common/TextRoutines.h"
+#include "core/schema/Schema.h"
 #include "platform/ui/Desktop.h"
 
 #include <QRegularExpression>
@@ -83,8 +84,16 @@ NumberRule ParseNumberRule(const QString &memoValue)
     return {fields.value(0) == u"1"_s, fields.value(1)};
 }
 
-QString MakeNumber(int kind, const QString &numberTemplate, qint32 categoryId)
+QString MakeNumber(int kind, const QString &numberTemplate, qint32 categoryId, QString *failure)
 {
+    const auto fail = [failure](const QString &reason) {
+        if (failure)
+            *failure = reason;
+        return QString();
+    };
+    if (failure)
+        failure->clear();
+
     const QDate today = Now().date();
     QString text = numberTemplate;
     text.replace(u"{YYYY}"_s, QString::number(today.year()).rightJustified(4, u'0'));
@@ -112,6 +121,13 @@ QString MakeNumber(int kind, const QString &numberTemplate, qint32 categoryId)
     qint64 step = stepText.toLongLong(&ok);
     if (!ok)
         step = 1;
+    // A step of 0 or less would hand out a number that is already stored.
+    if (step < 1)
+        return fail(u"编号规则的增量必须大于0。"_s);
+    // The number must fit its column; a wider sequence could never be stored.
+    const int columnSize = Schema::findColumn(k->numberedTable, u"Bh")->length;
+    if (width > columnSize)
+        return fail(u"编号规则的位数不能超过%1。"_s.arg(columnSize));
 
     const QString token = u"{R,"_s + fields + u",R}"_s;
     const QStringList parts = text.split(token);
@@ -119,7 +135,10 @@ QString MakeNumber(int kind, const QString &numberTemplate, qint32 categoryId)
     qint64 next = 0;
     if (qAddOverflow(largest, step, &next))
         return text;
-    return parts.join(QString::number(next).rightJustified(width, u'0'));
+    const QString number = parts.join(QString::number(next).rightJustified(width, u'0'));
+    if (number.size() > columnSize)
+        return fail(u"编号超过%1个字符，请修改编号规则。"_s.arg(columnSize));
+    return number;
 }
 
 } // namespace Pub_Common

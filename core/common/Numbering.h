@@ -14,6 +14,10 @@ NumberRule ParseNumberRule(const QString &memoValue);
 
 // Expands a numbering template into the next free number of the kind's table:
 // kind 0 contracts, 2 projects, 4 goods; categoryId 0 when none is chosen.
-QString MakeNumber(int kind, const QString &numberTemplate, qint32 categoryId);
+// A template that cannot give a usable number (a step below 1, a number too
+// long for its column) gives empty text and the reason in *failure, which the
+// caller shows.
+QString MakeNumber(
+    int kind, const QString &numberTemplate, qint32 categoryId, QString *failure = nullptr);
 
 } // namespace Pub_Common

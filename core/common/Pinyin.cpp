@@ -42,11 +42,21 @@ constexpr std::array kRanges {
 
 QChar initial(QChar c, QStringEncoder &gbk)
 {
-    gbk.resetState();
+    // Half of a character beyond 16 bits: the code page holds none of them,
+    // and a lone half would linger in the encoder and spoil the next character.
+    if (c.isSurrogate())
+        return c;
     const QByteArray bytes = gbk(QStringView(&c, 1));
+    const bool lacking = gbk.hasError();
+    // The error mark outlives resetState(), so a character the code page lacks
+    // would leave every later one unconverted: start again with a new encoder.
+    if (lacking)
+        gbk = QStringEncoder("GBK");
+    else
+        gbk.resetState();
     // Exactly two bytes with a high lead byte: a double-byte code of the code
     // page. Anything else (ASCII, a character the code page lacks) passes.
-    if (!gbk.hasError() && bytes.size() == 2 && static_cast<quint8>(bytes[0]) >= 0x81) {
+    if (!lacking && bytes.size() == 2 && static_cast<quint8>(bytes[0]) >= 0x81) {
         const quint16 code = static_cast<quint16>(
             (static_cast<quint8>(bytes[0]) << 8) | static_cast<quint8>(bytes[1]));
         char16_t letter = kRanges.front().letter;

@@ -94,6 +94,43 @@ TEST(MakeNumberTest, MonthAndDayAboveNineAndNumbersOfOtherTables)
     EXPECT_EQ(Pub_Common::MakeNumber(2, u"HT{YYYY}{M}{D}{R,4,1,R}"_s, 0), u"HT203111230042"_s);
 }
 
+// Templates that cannot give a usable number are refused with the reason, and
+// nothing of them is expanded: a step below 1 would repeat a stored number, a
+// width beyond the number column would build text that can never be stored.
+TEST(MakeNumberTest, UnusableTemplatesAreRefused)
+{
+    Workstation ws;
+    ScriptedDesktopGuard desktop;
+    desktop->clock = QDateTime(QDate(2024, 3, 5), QTime(14, 30));
+    gConn.insert(u"T_Contract"_s, {u"Bh"_s}, {u"A0007"_s});
+
+    struct Case {
+        const char *what;
+        QString numberTemplate;
+        QString expected;
+        QString failure;
+    } cases[] = {
+        {"step 0", u"A{R,4,0,R}"_s, {}, u"编号规则的增量必须大于0。"_s},
+        {"negative step", u"A{R,4,-3,R}"_s, {}, u"编号规则的增量必须大于0。"_s},
+        {"step 1 after a refusal", u"A{R,4,1,R}"_s, u"A0008"_s, {}},
+        {"a hundred million digits", u"A{R,100000000,1,R}"_s, {}, u"编号规则的位数不能超过100。"_s},
+        {"two thousand million digits", u"A{R,2000000000,1,R}"_s, {},
+            u"编号规则的位数不能超过100。"_s},
+        {"one digit over the column", u"{R,101,1,R}"_s, {}, u"编号规则的位数不能超过100。"_s},
+        {"the whole column", u"A{R,99,1,R}"_s, u"A"_s + QString(98, u'0') + u"1"_s, {}},
+        {"the prefix makes it too long", u"AB{R,99,1,R}"_s, {},
+            u"编号超过100个字符，请修改编号规则。"_s},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QString failure = u"left from before"_s;
+        EXPECT_EQ(Pub_Common::MakeNumber(0, c.numberTemplate, 0, &failure), c.expected);
+        EXPECT_EQ(failure, c.failure);
+    }
+    // Without a place for the reason the refusal is still empty text.
+    EXPECT_EQ(Pub_Common::MakeNumber(0, u"A{R,4,0,R}"_s, 0), QString());
+}
+
 TEST(MakeNumberTest, RuleSwitchAndTemplate)
 {
     struct Case {

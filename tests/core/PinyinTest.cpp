@@ -86,6 +86,11 @@ TEST(PinyinTest, InitialsOfTexts)
         {u""_s, u""_s},
         // A character beyond the 16-bit range passes as its two halves.
         {u"京😀"_s, u"J😀"_s},
+        // Characters the code page lacks pass and leave the later ones converted.
+        {u"😀北京建材"_s, u"😀BJJC"_s},
+        {u"한北京建材"_s, u"한BJJC"_s},
+        {u"北京😀建材한국Ab"_s, u"BJ😀JC한국AB"_s},
+        {u"ก上海ก"_s, u"กSHก"_s},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text.toStdString());

@@ -8,7 +8,9 @@
 #include "shell/frmMdyPwd.h"
 #include "tests/shell/ShellFixture.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -61,6 +63,31 @@ TEST_F(LoginTest, RefusalsShowTheirMessagesAndSetNothing)
         EXPECT_TRUE(gUserAccount.isEmpty());
         EXPECT_FALSE(frmMDIForm::isLoaded());
     }
+}
+
+// The time of a refusal must not tell an outsider which accounts exist: an
+// unknown account and a clear-text row cost a password hash as a wrong
+// password for a hashed row does.
+TEST_F(LoginTest, RefusalsTakeTheTimeOfAHashForEveryAccount)
+{
+    addUser(u"li4"_s, PasswordHash::hash(u"good1"_s));
+    addUser(u"old"_s, u"abc123"_s);
+    auto login = open();
+    attempt(*login, u"warmup"_s, u"bad1"_s, false);
+    const auto refusalTime = [&](const QString &account) {
+        desktop->messages.clear();
+        QElapsedTimer timer;
+        timer.start();
+        attempt(*login, account, u"bad1"_s, false);
+        const qint64 elapsed = timer.nsecsElapsed();
+        EXPECT_EQ(prompts(), QStringList {u"密码错误！"_s}) << account.toStdString();
+        return elapsed;
+    };
+    const qint64 known = refusalTime(u"li4"_s);
+    const qint64 unknown = refusalTime(u"nobody"_s);
+    const qint64 clearText = refusalTime(u"old"_s);
+    EXPECT_GT(unknown, known / 2) << unknown << " ns against " << known;
+    EXPECT_GT(clearText, known / 2) << clearText << " ns against " << known;
 }
 
 TEST_F(LoginTest, FrozenAccountIsRememberedBeforeTheRefusal)
@@ -156,6 +183,48 @@ TEST_F(LoginTest, ApostropheAndBarCannotBeTypedAndEnterMovesOn)
     login->User->setFocus();
     QTest::keyClicks(login->User, u"a'b|c"_s);
     EXPECT_EQ(login->User->text(), u"abc"_s);
+}
+
+TEST_F(LoginTest, EnterOnTheFocusedOkButtonLogsIn)
+{
+    addUser(u"li4"_s, PasswordHash::hash(u"good1"_s));
+    auto login = open();
+    login->show();
+    login->User->setText(u"li4"_s);
+    login->Pwd->setText(u"good1"_s);
+    login->Command1->setFocus();
+    QTest::keyClick(login->Command1, Qt::Key_Return);
+    EXPECT_TRUE(prompts().isEmpty()) << prompts().join(u'|').toStdString();
+    EXPECT_EQ(gUserAccount, u"li4"_s);
+}
+
+TEST_F(LoginTest, PasswordBoxesShowAStarForEachCharacter)
+{
+    auto login = open();
+    login->Pwd->setText(u"abc12"_s);
+    EXPECT_EQ(login->Pwd->displayText(), u"*****"_s);
+    frmMdyPwd dialog;
+    for (QLineEdit *box : {dialog.Text1, dialog.Text2, dialog.Text3}) {
+        box->setText(u"x9"_s);
+        EXPECT_EQ(box->displayText(), u"**"_s);
+    }
+}
+
+// A later copy that finds this one still at its login window brings that
+// window forward, since there is no main window yet.
+TEST_F(LoginTest, LaterCopyBringsTheLoginWindowForward)
+{
+    auto login = open();
+    ASSERT_NE(RunningCopy(), nullptr);
+    login->show();
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    login->showMinimized();
+    emit RunningCopy()->activationRequested();
+    EXPECT_FALSE(login->isMinimized());
+    EXPECT_TRUE(login->isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == login.get(); }));
 }
 
 TEST_F(LoginTest, SecondCopyBringsTheFirstForwardAndEnds)
