@@ -1,6 +1,7 @@
 #include "shell/frmLogin.h"
 
 #include "core/AppFolder.h"
+#include "core/CommandGuard.h"
 #include "core/Globals.h"
 #include "core/common/Purview.h"
 #include "core/common/Settings.h"
@@ -248,7 +249,7 @@ void frmLogin::Command1_Click()
         main.StatusBar1->setPanelText(4, u"版本号:"_s + QString::fromUtf16(VersionText));
         main.showMaximized();
         close();
-    } catch (const DbError &e) {
-        MsgBox(e.message(), vbCritical | vbOKOnly, gSysTitle);
+    } catch (const std::exception &e) {
+        CommandGuard::ShowFailure(e);
     }
 }

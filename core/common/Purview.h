@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/db/SqlFilter.h"
+
 #include <QString>
 
 namespace Pub_Common {
@@ -10,9 +12,9 @@ namespace Pub_Common {
 bool HasPurview(const QString &account, qint32 purviewId);
 
 struct ScopeConditions {
-    QString contract;
-    QString project;
-    QString customer;
+    SqlFilter contract;
+    SqlFilter project;
+    SqlFilter customer;
 };
 
 // The row-visibility conditions of an operator: everything for a manager or
