@@ -31,6 +31,13 @@ SingleInstance *&runningCopy()
     return instance;
 }
 
+// The workstation folder the running copy listens for.
+QString &runningCopyName()
+{
+    static QString name;
+    return name;
+}
+
 } // namespace
 
 SingleInstance *RunningCopy()
@@ -127,10 +134,10 @@ void frmLogin::Form_Load()
 
 void frmLogin::CheckExist()
 {
-    if (runningCopy())
+    const QString name = SingleInstance::nameFor(AppTitle(), AppFolder::path());
+    if (runningCopy() && runningCopyName() == name)
         return; // this process is the running copy
-    auto guard
-        = std::make_unique<SingleInstance>(SingleInstance::nameFor(AppTitle(), AppFolder::path()));
+    auto guard = std::make_unique<SingleInstance>(name);
     if (guard->activateRunningCopy()) {
         // The running copy comes forward; this one is never seen.
         setWindowTitle(QString());
@@ -146,7 +153,9 @@ void frmLogin::CheckExist()
                 main.activateWindow();
             }
         });
+        delete runningCopy(); // it listened for a workstation folder no longer in use
         runningCopy() = guard.release();
+        runningCopyName() = name;
     }
 }
 
