@@ -18,8 +18,9 @@ struct ScopeConditions {
 };
 
 // The row-visibility conditions of an operator: everything for a manager or
-// department -1, the operator's own rows for department 0, otherwise the rows
-// of the department and all its sub-departments.
+// department -1, the operator's own rows for department 0 (the account bound,
+// never quoted into the text), otherwise the rows of the department and all
+// its sub-departments.
 ScopeConditions BuildScopes(bool isManager, const QString &bmID, const QString &account);
 
 // Sets gContractScope, gProjectScope and gCustomerScope.

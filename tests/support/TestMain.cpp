@@ -2,6 +2,7 @@
 #include "core/GuardedApplication.h"
 #include "core/Seam.h"
 #include "core/StatusPanel.h"
+#include "core/print/frmVSPrintReport.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,8 @@ class FreshProcessState : public ::testing::EmptyTestEventListener {
     void OnTestStart(const ::testing::TestInfo &) override
     {
         gConn.close();
+        if (frmVSPrintReport::isLoaded())
+            delete &frmVSPrintReport::Instance();
         Seam::install(nullptr);
         StatusPanel::Set({});
         gSysTitle.clear();
