@@ -9,9 +9,9 @@ QString gUserAccount;
 QString gUserPwd;
 QString gUserDeptID;
 bool gIsManager = false;
-QString gContractScope;
-QString gProjectScope;
-QString gCustomerScope;
+SqlFilter gContractScope;
+SqlFilter gProjectScope;
+SqlFilter gCustomerScope;
 
 qint32 gContractPage = 0;
 SqlFilter gContractFilter;

@@ -15,9 +15,10 @@ extern QString gUserAccount;
 extern QString gUserPwd;
 extern QString gUserDeptID;
 extern bool gIsManager;
-extern QString gContractScope;
-extern QString gProjectScope;
-extern QString gCustomerScope;
+// The row-visibility conditions of the operator, each entered in brackets.
+extern SqlFilter gContractScope;
+extern SqlFilter gProjectScope;
+extern SqlFilter gCustomerScope;
 
 extern qint32 gContractPage;
 extern SqlFilter gContractFilter;

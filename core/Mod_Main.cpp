@@ -2,6 +2,7 @@
 
 #include "core/AppFolder.h"
 #include "core/Globals.h"
+#include "core/Seam.h"
 #include "core/common/Connection.h"
 #include "platform/ui/Desktop.h"
 
@@ -11,22 +12,11 @@ namespace Mod_Main {
 
 namespace {
 
-std::function<void()> &loginOpener()
-{
-    static std::function<void()> opener;
-    return opener;
-}
-
 const QString NumberingHelp = u"四位年份{YYYY} 两位年份{YY} 月{M} 日{D} 随机数{R,位数,增量,R} "
                               u"合同分类编码{htcode} 部门分类编码{bmcode} 项目分类编码{xmcode} "
                               u"项目信息编码{xmxxcode} 注：随机数在默认值中仅能使用一次"_s;
 
 } // namespace
-
-void SetLoginWindowOpener(std::function<void()> opener)
-{
-    loginOpener() = std::move(opener);
-}
 
 void SeedNumberingRows()
 {
@@ -92,8 +82,7 @@ void Main()
         EndProgram(1);
     }
 
-    if (loginOpener())
-        loginOpener()();
+    Seam::current().openLoginWindow();
 }
 
 } // namespace Mod_Main

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <functional>
-
 namespace Mod_Main {
 
 // The program's start: sets the caption, opens the database (or starts the
@@ -14,9 +12,6 @@ void Main();
 // anywhere in the dictionary: all four rows or none. Takes the write lock
 // only when the rows are missing.
 void SeedNumberingRows();
-
-// The shell registers how the login window is shown; start-up knows no window.
-void SetLoginWindowOpener(std::function<void()> opener);
 
 // The message shown when the database cannot be opened.
 inline constexpr char16_t OpenFailedText[] = u"数据库打开出错，请配置好连接参数!";

@@ -1,34 +1,26 @@
 #include "core/StatusPanel.h"
 
+#include "core/Seam.h"
+
 namespace StatusPanel {
 
 namespace {
-struct State {
-    QString text;
-    std::function<void(const QString &)> sink;
-};
-State &state()
+QString &lastText()
 {
-    static State s;
-    return s;
+    static QString text;
+    return text;
 }
 } // namespace
 
 void Set(const QString &text)
 {
-    state().text = text;
-    if (state().sink)
-        state().sink(text);
+    lastText() = text;
+    Seam::current().setStatusText(text);
 }
 
 QString Text()
 {
-    return state().text;
-}
-
-void Connect(std::function<void(const QString &)> sink)
-{
-    state().sink = std::move(sink);
+    return lastText();
 }
 
 } // namespace StatusPanel

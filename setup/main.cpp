@@ -1,10 +1,9 @@
+#include "core/GuardedApplication.h"
 #include "setup/frmSysStep.h"
-
-#include <QApplication>
 
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
+    GuardedApplication app(argc, argv, QString::fromUtf16(SetupMsgTitle));
     frmSysStep form;
     form.show();
     return app.exec();

@@ -1,6 +1,7 @@
 #include "shell/frmLogin.h"
 
 #include "core/AppFolder.h"
+#include "core/CommandGuard.h"
 #include "core/Globals.h"
 #include "core/common/Purview.h"
 #include "core/common/Settings.h"
@@ -49,6 +50,13 @@ void bringForward(QWidget *window)
         window->showNormal();
     window->raise();
     window->activateWindow();
+}
+
+// The workstation folder the running copy listens for.
+QString &runningCopyName()
+{
+    static QString name;
+    return name;
 }
 
 } // namespace
@@ -148,10 +156,10 @@ void frmLogin::Form_Load()
 
 void frmLogin::CheckExist()
 {
-    if (runningCopy())
+    const QString name = SingleInstance::nameFor(AppTitle(), AppFolder::path());
+    if (runningCopy() && runningCopyName() == name)
         return; // this process is the running copy
-    auto guard
-        = std::make_unique<SingleInstance>(SingleInstance::nameFor(AppTitle(), AppFolder::path()));
+    auto guard = std::make_unique<SingleInstance>(name);
     if (guard->activateRunningCopy()) {
         // The running copy comes forward; this one is never seen.
         setWindowTitle(QString());
@@ -175,7 +183,9 @@ void frmLogin::CheckExist()
                 }
             }
         });
+        delete runningCopy(); // it listened for a workstation folder no longer in use
         runningCopy() = guard.release();
+        runningCopyName() = name;
     }
 }
 
@@ -284,7 +294,7 @@ void frmLogin::Command1_Click()
         main.StatusBar1->setPanelText(4, u"版本号:"_s + QString::fromUtf16(VersionText));
         main.showMaximized();
         close();
-    } catch (const DbError &e) {
-        MsgBox(e.message(), vbCritical | vbOKOnly, gSysTitle);
+    } catch (const std::exception &e) {
+        CommandGuard::ShowFailure(e);
     }
 }

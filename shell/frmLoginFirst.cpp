@@ -91,6 +91,13 @@ frmLoginFirst::frmLoginFirst(QWidget *parent)
     Form_Load();
 }
 
+bool frmLoginFirst::Open(QWidget *parent, bool firstRun)
+{
+    frmLoginFirst dialog(parent);
+    dialog.CurtButton3->setEnabled(!firstRun);
+    return ShowModal(&dialog) == QDialog::Accepted;
+}
+
 QString frmLoginFirst::GetFromINI(
     const QString &section, const QString &key, const QString &file) const
 {
@@ -134,6 +141,7 @@ void frmLoginFirst::CurtButton2_Click()
         return;
     }
     Pub_Common::WriteIni(u"soft"_s, u"logincount"_s, u"1"_s, m_iniFile);
+    emit saved();
     accept();
 }
 

@@ -13,6 +13,10 @@ class frmLoginFirst : public QDialog {
 public:
     explicit frmLoginFirst(QWidget *parent = nullptr);
 
+    // Shows the dialog modally; at the first run its exit button is disabled
+    // (the close box still closes it). Returns whether the information was saved.
+    static bool Open(QWidget *parent, bool firstRun);
+
     QLineEdit *Text1; // company name
     QLineEdit *Text2; // telephone
     QLineEdit *Text3; // e-mail
@@ -25,6 +29,9 @@ public:
     void CurtButton2_Click();
     void CurtButton3_Click();
     QString GetFromINI(const QString &section, const QString &key, const QString &file) const;
+
+signals:
+    void saved();
 
 private:
     QString m_iniFile;

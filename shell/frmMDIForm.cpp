@@ -2,7 +2,6 @@
 
 #include "core/AppFolder.h"
 #include "core/Globals.h"
-#include "core/StatusPanel.h"
 #include "core/common/CategoryTree.h"
 #include "core/common/Settings.h"
 #include "platform/ui/Desktop.h"
@@ -131,15 +130,11 @@ frmMDIForm::frmMDIForm()
     Splitter->setChildrenCollapsible(false);
     Splitter->setHandleWidth(twipsToPixels(50));
     setCentralWidget(Splitter);
-    StatusPanel::Connect([this](const QString &text) { StatusBar1->setPanelText(1, text); });
     connect(Splitter, &QSplitter::splitterMoved, this, [this] { gSplitX = NavigationWidth(); });
     resize(1200, 800);
 }
 
-frmMDIForm::~frmMDIForm()
-{
-    StatusPanel::Connect({});
-}
+frmMDIForm::~frmMDIForm() = default;
 
 void frmMDIForm::buildMenus()
 {
@@ -246,6 +241,8 @@ void frmMDIForm::buildNavigationPane()
         TreeView1[i] = new TreeView;
         TreeView1[i]->setObjectName(u"TreeView1_%1"_s.arg(i));
         TreeView1[i]->setImageList(TreeImages());
+        connect(TreeView1[i], &TreeView::NodeClick, this,
+            [this, i](QTreeWidgetItem *node) { TreeView1_NodeClick(i, node); });
     }
     ListView1->setColumnHeaders({u"按钮名称"_s}, {1800});
     ListView1->setIconSize(QSize(24, 24));
@@ -292,10 +289,7 @@ void frmMDIForm::MDIForm_Load()
 
     const QString loginCount = Pub_Common::ReadIni(u"soft"_s, u"logincount"_s, m_iniFile);
     if (loginCount.isEmpty() || loginCount == u"0"_s) {
-        frmLoginFirst dialog(this);
-        dialog.setProperty("Tag", u"exit"_s);
-        dialog.CurtButton3->setEnabled(false);
-        ShowModal(&dialog);
+        frmLoginFirst::Open(this, true);
     }
 }
 
@@ -306,6 +300,13 @@ void frmMDIForm::FillNavigationTrees()
     Pub_Common::FillKindTree(TreeView1[3], u"T_ProjectKind"_s, u"项目分类目录"_s, 0);
     Pub_Common::FillKindTree(TreeView1[2], u"T_CustomerKind"_s, u"客商分类目录"_s, 0);
     Pub_Common::FillKindTree(TreeView1[5], u"T_DataDictionary"_s, u"文档分类目录"_s, 102);
+}
+
+void frmMDIForm::TreeView1_NodeClick(int, QTreeWidgetItem *)
+{
+    // Every click starts the lists afresh, whatever the tree and the node.
+    gContractPage = gCustomerPage = gProjectPage = gShopPage = 1;
+    gContractFilter = gCustomerFilter = gProjectFilter = gShopFilter = SqlFilter {};
 }
 
 void frmMDIForm::FillStatisticsTree()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/SingleWindow.h"
+
 #include <QMainWindow>
 
 #include <array>
@@ -63,6 +65,8 @@ public:
     void gjl_Click();
 
     void Toolbar1_ButtonClick(const QString &key);
+    // A click on a node of navigation tree `index`.
+    void TreeView1_NodeClick(int index, QTreeWidgetItem *node);
     void ListView1_ItemClick(QTreeWidgetItem *item);
 
     void gsxx_Click();
@@ -93,5 +97,5 @@ private:
 
     bool m_treesExpanded = false;
     QString m_iniFile;
-    frmWnl *m_calendar = nullptr;
+    SingleWindow<frmWnl> m_calendar;
 };

@@ -2,6 +2,7 @@
 #include "shell/frmMDIForm.h"
 
 #include "core/AppFolder.h"
+#include "core/CommandGuard.h"
 #include "core/Globals.h"
 #include "core/common/Purview.h"
 #include "platform/ui/Desktop.h"
@@ -31,7 +32,10 @@ const QString TutorialAddress = u"http://www.zentaro.com.cn/jc/"_s;
 
 bool frmMDIForm::allowed(qint32 purviewId) const
 {
-    if (Pub_Common::HasPurview(gUserAccount, purviewId))
+    bool granted = false;
+    if (!RunCommand([&] { granted = Pub_Common::HasPurview(gUserAccount, purviewId); }))
+        return false;
+    if (granted)
         return true;
     MsgBox(QString::fromUtf16(Pub_Common::NoPurviewText), vbCritical | vbOKOnly, gSysTitle);
     return false;
@@ -63,7 +67,7 @@ void frmMDIForm::Toolbar1_ButtonClick(const QString &key)
         button->setText(expand ? u"收缩分类"_s : u"展开分类"_s);
         button->setToolTip(button->text());
     } else if (key == u"sxfl"_s) {
-        FillNavigationTrees();
+        RunCommand([this] { FillNavigationTrees(); });
     } else if (key == u"xzht"_s) {
         allowed(18);
     } else if (key == u"xzxm"_s) {
@@ -71,8 +75,7 @@ void frmMDIForm::Toolbar1_ButtonClick(const QString &key)
     } else if (key == u"xzkh"_s) {
         allowed(19);
     } else if (key == u"xgmm"_s) {
-        frmMdyPwd dialog(this);
-        ShowModal(&dialog);
+        frmMdyPwd::Open(this);
     } else if (key == u"exit"_s) {
         askExit();
     }
@@ -88,9 +91,7 @@ void frmMDIForm::gsxx_Click()
 {
     if (!allowed(40))
         return;
-    frmLoginFirst dialog(this);
-    dialog.setProperty("Tag", u"exit"_s);
-    ShowModal(&dialog);
+    frmLoginFirst::Open(this, false);
 }
 
 void frmMDIForm::tcxt_Click()
@@ -100,12 +101,11 @@ void frmMDIForm::tcxt_Click()
 
 void frmMDIForm::wnl_Click()
 {
-    if (!m_calendar)
-        m_calendar = new frmWnl;
-    m_calendar->setWindowTitle(u"万年历"_s);
-    m_calendar->Navigate();
-    ShowWorkWindow(m_calendar);
-    m_calendar->setFocus();
+    frmWnl &calendar = m_calendar.get();
+    calendar.setWindowTitle(u"万年历"_s);
+    calendar.Navigate();
+    ShowWorkWindow(&calendar);
+    calendar.setFocus();
 }
 
 void frmMDIForm::jsb_Click()

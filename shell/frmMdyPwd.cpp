@@ -1,5 +1,6 @@
 #include "shell/frmMdyPwd.h"
 
+#include "core/CommandGuard.h"
 #include "core/Globals.h"
 #include "core/common/TextRoutines.h"
 #include "platform/protect/PasswordHash.h"
@@ -66,6 +67,12 @@ frmMdyPwd::frmMdyPwd(QWidget *parent)
     connect(Command2, &QPushButton::clicked, this, &frmMdyPwd::Command2_Click);
 }
 
+bool frmMdyPwd::Open(QWidget *parent)
+{
+    frmMdyPwd dialog(parent);
+    return ShowModal(&dialog) == QDialog::Accepted;
+}
+
 bool frmMdyPwd::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::KeyPress) {
@@ -109,17 +116,19 @@ void frmMdyPwd::Command1_Click()
         MsgBox(u"无法保存新密码。"_s, vbCritical | vbOKOnly, gSysTitle);
         return;
     }
-    try {
-        if (gConn.execute(u"UPDATE T_User SET Pwd=? WHERE Zh=?"_s, {hashed, gUserAccount}) < 1) {
-            MsgBox(u"没有找到当前用户，密码没有修改。"_s, vbCritical | vbOKOnly, gSysTitle);
-            return;
-        }
-    } catch (const DbError &e) {
-        MsgBox(e.message(), vbCritical | vbOKOnly, gSysTitle);
+    int changed = 0;
+    if (!RunCommand([&] {
+            changed
+                = gConn.execute(u"UPDATE T_User SET Pwd=? WHERE Zh=?"_s, {hashed, gUserAccount});
+        }))
+        return;
+    if (changed < 1) {
+        MsgBox(u"没有找到当前用户，密码没有修改。"_s, vbCritical | vbOKOnly, gSysTitle);
         return;
     }
     gUserPwd = hashed;
     MsgBox(u"密码修改成功。"_s, vbQuestion | vbOKOnly, gSysTitle);
+    emit saved();
     accept();
 }
 

@@ -13,6 +13,9 @@ class frmMdyPwd : public QDialog {
 public:
     explicit frmMdyPwd(QWidget *parent = nullptr);
 
+    // Shows the dialog modally; returns whether the new password was saved.
+    static bool Open(QWidget *parent);
+
     QLabel *Label1;
     QLineEdit *Text1; // the old password
     QLabel *Label2;
@@ -24,6 +27,9 @@ public:
 
     void Command1_Click();
     void Command2_Click();
+
+signals:
+    void saved();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

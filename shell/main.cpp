@@ -1,21 +1,16 @@
 #include "core/Globals.h"
+#include "core/GuardedApplication.h"
 #include "core/Mod_Main.h"
 #include "shell/AppTitle.h"
-#include "shell/frmLogin.h"
 #include "shell/frmMDIForm.h"
-
-#include <QApplication>
+#include "shell/frmMDIForm_Seam.h"
 
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
+    GuardedApplication app(argc, argv);
     QApplication::setApplicationName(AppTitle());
 
-    Mod_Main::SetLoginWindowOpener([] {
-        auto *login = new frmLogin;
-        login->Form_Load();
-        login->show();
-    });
+    Seam::install(std::make_unique<MainWindowSeam>());
     Mod_Main::Main();
     const int rc = app.exec();
     frmMDIForm::unload();

@@ -2,7 +2,6 @@
 
 #include "core/Globals.h"
 #include "core/common/CategoryTree.h"
-#include "core/common/TextRoutines.h"
 #include "platform/ui/Desktop.h"
 
 using namespace Qt::StringLiterals;
@@ -24,27 +23,27 @@ ScopeConditions BuildScopes(bool isManager, const QString &bmID, const QString &
 {
     bool isNumber = false;
     const qint64 dept = bmID.trimmed().toLongLong(&isNumber);
-    if (isManager || (isNumber && dept == -1))
-        return {u" 1=1"_s, u" 1=1"_s, u" 1=1"_s};
+    if (isManager || (isNumber && dept == -1)) {
+        const SqlFilter everything {u" 1=1"_s, {}};
+        return {everything, everything, everything};
+    }
 
     if (!isNumber || dept == 0) {
-        // The account is quoted into the condition; one that is not plain
-        // letters and digits could change the query, so it sees nothing.
-        if (account.isEmpty() || KeepAlphaNum(account) != account)
-            return {u" 1=0"_s, u" 1=0"_s, u" 1=0"_s};
-        auto own = [&](const char16_t *table) -> QString {
-            return QString::fromUtf16(table) + u".ADDREN='"_s + account + u'\'';
+        auto own = [&](const char16_t *table) -> SqlFilter {
+            return {QString::fromUtf16(table) + u".ADDREN=?"_s, {account}};
         };
         return {own(u"T_Contract"), own(u"T_Project"), own(u"T_Customer")};
     }
 
+    // The ids come from the department table itself, never from the operator.
     QString list = QString::number(dept);
     const QString children = GetChildIDs(static_cast<qint32>(dept), u"T_PactDeptKind"_s);
     if (!children.isEmpty())
         list += u',' + children;
-    auto department = [&](const char16_t *table) -> QString {
-        return QString::fromUtf16(table) + u".SSBM in("_s + list + u") or "_s
-            + QString::fromUtf16(table) + u".ClassID=0"_s;
+    auto department = [&](const char16_t *table) -> SqlFilter {
+        return {QString::fromUtf16(table) + u".SSBM in("_s + list + u") or "_s
+                + QString::fromUtf16(table) + u".ClassID=0"_s,
+            {}};
     };
     return {department(u"T_Contract"), department(u"T_Project"), department(u"T_Customer")};
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/db/SqlFilter.h"
+
 #include <QString>
 
 namespace Pub_Common {
@@ -10,14 +12,15 @@ namespace Pub_Common {
 bool HasPurview(const QString &account, qint32 purviewId);
 
 struct ScopeConditions {
-    QString contract;
-    QString project;
-    QString customer;
+    SqlFilter contract;
+    SqlFilter project;
+    SqlFilter customer;
 };
 
 // The row-visibility conditions of an operator: everything for a manager or
-// department -1, the operator's own rows for department 0, otherwise the rows
-// of the department and all its sub-departments.
+// department -1, the operator's own rows for department 0 (the account bound,
+// never quoted into the text), otherwise the rows of the department and all
+// its sub-departments.
 ScopeConditions BuildScopes(bool isManager, const QString &bmID, const QString &account);
 
 // Sets gContractScope, gProjectScope and gCustomerScope.

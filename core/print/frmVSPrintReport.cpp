@@ -1,6 +1,7 @@
 #include "core/print/frmVSPrintReport.h"
 
 #include "core/Globals.h"
+#include "core/SingleWindow.h"
 #include "core/print/frmTitleStep.h"
 #include "platform/ui/Desktop.h"
 #include "platform/ui/StyledButton.h"
@@ -27,7 +28,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QPointer<frmVSPrintReport> s_instance;
+SingleWindow<frmVSPrintReport> s_instance;
 
 QRect twipsRect(int left, int top, int width, int height)
 {
@@ -164,14 +165,12 @@ frmVSPrintReport::~frmVSPrintReport() = default;
 
 frmVSPrintReport &frmVSPrintReport::Instance()
 {
-    if (!s_instance)
-        s_instance = new frmVSPrintReport;
-    return *s_instance;
+    return s_instance.get();
 }
 
 bool frmVSPrintReport::isLoaded()
 {
-    return !s_instance.isNull();
+    return s_instance.exists();
 }
 
 bool frmVSPrintReport::PrintGrid(VSFlexGrid *grid, const QString &title1, const QString &title2,
@@ -360,8 +359,8 @@ void frmVSPrintReport::done(int result)
 {
     VsGrid.clear();
     QDialog::done(result);
-    if (s_instance == this) {
-        s_instance.clear();
+    if (s_instance.peek() == this) {
+        s_instance.forget();
         deleteLater();
     }
 }

@@ -4,6 +4,8 @@
 #include "tests/support/ScriptedDesktop.h"
 #include "tests/support/Workstation.h"
 
+#include <QSqlQuery>
+
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -16,46 +18,92 @@ void addDept(int id, int up)
         {id, up, QString(u"部门"_s + QString::number(id))});
 }
 
-TEST(ScopeTest, TheThreeForms)
+// Bh of the contracts the filter lets through, in id order.
+QStringList visibleContracts(const SqlFilter &scope)
+{
+    QStringList out;
+    QSqlQuery q = gConn.query(
+        u"SELECT Bh FROM T_Contract"_s + scope.whereClause() + u" ORDER BY ID"_s, scope.binds);
+    while (q.next())
+        out << q.value(0).toString();
+    return out;
+}
+
+TEST(ScopeTest, TheThreeFormsAgainstTheDatabase)
 {
     Workstation ws;
     addDept(5, 0);
     addDept(7, 5);
     addDept(9, 7);
     addDept(6, 0);
+    const struct {
+        const char16_t *bh;
+        int dept, classId;
+        const char16_t *addren;
+    } rows[] = {
+        {u"A", 5, 4, u"li4"}, {u"B", 9, 4, u"wang5"}, {u"C", 6, 4, u"li4"}, {u"D", 6, 0, u"zhao6"}};
+    for (const auto &r : rows)
+        gConn.insert(u"T_Contract"_s, {u"Bh"_s, u"SSBM"_s, u"ClassID"_s, u"ADDREN"_s},
+            {QString::fromUtf16(r.bh), r.dept, r.classId, QString::fromUtf16(r.addren)});
 
-    struct Case {
+    const struct Case {
         bool manager;
         QString bmId;
         QString contract, project, customer;
+        QVariantList binds;
+        QStringList visible;
     } cases[] = {
-        {true, u"0"_s, u" 1=1"_s, u" 1=1"_s, u" 1=1"_s},
-        {true, u"5"_s, u" 1=1"_s, u" 1=1"_s, u" 1=1"_s},
-        {false, u"-1"_s, u" 1=1"_s, u" 1=1"_s, u" 1=1"_s},
-        {false, u"0"_s, u"T_Contract.ADDREN='li4'"_s, u"T_Project.ADDREN='li4'"_s,
-            u"T_Customer.ADDREN='li4'"_s},
+        {true, u"0"_s, u" 1=1"_s, u" 1=1"_s, u" 1=1"_s, {}, {u"A"_s, u"B"_s, u"C"_s, u"D"_s}},
+        {true, u"5"_s, u" 1=1"_s, u" 1=1"_s, u" 1=1"_s, {}, {u"A"_s, u"B"_s, u"C"_s, u"D"_s}},
+        {false, u"-1"_s, u" 1=1"_s, u" 1=1"_s, u" 1=1"_s, {}, {u"A"_s, u"B"_s, u"C"_s, u"D"_s}},
+        {false, u"0"_s, u"T_Contract.ADDREN=?"_s, u"T_Project.ADDREN=?"_s, u"T_Customer.ADDREN=?"_s,
+            {u"li4"_s}, {u"A"_s, u"C"_s}},
         {false, u"5"_s, u"T_Contract.SSBM in(5,7,9) or T_Contract.ClassID=0"_s,
             u"T_Project.SSBM in(5,7,9) or T_Project.ClassID=0"_s,
-            u"T_Customer.SSBM in(5,7,9) or T_Customer.ClassID=0"_s},
+            u"T_Customer.SSBM in(5,7,9) or T_Customer.ClassID=0"_s, {}, {u"A"_s, u"B"_s, u"D"_s}},
         {false, u"6"_s, u"T_Contract.SSBM in(6) or T_Contract.ClassID=0"_s,
             u"T_Project.SSBM in(6) or T_Project.ClassID=0"_s,
-            u"T_Customer.SSBM in(6) or T_Customer.ClassID=0"_s},
+            u"T_Customer.SSBM in(6) or T_Customer.ClassID=0"_s, {}, {u"C"_s, u"D"_s}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.bmId.toStdString());
         const auto s = Pub_Common::BuildScopes(c.manager, c.bmId, u"li4"_s);
-        EXPECT_EQ(s.contract, c.contract);
-        EXPECT_EQ(s.project, c.project);
-        EXPECT_EQ(s.customer, c.customer);
+        EXPECT_EQ(s.contract.clause, c.contract);
+        EXPECT_EQ(s.project.clause, c.project);
+        EXPECT_EQ(s.customer.clause, c.customer);
+        for (const SqlFilter *f : {&s.contract, &s.project, &s.customer})
+            EXPECT_EQ(f->binds, c.binds);
+        EXPECT_EQ(visibleContracts(s.contract), c.visible);
     }
 }
 
-TEST(ScopeTest, AccountThatIsNotLettersAndDigitsNeverReachesSql)
+TEST(ScopeTest, AnyAccountSeesExactlyItsOwnRows)
 {
-    for (const QString &account : {u"x' or '1'='1"_s, u""_s, u"张三"_s}) {
+    Workstation ws;
+    const QString accounts[] = {u"li4"_s, u"O'Brien"_s, u"x' or '1'='1"_s, u"张三"_s};
+    for (const QString &account : accounts) {
+        gConn.insert(u"T_Contract"_s, {u"Bh"_s, u"ADDREN"_s}, {account, account});
+        gConn.insert(u"T_Project"_s, {u"XMMC"_s, u"ADDREN"_s}, {account, account});
+        gConn.insert(u"T_Customer"_s, {u"Customer_Name"_s, u"AddRen"_s}, {account, account});
+    }
+    for (const QString &account : accounts) {
+        SCOPED_TRACE(account.toStdString());
         const auto s = Pub_Common::BuildScopes(false, u"0"_s, account);
-        EXPECT_EQ(s.contract, u" 1=0"_s);
-        EXPECT_FALSE(s.project.contains(u'\''));
+        const struct {
+            const char16_t *select;
+            const SqlFilter &scope;
+        } tables[] = {{u"SELECT Bh FROM T_Contract", s.contract},
+            {u"SELECT XMMC FROM T_Project", s.project},
+            {u"SELECT Customer_Name FROM T_Customer", s.customer}};
+        for (const auto &t : tables) {
+            EXPECT_FALSE(t.scope.clause.contains(account));
+            QStringList seen;
+            QSqlQuery q
+                = gConn.query(QString::fromUtf16(t.select) + t.scope.whereClause(), t.scope.binds);
+            while (q.next())
+                seen << q.value(0).toString();
+            EXPECT_EQ(seen, QStringList {account});
+        }
     }
 }
 
@@ -75,20 +123,22 @@ TEST(ScopeTest, DepartmentConditionWorksInsideAQueryAndInJoins)
     contract(0, 8);
     contract(3, 5);
     gConn.insert(u"T_Project"_s, {u"XMMC"_s, u"ClassID"_s, u"SSBM"_s}, {u"P"_s, 2, 8});
-    const QString scope = Pub_Common::BuildScopes(false, u"5"_s, u"x"_s).contract;
+    const SqlFilter scope = Pub_Common::BuildScopes(false, u"5"_s, u"x"_s).contract;
 
     // Limited to category 4: only its rows in departments 5 and 7; category 0 does not leak in.
+    const SqlFilter category4 = SqlFilter {u"ClassID=?"_s, {4}} && scope;
     EXPECT_EQ(
-        gConn.scalar(u"SELECT count(*) FROM T_Contract WHERE ClassID=4 and ("_s + scope + u')')
+        gConn
+            .scalar(u"SELECT count(*) FROM T_Contract"_s + category4.whereClause(), category4.binds)
             .toInt(),
         2);
     // Joined with a table that also has ClassID: the condition still names its own.
     EXPECT_EQ(
         gConn
             .scalar(
-                u"SELECT count(*) FROM T_Contract JOIN T_Project ON T_Project.ID=T_Contract.XmID "
-                "WHERE ("_s
-                + scope + u')')
+                u"SELECT count(*) FROM T_Contract JOIN T_Project ON T_Project.ID=T_Contract.XmID"_s
+                    + scope.whereClause(),
+                scope.binds)
             .toInt(),
         4);
 }

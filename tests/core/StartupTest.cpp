@@ -3,6 +3,7 @@
 #include "core/Mod_Main.h"
 #include "core/common/Connection.h"
 #include "core/common/Settings.h"
+#include "tests/support/RecordingSeam.h"
 #include "tests/support/ScriptedDesktop.h"
 #include "tests/support/Workstation.h"
 
@@ -88,8 +89,7 @@ TEST(StartupTest, DatabaseThatCannotBeOpenedStartsTheSetupToolAndEnds)
         c.prepare(ws);
         const QStringList before = folderContents(ws.path());
         ScriptedDesktopGuard desktop;
-        bool loginShown = false;
-        Mod_Main::SetLoginWindowOpener([&] { loginShown = true; });
+        SeamGuard seam;
 
         EXPECT_THROW(Mod_Main::Main(), ProgramEnded);
 
@@ -105,9 +105,8 @@ TEST(StartupTest, DatabaseThatCannotBeOpenedStartsTheSetupToolAndEnds)
         EXPECT_TRUE(QDir::isAbsolutePath(desktop->started[0].program));
         EXPECT_TRUE(desktop->started[0].arguments.isEmpty());
         EXPECT_EQ(desktop->endedWith, QList<int> {0});
-        EXPECT_FALSE(loginShown);
+        EXPECT_EQ(seam->loginsOpened, 0);
         EXPECT_EQ(folderContents(ws.path()), before);
-        Mod_Main::SetLoginWindowOpener({});
     }
 }
 
@@ -115,12 +114,11 @@ TEST(StartupTest, SeedsExactlyTheFourNumberingRowsOnce)
 {
     Workstation ws;
     ScriptedDesktopGuard desktop;
-    bool loginShown = false;
-    Mod_Main::SetLoginWindowOpener([&] { loginShown = true; });
+    SeamGuard seam;
     const qint32 before = gConn.scalar(u"SELECT MAX(ID) FROM T_DataDictionary"_s).toInt();
 
     Mod_Main::Main();
-    EXPECT_TRUE(loginShown);
+    EXPECT_EQ(seam->loginsOpened, 1);
     EXPECT_TRUE(desktop->messages.isEmpty());
     EXPECT_EQ(gSysTitle, u"Zentaro合同管理系统(商业版)"_s);
     EXPECT_TRUE(QDir(ws.file(u"temp/list"_s)).exists());
@@ -165,7 +163,6 @@ TEST(StartupTest, SeedsExactlyTheFourNumberingRowsOnce)
     Mod_Main::Main();
     EXPECT_EQ(
         gConn.scalar(u"SELECT count(*) FROM T_DataDictionary WHERE ID>?"_s, {before}).toInt(), 4);
-    Mod_Main::SetLoginWindowOpener({});
 }
 
 TEST(StartupTest, NoSeedingWhenTheParentRowExistsAnywhere)

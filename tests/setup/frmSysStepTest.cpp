@@ -6,6 +6,7 @@
 #include "core/common/Settings.h"
 #include "platform/db/ConnectionString.h"
 #include "platform/protect/Protect.h"
+#include "tests/support/RecordingSeam.h"
 #include "tests/support/ScriptedDesktop.h"
 #include "tests/support/Workstation.h"
 
@@ -327,8 +328,7 @@ TEST(frmSysStepTest, ToolStartedByTheMainProgramShowsTheSettingsThatFailed)
     gConn.close();
     Pub_Common::WriteIni(Db, u"DatabaseName"_s, u"moved.db"_s, ws.sysIni());
     ScriptedDesktopGuard desktop;
-    bool loginShown = false;
-    Mod_Main::SetLoginWindowOpener([&] { loginShown = true; });
+    SeamGuard seam;
 
     EXPECT_THROW(Mod_Main::Main(), ProgramEnded);
     ASSERT_EQ(desktop->started.size(), 1);
@@ -345,9 +345,8 @@ TEST(frmSysStepTest, ToolStartedByTheMainProgramShowsTheSettingsThatFailed)
 
     desktop->messages.clear();
     Mod_Main::Main();
-    EXPECT_TRUE(loginShown);
+    EXPECT_EQ(seam->loginsOpened, 1);
     EXPECT_TRUE(desktop->messages.isEmpty());
-    Mod_Main::SetLoginWindowOpener({});
 }
 
 } // namespace

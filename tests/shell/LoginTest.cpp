@@ -112,7 +112,8 @@ TEST_F(LoginTest, SuccessfulLoginSetsTheStateAndOpensTheMainWindow)
     EXPECT_EQ(gUserAccount, u"li4"_s); // as stored, whatever case was typed
     EXPECT_FALSE(gIsManager);
     EXPECT_EQ(gUserDeptID, u"0"_s);
-    EXPECT_EQ(gContractScope, u"T_Contract.ADDREN='li4'"_s);
+    EXPECT_EQ(gContractScope.clause, u"T_Contract.ADDREN=?"_s);
+    EXPECT_EQ(gContractScope.binds, QVariantList {u"li4"_s});
     ASSERT_TRUE(frmMDIForm::isLoaded());
     frmMDIForm &main = frmMDIForm::instance();
     EXPECT_EQ(main.StatusBar1->panelText(2), u"当前用户:li4"_s);

@@ -3,17 +3,20 @@
 #include "core/Globals.h"
 #include "core/common/Settings.h"
 #include "shell/frmMDIForm.h"
+#include "shell/frmMDIForm_Seam.h"
 #include "tests/support/ScriptedDesktop.h"
 #include "tests/support/Workstation.h"
 
 #include <gtest/gtest.h>
 
-// A workstation with a database, a scripted desktop and no main window yet;
-// the company information is already given unless a test says otherwise.
+// A workstation with a database, a scripted desktop, the main window's seam
+// as the program installs it and no main window yet; the company information
+// is already given unless a test says otherwise.
 class ShellTest : public ::testing::Test {
 protected:
     Workstation ws;
     ScriptedDesktopGuard desktop;
+    std::unique_ptr<Seam> previousSeam = Seam::install(std::make_unique<MainWindowSeam>());
 
     ShellTest()
     {
@@ -23,7 +26,11 @@ protected:
         gUserPwd.clear();
         setIni(u"soft", u"logincount", u"1");
     }
-    ~ShellTest() override { frmMDIForm::unload(); }
+    ~ShellTest() override
+    {
+        frmMDIForm::unload();
+        Seam::install(std::move(previousSeam));
+    }
 
     void setIni(const char16_t *section, const char16_t *key, const char16_t *value)
     {

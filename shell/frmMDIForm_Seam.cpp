@@ -1,0 +1,71 @@
+#include "shell/frmMDIForm_Seam.h"
+
+#include "platform/ui/StatusBar.h"
+#include "platform/ui/TreeView.h"
+#include "shell/frmLogin.h"
+#include "shell/frmMDIForm.h"
+
+namespace {
+
+// The main window when it is loaded. Nothing here loads it: that is the
+// login's first touch.
+frmMDIForm *loadedMainWindow()
+{
+    return frmMDIForm::isLoaded() ? &frmMDIForm::instance() : nullptr;
+}
+
+TreeView *navigationTree(int tree)
+{
+    frmMDIForm *main = loadedMainWindow();
+    return main && tree >= 0 && tree < int(main->TreeView1.size()) ? main->TreeView1[tree]
+                                                                   : nullptr;
+}
+
+} // namespace
+
+void MainWindowSeam::openLoginWindow()
+{
+    // The login window deletes itself when it closes.
+    auto *login = new frmLogin;
+    login->Form_Load();
+    login->show();
+}
+
+void MainWindowSeam::setStatusText(const QString &text)
+{
+    if (frmMDIForm *main = loadedMainWindow())
+        main->StatusBar1->setPanelText(1, text);
+}
+
+QString MainWindowSeam::selectedNodeKey(int tree) const
+{
+    TreeView *view = navigationTree(tree);
+    return view ? view->selectedKey() : QString();
+}
+
+void MainWindowSeam::nodeClick(int tree, const QString &key)
+{
+    TreeView *view = navigationTree(tree);
+    QTreeWidgetItem *node = view ? view->node(key) : nullptr;
+    if (!node)
+        return;
+    view->setCurrentItem(node);
+    loadedMainWindow()->TreeView1_NodeClick(tree, node);
+}
+
+int MainWindowSeam::navigationWidth() const
+{
+    frmMDIForm *main = loadedMainWindow();
+    return main ? main->NavigationWidth() : 0;
+}
+
+void MainWindowSeam::setNavigationWidth(int twips)
+{
+    if (frmMDIForm *main = loadedMainWindow())
+        main->SetNavigationWidth(twips);
+}
+
+// The new-record dialogs come with their lists; until then there is nothing to open.
+void MainWindowSeam::newCustomer() { }
+void MainWindowSeam::newProject() { }
+void MainWindowSeam::newGoods() { }

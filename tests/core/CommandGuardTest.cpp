@@ -1,0 +1,79 @@
+#include "core/CommandGuard.h"
+#include "core/Globals.h"
+#include "tests/support/ScriptedDesktop.h"
+#include "tests/support/Workstation.h"
+
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class CommandGuardTest : public ::testing::Test {
+protected:
+    Workstation ws;
+    ScriptedDesktopGuard desktop;
+    CommandGuardTest() { gSysTitle = QString::fromUtf16(SysTitleText); }
+
+    void expectMessages(const QStringList &prompts)
+    {
+        ASSERT_EQ(desktop->messages.size(), prompts.size());
+        for (int i = 0; i < prompts.size(); ++i) {
+            const auto &m = desktop->messages[i];
+            EXPECT_TRUE(m.prompt.contains(prompts[i])) << m.prompt.toStdString();
+            EXPECT_EQ(m.icon(), vbCritical);
+            EXPECT_EQ(m.buttons(), vbOKOnly);
+            EXPECT_EQ(m.title, u"Zentaro合同管理系统(商业版)"_s);
+        }
+    }
+};
+
+TEST_F(CommandGuardTest, FailureShowsItsDescriptionAndLeavesTheDataAsItWas)
+{
+    const auto count = [] { return gConn.scalar(u"SELECT count(*) FROM T_PactKind"_s).toInt(); };
+    const int before = count();
+    bool reachedTheEnd = false;
+    EXPECT_FALSE(RunCommand([&] {
+        Transaction tx(gConn);
+        gConn.insert(u"T_PactKind"_s, {u"ID"_s, u"UpID"_s, u"MC"_s}, {3, 0, u"销售合同"_s});
+        gConn.execute(u"UPDATE T_Missing SET x=1"_s);
+        tx.commit();
+        reachedTheEnd = true;
+    }));
+    EXPECT_FALSE(reachedTheEnd);
+    EXPECT_EQ(count(), before);
+
+    EXPECT_FALSE(RunCommand([] { throw std::runtime_error("磁盘已满"); }));
+    EXPECT_TRUE(RunCommand([] {}));
+    expectMessages({u"T_Missing"_s, u"磁盘已满"_s});
+}
+
+TEST_F(CommandGuardTest, ExceptionLeavingASlotIsShownAndTheEventLoopGoesOn)
+{
+    // Slots that the event loop delivers. A throw through Qt's own mouse
+    // handling is caught too, but leaves Qt's event objects behind.
+    QPushButton button(u"刷新分类"_s);
+    QObject::connect(
+        &button, &QPushButton::clicked, &button,
+        [] { throw DbError(u"no such table: T_ShopKind"_s); }, Qt::QueuedConnection);
+    button.click();
+    bool later = false;
+    QTimer::singleShot(0, [] { throw std::runtime_error("磁盘已满"); });
+    QTimer::singleShot(20, [&later] { later = true; });
+    EXPECT_TRUE(QTest::qWaitFor([&later] { return later; }));
+    expectMessages({u"no such table: T_ShopKind"_s, u"磁盘已满"_s});
+
+    // The button still answers.
+    desktop->messages.clear();
+    button.click();
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !desktop->messages.isEmpty(); }));
+    expectMessages({u"T_ShopKind"_s});
+}
+
+} // namespace
