@@ -237,8 +237,7 @@ TEST(StartupTest, BusyDatabaseSaysSoAndNeverBlamesTheSettings)
         if (c.seeded)
             Mod_Main::SeedNumberingRows();
         gConn.close();
-        bool loginShown = false;
-        Mod_Main::SetLoginWindowOpener([&] { loginShown = true; });
+        SeamGuard seam;
         {
             OtherWriter other(ws.databaseFile(), QString::fromUtf16(c.begin));
             ASSERT_TRUE(other.holds());
@@ -248,8 +247,7 @@ TEST(StartupTest, BusyDatabaseSaysSoAndNeverBlamesTheSettings)
         EXPECT_EQ(desktop->messages[0].prompt, u"数据库正忙，请稍后再试。"_s);
         EXPECT_TRUE(desktop->started.isEmpty());
         EXPECT_EQ(desktop->endedWith, QList<int> {1});
-        EXPECT_FALSE(loginShown);
-        Mod_Main::SetLoginWindowOpener({});
+        EXPECT_EQ(seam->loginsOpened, 0);
     }
 }
 
@@ -263,17 +261,15 @@ TEST(StartupTest, StartsWithoutTheWriteLockWhenTheNumberingRowsExist)
     ScriptedDesktopGuard desktop;
     Mod_Main::SeedNumberingRows();
     gConn.close();
-    bool loginShown = false;
-    Mod_Main::SetLoginWindowOpener([&] { loginShown = true; });
+    SeamGuard seam;
     {
         OtherWriter other(ws.databaseFile(), u"BEGIN IMMEDIATE"_s);
         ASSERT_TRUE(other.holds());
         Mod_Main::Main();
     }
-    EXPECT_TRUE(loginShown);
+    EXPECT_EQ(seam->loginsOpened, 1);
     EXPECT_TRUE(desktop->messages.isEmpty());
     EXPECT_FALSE(gConn.inTransaction());
-    Mod_Main::SetLoginWindowOpener({});
 }
 
 TEST(NextIDTest, LargestIdPlusOne)
