@@ -213,7 +213,7 @@ TEST_F(SearchContractTest, CriteriaFindTheirContracts)
             [](auto &s) { chooseField(s, u"合同编号"_s, u"H%T_0"_s); }, u"A"_s, u"T_0"_s},
         {"separators removed", manager,
             [](auto &s) { chooseField(s, u"合同编号"_s, u"H,T'. _0"_s); }, u"A"_s},
-        {"salesman", manager, [](auto &s) { chooseField(s, u"业务员"_s, u"张三"_s); }, u"AB"_s,
+        {"salesman", manager, [](auto &s) { chooseField(s, u"业务员"_s, u"张%三"_s); }, u"AB"_s,
             u"张三"_s},
         {"salesman, part of one name", manager,
             [](auto &s) { chooseField(s, u"业务员"_s, u"三丰"_s); }, u"B"_s},
