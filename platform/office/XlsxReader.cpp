@@ -85,6 +85,17 @@ QString ErrorOf(PartRead result)
     return Damaged();
 }
 
+int HexDigit(char16_t ch)
+{
+    if (ch >= u'0' && ch <= u'9')
+        return ch - u'0';
+    if (ch >= u'A' && ch <= u'F')
+        return ch - u'A' + 10;
+    if (ch >= u'a' && ch <= u'f')
+        return ch - u'a' + 10;
+    return -1;
+}
+
 // Texts that the format cannot hold literally (control characters) are
 // written as _xHHHH_; a literal "_x" sequence is itself escaped as _x005F_.
 QString Unescape(const QString &text)
@@ -97,10 +108,16 @@ QString Unescape(const QString &text)
     while (i < text.size()) {
         if (text.at(i) == u'_' && i + 6 < text.size() && text.at(i + 1) == u'x'
             && text.at(i + 6) == u'_') {
-            bool ok = false;
-            const uint code = QStringView(text).mid(i + 2, 4).toUInt(&ok, 16);
-            if (ok) {
-                out += QChar(char16_t(code));
+            char16_t code = 0;
+            qsizetype k = i + 2;
+            for (; k < i + 6; ++k) {
+                const int digit = HexDigit(text.at(k).unicode());
+                if (digit < 0)
+                    break;
+                code = char16_t(code * 16 + digit);
+            }
+            if (k == i + 6) {
+                out += QChar(code);
                 i += 7;
                 continue;
             }
@@ -292,7 +309,8 @@ QString ReadCells(const QByteArray &bytes, const QStringList &shared, std::vecto
         if (xml.name() == u"row") {
             const QStringView r = Attribute(xml, u"r");
             if (r.isEmpty()) {
-                ++row;
+                if (++row >= MaxSheetRows)
+                    return Damaged();
             } else {
                 bool ok = false;
                 row = r.toInt(&ok) - 1;

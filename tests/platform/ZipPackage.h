@@ -33,7 +33,8 @@ inline QByteArray Read(const QString &package, const QString &entry)
     return bytes;
 }
 
-inline bool Write(const QString &package, const Entries &entries)
+// Stored entries keep their bytes as they are in the package file.
+inline bool Write(const QString &package, const Entries &entries, bool stored = false)
 {
     zipFile zip = zipOpen64(QFile::encodeName(package).constData(), APPEND_STATUS_CREATE);
     if (!zip)
@@ -42,7 +43,7 @@ inline bool Write(const QString &package, const Entries &entries)
     for (const auto &[name, bytes] : entries) {
         ok = ok
             && zipOpenNewFileInZip64(zip, name.toUtf8().constData(), nullptr, nullptr, 0, nullptr,
-                   0, nullptr, Z_DEFLATED, Z_DEFAULT_COMPRESSION, 0)
+                   0, nullptr, stored ? 0 : Z_DEFLATED, stored ? 0 : Z_DEFAULT_COMPRESSION, 0)
                 == ZIP_OK
             && zipWriteInFileInZip(zip, bytes.constData(), unsigned(bytes.size())) == ZIP_OK
             && zipCloseFileInZip(zip) == ZIP_OK;
