@@ -110,7 +110,8 @@ private:
         return m_bytes.data();
     }
 
-    QStringEncoder m_encoder {QStringEncoder::Utf8};
+    // Stateless: a stray half of a surrogate pair must not carry over into the next cell.
+    QStringEncoder m_encoder {QStringEncoder::Utf8, QStringEncoder::Flag::Stateless};
     std::vector<char> m_bytes;
 };
 
