@@ -150,6 +150,26 @@ TEST_F(ClassSelectedTest, TheTopNodeCancelAndTheCloseBoxLeaveTheCallerAsItWas)
     EXPECT_TRUE(desktop->messages.isEmpty());
 }
 
+TEST_F(ClassSelectedTest, OpeningANodeByItsArrowChoosesNothing)
+{
+    whileShown<frmClassSelected>([&](frmClassSelected &picker) {
+        TreeView *tree = picker.TreeView1;
+        for (const QString key : {u"Child31"_s, u"Child32"_s}) {
+            QTreeWidgetItem *item = tree->node(key);
+            ASSERT_FALSE(item->isExpanded());
+            const QRect r = tree->visualItemRect(item);
+            QTest::mouseClick(tree->viewport(), Qt::LeftButton, {},
+                QPoint(r.left() - tree->indentation() / 2, r.center().y()));
+            EXPECT_TRUE(item->isExpanded());
+            EXPECT_TRUE(picker.isVisible());
+        }
+        clickNode(tree, u"Child33"_s);
+    });
+    const std::optional<ClassChoice> choice = frmClassSelected::Pick(nullptr, 7);
+    ASSERT_TRUE(choice);
+    EXPECT_EQ(choice->id, 33);
+}
+
 TEST_F(ClassSelectedTest, OkChoosesTheSelectedCategoryAndAModeOutsideTheEightWritesNothing)
 {
     whileShown<frmClassSelected>([&](frmClassSelected &picker) {
