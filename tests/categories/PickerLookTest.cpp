@@ -4,11 +4,13 @@
 #include "categories/frmClassSelected.h"
 #include "categories/frmDataIndex.h"
 #include "core/grid/VSFlexGroup.h"
+#include "platform/ui/ComboBox.h"
 #include "platform/ui/TreeView.h"
 #include "platform/ui/VSFlexGrid.h"
 #include "tests/categories/PickerFixture.h"
 
 #include <QDir>
+#include <QLineEdit>
 #include <QPixmap>
 
 using namespace Qt::StringLiterals;
@@ -20,7 +22,7 @@ protected:
     PickerLookTest()
     {
         const QStringList tree {u"ID"_s, u"UpID"_s, u"MC"_s};
-        for (const QString table : {u"T_PactDeptKind"_s, u"T_ShopKind"_s}) {
+        for (const QString table : {u"T_PactDeptKind"_s, u"T_ShopKind"_s, u"T_ProjectKind"_s}) {
             gConn.insert(table, tree, {1, 0, u"总公司"_s});
             gConn.insert(table, tree, {2, 1, u"华东分公司"_s});
             gConn.insert(table, tree, {3, 2, u"上海办事处"_s});
@@ -33,6 +35,12 @@ protected:
                 {QString(u"HP-00"_s + QString::number(i)),
                     QString(u"不锈钢阀门"_s + QString::number(i)), u"DN50"_s, u"个"_s, 1280.5 * i,
                     i % 5 + 1, i == 4 ? 1 : 0});
+        for (int i = 1; i <= 5; ++i)
+            gConn.insert(u"T_Project"_s,
+                {u"Bh"_s, u"XMMC"_s, u"GCMC"_s, u"FZR"_s, u"GCTZ"_s, u"ClassID"_s, u"SSBM"_s},
+                {QString(u"XM-2024-0"_s + QString::number(i)),
+                    QString(u"滨江新区道路改造工程"_s + QString::number(i)), u"一期"_s, u"张工"_s,
+                    1500000.0 * i, i, 2});
     }
     // Each shown control lies inside the window, and the picture is saved when asked.
     static void look(QWidget &window, const QString &name)
@@ -71,6 +79,16 @@ TEST_F(PickerLookTest, BothPickersShowTheirTreeAndRows)
         picker.reject();
     });
     frmDataIndex::Pick(nullptr, 4);
+
+    whileShown<frmDataIndex>([&](frmDataIndex &picker) {
+        EXPECT_EQ(picker.VSFlexGroup1->FlexGrid()->Rows(), 6);
+        picker.Combo1->setCurrentIndex(4);
+        picker.Combo2->setCurrentIndex(4);
+        picker.Text1->setText(u"1000000"_s);
+        look(picker, u"frmDataIndex_projects"_s);
+        picker.reject();
+    });
+    frmDataIndex::Pick(nullptr, 1);
     EXPECT_TRUE(desktop->messages.isEmpty()) << prompts().join(u'|').toStdString();
 }
 
