@@ -360,6 +360,8 @@ TEST_F(OneEditorTest, DeleteUnderAnotherWorkstationsWriteLockDeletesNothing)
     // category 9; the delete must not slip in between its read and its write.
     gSysTitle = QString::fromUtf16(SysTitleText);
     Database::setBusyTimeout(200);
+    const std::unique_ptr<void, void (*)(void *)> restore(
+        &ws, [](void *) { Database::setBusyTimeout(10000); });
     ws.openConnection();
     gConn.execute(u"DELETE FROM T_PactKind"_s);
     gConn.insert(u"T_PactKind"_s, {u"ID"_s, u"UpID"_s, u"MC"_s}, {9, 0, u"租赁"_s});
@@ -389,7 +391,6 @@ TEST_F(OneEditorTest, DeleteUnderAnotherWorkstationsWriteLockDeletesNothing)
     w.Toolbar1_ButtonClick(u"del"_s);
     ASSERT_EQ(desktop->messages.size(), 1); // the question; no "删除成功。"
     EXPECT_EQ(gConn.scalar(u"SELECT COUNT(*) FROM T_PactKind WHERE ID=9"_s).toInt(), 1);
-    Database::setBusyTimeout(10000);
 }
 
 } // namespace
