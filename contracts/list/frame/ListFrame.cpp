@@ -382,6 +382,9 @@ bool ListFrame::LoadPage(const SqlFilter &condition, qint32 &page, bool disableP
             grid()->setRows(1);
         Label1->setText(QString());
         VSFlexGroup1->setCaption(QString());
+    } else if (grid()->Rows() > 1 && grid()->Row() < 1) {
+        // The first record is the current one, so the tabs have a contract.
+        grid()->setRow(1);
     }
     if (disablePager && --m_loads == 0)
         OpenPagelist();
