@@ -1,15 +1,13 @@
 #include "shell/ShellImages.h"
 
+#include "platform/ui/IconTheme.h"
+
 #include <QApplication>
-#include <QStandardPaths>
 #include <QStyle>
 
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// The theme every picture comes from, whatever the desktop's own theme is.
-constexpr auto IconTheme = u"Adwaita";
 
 struct Picture {
     int number;
@@ -60,25 +58,9 @@ constexpr Setting SettingPictures[] = {
     {u"hpfl", u"package-x-generic", QStyle::SP_DirIcon}, // goods categories
 };
 
-void useTheTheme()
-{
-    if (QIcon::themeName() == QStringView(IconTheme))
-        return;
-    // Not every platform plugin names the system's icon folders (the offscreen
-    // one names none), so they are added where they are missing.
-    QStringList paths = QIcon::themeSearchPaths();
-    for (const QString &folder : QStandardPaths::locateAll(
-             QStandardPaths::GenericDataLocation, u"icons"_s, QStandardPaths::LocateDirectory)) {
-        if (!paths.contains(folder))
-            paths << folder;
-    }
-    QIcon::setThemeSearchPaths(paths);
-    QIcon::setThemeName(QString::fromUtf16(IconTheme));
-}
-
 QIcon themed(const char16_t *themeName, QStyle::StandardPixmap standIn)
 {
-    useTheTheme();
+    UseIconTheme();
     return QIcon::fromTheme(
         QString::fromUtf16(themeName), QApplication::style()->standardIcon(standIn));
 }

@@ -1,6 +1,7 @@
 #include "contracts/list/ContractListBinding.h"
 
 #include "contracts/list/frame/DocumentListSeam.h"
+#include "contracts/list/frmSearchContract.h"
 #include "core/Globals.h"
 #include "core/loaders/DetailGrids.h"
 #include "core/loaders/PaymentGrid.h"
@@ -97,7 +98,8 @@ ListBinding ContractListBinding()
         .searchButtonLeft = 1935,
         .advancedButtonLeft = 2520,
         .searchTip = u"按合同编号或名称进行查询",
-        .openAdvancedSearch = {},
+        .openAdvancedSearch
+        = [](ListFrame &frame) { frmSearchContract::Open(&frame, frame.grid()); },
         .dblClickPurview = 16,
         .openRecord = {},
         .tabs = {{u"sfkx", u"收付款项", u"Toolbar3", u"VS1", PanelContent::Grid,
