@@ -3,7 +3,7 @@
 #include "contracts/list/frame/ListFrame.h"
 
 class QAction;
-class ListView;
+class DocumentList;
 
 // The contract list: the list-window frame bound to the contracts, with its
 // command toolbar and seven detail tabs. One window at a time.
@@ -20,7 +20,7 @@ public:
 
     // The panels' contents and toolbars under their own names.
     VSFlexGrid *VS1, *VS2, *VS3, *VS4, *VS5, *VS6;
-    ListView *LSV1;
+    DocumentList *LSV1;
     ToolBar *Toolbar3, *Toolbar4, *Toolbar5, *Toolbar6, *Toolbar7, *Toolbar8, *Toolbar9;
 
     void Toolbar1_ButtonClick(const QString &key);

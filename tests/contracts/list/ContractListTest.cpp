@@ -5,6 +5,7 @@
 #include "core/StatusPanel.h"
 #include "core/common/Purview.h"
 #include "core/grid/VSFlexGroup.h"
+#include "documents/DocumentList.h"
 #include "platform/ui/StyledButton.h"
 #include "platform/ui/ToolBar.h"
 #include "platform/ui/VSFlexGrid.h"
@@ -335,6 +336,12 @@ TEST_F(ContractListTest, TabsFollowTheCurrentRowAndTheArchiveFlag)
     for (ToolBar *t : list.PanelToolbars)
         EXPECT_TRUE(t->isEnabled()) << t->objectName().toStdString();
 
+    gConn.insert(u"T_FileInfo"_s, {u"FileName"_s, u"FileExtName"_s, u"GUID"_s},
+        {u"合同正本"_s, u"pdf"_s, u"G1"_s});
+    clickButton(list.Toolbar2, u"htwd"_s);
+    ASSERT_EQ(list.LSV1->topLevelItemCount(), 1);
+    EXPECT_EQ(list.LSV1->topLevelItem(0)->text(0), u"合同正本.pdf"_s);
+
     // Another window that changed the goods lines presses their tab.
     list.Toolbar2_ButtonClick(6);
     EXPECT_EQ(list.PanelStack->currentWidget(), list.Picture1[5]);
@@ -463,6 +470,9 @@ TEST_F(ContractListTest, WindowControlsAndCommands)
         EXPECT_NE(list.findChild<QWidget *>(QString::fromUtf16(name)), nullptr)
             << QString::fromUtf16(name).toStdString();
     EXPECT_EQ(list.CurtButton1->toolTip(), u"按合同编号或名称进行查询"_s);
+
+    click(list.CurtButton4);
+    EXPECT_EQ(desktop->modalsShown.size(), 1); // the advanced search
 
     // Refresh reloads the stored filter's page; close unloads the window.
     gContractFilter = {u"ID=?"_s, {2}};
