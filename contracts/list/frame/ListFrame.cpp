@@ -171,6 +171,8 @@ ListFrame::ListFrame(const ListBinding &binding, QWidget *parent)
     setWindowTitle(QString::fromUtf16(binding.caption));
     Toolbar1->setObjectName(u"Toolbar1"_s);
     Toolbar1->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    // Small pictures keep all of the commands beside the search area.
+    Toolbar1->setIconSize(QSize(16, 16));
     Picture2->setObjectName(u"Picture2"_s);
     VSFlexGroup1->setObjectName(u"VSFlexGroup1"_s);
     picPageList->setObjectName(u"picPageList"_s);
