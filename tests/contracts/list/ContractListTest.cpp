@@ -412,6 +412,14 @@ TEST_F(ContractListTest, FailingDatabaseShowsOneMessageAndLeavesThePagerUsable)
     EXPECT_EQ(desktop->messages[0].title, gSysTitle);
     EXPECT_TRUE(list.Toolbar2->isPressed(u"sfkx"_s));
 
+    // A load that fails after its rows are in: they are taken away again.
+    desktop->messages.clear();
+    gConn.execute(u"drop table T_PactKind"_s);
+    click(list.CurtButton45);
+    ASSERT_EQ(desktop->messages.size(), 1);
+    EXPECT_EQ(list.grid()->Rows(), 1);
+    EXPECT_TRUE(list.Label1->text().isEmpty());
+
     desktop->messages.clear();
     gConn.execute(u"drop table T_Contract"_s);
     click(list.CurtButton49);
