@@ -213,7 +213,6 @@ ListFrame::ListFrame(const ListBinding &binding, QWidget *parent)
     imgSplitter->setChildrenCollapsible(false);
     imgSplitter->setHandleWidth(twipsToPixels(100));
     imgSplitter->handle(1)->setObjectName(u"imgSplitterHandle"_s);
-    listPart->setMinimumHeight(twipsToPixels(SplitterMargin - 375));
     tabPart->setMinimumHeight(twipsToPixels(SplitterMargin));
 
     auto *layout = new QVBoxLayout(this);
@@ -540,7 +539,22 @@ void ListFrame::VSFlexGroup1_SelChange()
 void ListFrame::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
+    centreSplitter();
+}
+
+void ListFrame::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    centreSplitter();
+}
+
+void ListFrame::centreSplitter()
+{
     // A new size puts the splitter back at half the window's height.
+    if (layout())
+        layout()->activate();
+    const int margin = twipsToPixels(SplitterMargin);
+    imgSplitter->widget(0)->setMinimumHeight(std::max(0, margin - imgSplitter->y()));
     const QList<int> sizes = imgSplitter->sizes();
     const int total = sizes.value(0) + sizes.value(1);
     if (total <= 0)

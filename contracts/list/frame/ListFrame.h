@@ -174,6 +174,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -181,6 +182,7 @@ private:
     void buildPager();
     void buildTabs();
     void showPressed();
+    void centreSplitter();
     void runLoad(qint32 &page);
 
     ListBinding m_binding;

@@ -13,10 +13,13 @@
 #include "tests/support/Workstation.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QSet>
+#include <QSplitter>
 #include <QSqlQuery>
 #include <QStackedWidget>
 #include <QTest>
@@ -490,6 +493,28 @@ TEST_F(ContractListTest, WindowControlsAndCommands)
     clickButton(list.Toolbar1, u"gb"_s);
     QTRY_VERIFY(alive.isNull());
     window = nullptr;
+}
+
+TEST_F(ContractListTest, SplitterStopsShortOfTheEdgesAndAResizeCentresIt)
+{
+    frmContractList &list = open();
+    QSplitterHandle *handle = list.imgSplitter->handle(1);
+    auto handleTop = [&] { return handle->mapTo(&list, QPoint(0, 0)).y(); };
+    EXPECT_NEAR(handleTop(), list.height() / 2, 5);
+
+    // Dragged up to the window's top edge, it settles 1500 twips below it.
+    const QPoint grab(handle->width() / 2, handle->height() / 2);
+    QTest::mousePress(handle, Qt::LeftButton, {}, grab);
+    QMouseEvent move(QEvent::MouseMove, QPointF(grab.x(), -handleTop()),
+        handle->mapToGlobal(QPointF(grab.x(), -handleTop())), Qt::NoButton, Qt::LeftButton,
+        Qt::NoModifier);
+    QApplication::sendEvent(handle, &move);
+    QTest::mouseRelease(handle, Qt::LeftButton, {}, QPoint(grab.x(), -handleTop()));
+    EXPECT_NEAR(handleTop(), 100, 3);
+
+    list.resize(1000, 700);
+    QTRY_COMPARE(list.height(), 700);
+    EXPECT_NEAR(handleTop(), 350, 5);
 }
 
 } // namespace
