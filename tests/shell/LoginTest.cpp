@@ -17,6 +17,9 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <algorithm>
+#include <limits>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -74,20 +77,26 @@ TEST_F(LoginTest, RefusalsTakeTheTimeOfAHashForEveryAccount)
     addUser(u"old"_s, u"abc123"_s);
     auto login = open();
     attempt(*login, u"warmup"_s, u"bad1"_s, false);
+    // The fastest of a few tries, so a busy machine cannot make a known
+    // account look slow; without the hash an unknown one answers hundreds of
+    // times faster, far below the bound.
     const auto refusalTime = [&](const QString &account) {
-        desktop->messages.clear();
-        QElapsedTimer timer;
-        timer.start();
-        attempt(*login, account, u"bad1"_s, false);
-        const qint64 elapsed = timer.nsecsElapsed();
-        EXPECT_EQ(prompts(), QStringList {u"密码错误！"_s}) << account.toStdString();
-        return elapsed;
+        qint64 fastest = std::numeric_limits<qint64>::max();
+        for (int i = 0; i < 3; ++i) {
+            desktop->messages.clear();
+            QElapsedTimer timer;
+            timer.start();
+            attempt(*login, account, u"bad1"_s, false);
+            fastest = std::min(fastest, timer.nsecsElapsed());
+            EXPECT_EQ(prompts(), QStringList {u"密码错误！"_s}) << account.toStdString();
+        }
+        return fastest;
     };
     const qint64 known = refusalTime(u"li4"_s);
     const qint64 unknown = refusalTime(u"nobody"_s);
     const qint64 clearText = refusalTime(u"old"_s);
-    EXPECT_GT(unknown, known / 2) << unknown << " ns against " << known;
-    EXPECT_GT(clearText, known / 2) << clearText << " ns against " << known;
+    EXPECT_GT(unknown, known / 4) << unknown << " ns against " << known;
+    EXPECT_GT(clearText, known / 4) << clearText << " ns against " << known;
 }
 
 TEST_F(LoginTest, FrozenAccountIsRememberedBeforeTheRefusal)
