@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QStringList>
 
@@ -21,16 +22,29 @@ int AppendGridRow(VSFlexGrid *grid, const QStringList &cells);
 // Keeps one fill of a grid honest across its event-loop turns: a fill that
 // started later on the same grid (of any kind) wins, and one whose grid is
 // gone stops. The newest fill's number is kept on the grid itself.
+//
+// While the fill runs, its rows reach the view in batches: at each turn of
+// the event loop, which comes at most every TurnInterval, and when the fill
+// ends (also by an error), never one repaint per row.
 class FillGuard {
 public:
+    static constexpr int TurnInterval = 50; // ms
+
     explicit FillGuard(VSFlexGrid *grid);
-    // Gives the event loop a turn; false when this fill has to stop.
+    ~FillGuard();
+    FillGuard(const FillGuard &) = delete;
+    FillGuard &operator=(const FillGuard &) = delete;
+    // Gives the event loop a turn when one is due; false when this fill has to stop.
     bool turn();
+    // Stopped: the grid is gone or a newer fill has started on it.
     bool superseded() const;
+    // A newer fill has started on the grid, which is still there.
+    bool takenOver() const;
 
 private:
     QPointer<VSFlexGrid> m_grid;
     int m_generation;
+    QElapsedTimer m_sinceTurn;
 };
 
 // One fill of a record grid: the grid is rebuilt from its header row (one
