@@ -16,9 +16,13 @@
 #include <QLineEdit>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QThreadPool>
 
+#include <atomic>
 #include <cfenv>
 #include <cmath>
+#include <optional>
+#include <tuple>
 
 using namespace Qt::StringLiterals;
 
@@ -47,6 +51,7 @@ struct Column {
     QString name;
     int width = 0;
     QString selectItem;
+    const Schema::Column *schemaColumn = nullptr; // how the stored value reads
     bool converted = false;
     bool isDate = false;
 };
@@ -71,12 +76,24 @@ QList<Column> readColumns(const QString &list, const QString &table)
         // reach the statement; anything else reads as empty.
         if (fieldTable == u"0"_s)
             c.selectItem = u"0"_s;
-        else if (const Schema::Column *col = Schema::findColumn(table, c.code))
+        else if (const Schema::Column *col = Schema::findColumn(table, c.code)) {
             c.selectItem = table + u'.' + QString::fromLatin1(col->name);
-        else
+            c.schemaColumn = col;
+        } else
             c.selectItem = u"NULL"_s;
         c.isDate = table == u"T_Contract"_s && dateCodes.contains(c.code);
         columns.append(c);
+    }
+    // Settings that hide every column would leave nothing to select; the list
+    // then shows the record id alone, which its window's commands read.
+    if (columns.isEmpty()) {
+        Column id;
+        id.code = u"ID"_s;
+        id.name = u"ID"_s;
+        id.width = 600;
+        id.selectItem = table + u".ID"_s;
+        id.schemaColumn = Schema::findColumn(table, id.code);
+        columns.append(id);
     }
     return columns;
 }
@@ -274,7 +291,143 @@ void writeStatus(const char16_t *text)
     StatusPanel::Set(QString::fromUtf16(text));
 }
 
+// Panel 1 of the status bar over one load: the loading text while it runs,
+// "完成" when it ends, nothing when a database error ends it. A load taken
+// over by a newer one leaves the panel to that load, which has finished by
+// the time this one stops.
+class LoadStatus {
+public:
+    explicit LoadStatus(const FillGuard &fill)
+        : m_fill(fill)
+        , m_exceptions(std::uncaught_exceptions())
+    {
+    }
+    ~LoadStatus()
+    {
+        if (std::uncaught_exceptions() > m_exceptions)
+            StatusPanel::Set(QString());
+        else if (!m_fill.takenOver())
+            writeStatus(StatusPanel::Done);
+    }
+    LoadStatus(const LoadStatus &) = delete;
+    LoadStatus &operator=(const LoadStatus &) = delete;
+    void loading() { writeStatus(StatusPanel::Loading); }
+
+private:
+    const FillGuard &m_fill;
+    int m_exceptions;
+};
+
+// The contract list's summary runs over the whole filter, which at a million
+// contracts takes far longer than the page itself: its two statements run on
+// connections of their own in worker threads, side by side, and the caption
+// shows the figures when both have arrived. Only the newest load's summary is
+// shown; statements still waiting to run when a newer load asks are skipped.
+std::atomic<int> latestSummary = 0;
+
+QThreadPool &summaryPool()
+{
+    static QThreadPool *pool = [] {
+        auto *p = new QThreadPool(QCoreApplication::instance());
+        p->setMaxThreadCount(2);
+        return p;
+    }();
+    return *pool;
+}
+
+struct SummaryParts {
+    int generation = 0;
+    int arrived = 0;
+    bool failed = false;
+    qint64 receivable = 0, payable = 0, received = 0, paid = 0;
+};
+
+SummaryParts pendingSummary; // user-interface thread only
+
+QString summaryCaption(const SummaryParts &s)
+{
+    const auto f = &CellText::amountFromCents;
+    return u"当前合同金额（应收:"_s + f(s.receivable) + u"  应付:"_s + f(s.payable) + u"  未收："_s
+        + f(s.receivable - s.received) + u"  未付："_s + f(s.payable - s.paid) + u"）"_s;
+}
+
+// Runs one summary statement (kind, sum in cents per row) beside the window and
+// hands its sums by kind (10 receipts, anything else payments) to the caption.
+void runSummaryPart(const QString &sql, const QVariantList &binds, bool settled, int generation,
+    const QPointer<VSFlexGroup> &target)
+{
+    const QString connection = gConn.handle().connectionName();
+    const SqlDialect::Engine engine = gConn.dialect().engine();
+    summaryPool().start([=] {
+        if (generation != latestSummary)
+            return;
+        std::optional<std::pair<qint64, qint64>> sums; // receipts, payments
+        try {
+            Database db;
+            if (db.openCopyOf(connection, engine)) {
+                std::pair<qint64, qint64> s {0, 0};
+                QSqlQuery q = db.query(sql, binds);
+                while (q.next())
+                    (q.value(0).toInt() == 10 ? s.first : s.second) += q.value(1).toLongLong();
+                sums = s;
+            }
+        } catch (const DbError &) {
+        }
+        QCoreApplication *app = QCoreApplication::instance();
+        if (!app)
+            return;
+        QMetaObject::invokeMethod(
+            app,
+            [=] {
+                if (generation != latestSummary || pendingSummary.generation != generation)
+                    return;
+                SummaryParts &p = pendingSummary;
+                if (!sums)
+                    p.failed = true;
+                else if (settled)
+                    std::tie(p.received, p.paid) = *sums;
+                else
+                    std::tie(p.receivable, p.payable) = *sums;
+                if (++p.arrived < 2 || !target)
+                    return;
+                // Figures of a failed summary are not known: no caption rather than stale ones.
+                target->setCaption(p.failed ? QString() : summaryCaption(p));
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void startSummary(const SqlFilter &filter, int generation, VSFlexGroup *group)
+{
+    pendingSummary = SummaryParts {generation};
+    const SqlDialect &d = gConn.dialect();
+    // The filter picks its contracts by its own index; the sums then walk the
+    // approved contracts by kind and id through covering indexes, so that each
+    // settlement probe lands next to the one before.
+    SqlFilter approved {u"T_Contract.ISSP=1"_s, {}};
+    if (!filter.isEmpty())
+        approved = approved
+            && SqlFilter {u"T_Contract.ID IN (SELECT T_Contract.ID FROM T_Contract"_s
+                    + filter.whereClause() + u')',
+                filter.binds};
+    // Amounts in whole cents, so that a million of them still add up to the cent.
+    runSummaryPart(u"SELECT T_Contract.SFLX, "_s + d.sumCents(u"T_Contract.ZJE"_s)
+            + u" FROM T_Contract"_s + approved.whereClause() + u" GROUP BY T_Contract.SFLX"_s,
+        approved.binds, false, generation, group);
+    runSummaryPart(u"SELECT T_Contract.SFLX, "_s + d.sumCents(u"s.Sssfje"_s)
+            + u" FROM T_Contract JOIN T_ContractSZ s ON s.Contract_ID=T_Contract.ID AND "
+              "s.ISSP=1"_s
+            + approved.whereClause() + u" GROUP BY T_Contract.SFLX"_s,
+        approved.binds, true, generation, group);
+}
+
 } // namespace
+
+void FinishListSummaries()
+{
+    summaryPool().waitForDone();
+    QCoreApplication::sendPostedEvents(QCoreApplication::instance(), QEvent::MetaCall);
+}
 
 void RegisterListWindow(ListWindow window, const ListWindowParts &parts)
 {
@@ -308,18 +461,21 @@ void LoadContractList(
     const SqlFilter &filter, VSFlexGrid *grid, int hostMode, qint32 &page, bool paged)
 {
     FillGuard ticket(grid);
+    LoadStatus status(ticket);
     const QString table = u"T_Contract"_s;
     const QList<Column> columns = readColumns(u"Contract_list"_s, table);
     prepareGrid(grid, columns);
-    writeStatus(StatusPanel::Loading);
+    status.loading();
 
     const ListWindowParts parts = partsOf(ListWindow::Contract);
+    // Whatever this load ends in, a summary still being computed for an older one is not shown.
+    const int summary = hostMode == 0 ? ++latestSummary : 0;
     const PageWindow w = startPage(
         table, filter, page, paged, paged ? PageSizeFromBox(parts.txtPageSize) : 0, gContractPage);
-    if (paged && w.total == 0) {
-        writeStatus(StatusPanel::Done);
+    if (paged && w.total == 0)
         return;
-    }
+    if (hostMode == 0 && parts.VSFlexGroup1)
+        startSummary(filter, summary, parts.VSFlexGroup1);
 
     int idCol = -1;
     int approvalCol = -1;
@@ -349,7 +505,7 @@ void LoadContractList(
         for (int j = 0; j < columns.size(); ++j) {
             const Column &c = columns[j];
             const QVariant v = q.value(j);
-            QString text = c.selectItem == u"0"_s ? u"0"_s : CellText::value(v, table, c.code);
+            QString text = c.selectItem == u"0"_s ? u"0"_s : CellText::value(v, c.schemaColumn);
             if (c.converted) {
                 const QString &code = c.code;
                 auto noteLookup = [&](int lookupTable) {
@@ -416,34 +572,6 @@ void LoadContractList(
 
     if (paged && parts.Label1)
         parts.Label1->setText(pageLabel(w));
-    if (hostMode == 0 && parts.VSFlexGroup1) {
-        // Over the whole filter, not only the page shown.
-        qint64 receivable = 0, payable = 0, received = 0, paid = 0;
-        const SqlFilter approved = SqlFilter {u"T_Contract.ISSP=1"_s, {}} && filter;
-        // Sums in whole cents, so that a million amounts still add up to the cent.
-        const SqlDialect &d = gConn.dialect();
-        QSqlQuery totals = gConn.query(u"SELECT SFLX, "_s + d.sumCents(u"ZJE"_s)
-                + u" FROM T_Contract"_s + approved.whereClause() + u" GROUP BY SFLX"_s,
-            approved.binds);
-        while (totals.next())
-            (totals.value(0).toInt() == 10 ? receivable : payable) += totals.value(1).toLongLong();
-        // The filter speaks of T_Contract alone; inside the join it keeps to its own rows.
-        const QString inFilter = filter.isEmpty()
-            ? QString()
-            : u" AND c.ID IN (SELECT T_Contract.ID FROM T_Contract"_s + filter.whereClause() + u')';
-        QSqlQuery settled = gConn.query(u"SELECT c.SFLX, "_s + d.sumCents(u"s.Sssfje"_s)
-                + u" FROM T_ContractSZ s JOIN T_Contract c ON c.ID=s.Contract_ID WHERE s.ISSP=1 "
-                  "AND c.ISSP=1"_s
-                + inFilter + u" GROUP BY c.SFLX"_s,
-            filter.binds);
-        while (settled.next())
-            (settled.value(0).toInt() == 10 ? received : paid) += settled.value(1).toLongLong();
-        const auto f = &CellText::amountFromCents;
-        parts.VSFlexGroup1->setCaption(u"当前合同金额（应收:"_s + f(receivable) + u"  应付:"_s
-            + f(payable) + u"  未收："_s + f(receivable - received) + u"  未付："_s
-            + f(payable - paid) + u"）"_s);
-    }
-    writeStatus(StatusPanel::Done);
 }
 
 namespace {
@@ -455,17 +583,16 @@ void loadKeptList(const QString &list, const QString &table, const QString &cate
     VSFlexGrid *grid, int hostMode, qint32 &page, bool paged)
 {
     FillGuard ticket(grid);
+    LoadStatus status(ticket);
     const QList<Column> columns = readColumns(list, table);
     prepareGrid(grid, columns);
-    writeStatus(StatusPanel::Loading);
+    status.loading();
 
     const ListWindowParts parts = partsOf(window);
     const int pageSize = hostMode == 0 ? PageSizeFromBox(parts.txtPageSize) : DefaultPageSize;
     const PageWindow w = startPage(table, filter, page, paged, pageSize, listPage);
-    if (paged && w.total == 0) {
-        writeStatus(StatusPanel::Done);
+    if (paged && w.total == 0)
         return;
-    }
 
     // Rows of one load share categories and departments; each row is read once.
     Pub_Common::ClassPathCache categories(categoryTable);
@@ -491,7 +618,7 @@ void loadKeptList(const QString &list, const QString &table, const QString &cate
         for (int j = 0; j < columns.size(); ++j) {
             const Column &c = columns[j];
             const QVariant v = q.value(j);
-            QString text = c.selectItem == u"0"_s ? u"0"_s : CellText::value(v, table, c.code);
+            QString text = c.selectItem == u"0"_s ? u"0"_s : CellText::value(v, c.schemaColumn);
             if (c.converted && !text.isEmpty()) {
                 const qint64 id = v.toLongLong();
                 if (c.code == u"ClassID"_s)
@@ -514,7 +641,6 @@ void loadKeptList(const QString &list, const QString &table, const QString &cate
     }
     if (paged && hostMode == 0 && parts.Label1)
         parts.Label1->setText(pageLabel(w));
-    writeStatus(StatusPanel::Done);
 }
 
 } // namespace
@@ -536,7 +662,8 @@ void LoadProjectList(
 void LoadShopList(const SqlFilter &filter, VSFlexGrid *grid, int hostMode, qint32 &page, bool paged)
 {
     FillGuard ticket(grid);
-    writeStatus(StatusPanel::Loading);
+    LoadStatus status(ticket);
+    status.loading();
     struct Fixed {
         const char16_t *header;
         int width;
@@ -555,10 +682,8 @@ void LoadShopList(const SqlFilter &filter, VSFlexGrid *grid, int hostMode, qint3
     const ListWindowParts parts = partsOf(ListWindow::Shop);
     const int pageSize = hostMode == 0 ? PageSizeFromBox(parts.txtPageSize) : DefaultPageSize;
     const PageWindow w = startPage(table, filter, page, paged, pageSize, gShopPage);
-    if (paged && w.total == 0) {
-        writeStatus(StatusPanel::Done);
+    if (paged && w.total == 0)
         return;
-    }
 
     Pub_Common::ClassPathCache paths(u"T_ShopKind"_s);
     qint64 loaded = 0;
@@ -582,7 +707,6 @@ void LoadShopList(const SqlFilter &filter, VSFlexGrid *grid, int hostMode, qint3
     if (hostMode == 0 && parts.VSFlexGroup1)
         parts.VSFlexGroup1->setCaption(
             u"共有"_s + QString::number(paged ? w.total : loaded) + u"条货品信息"_s);
-    writeStatus(StatusPanel::Done);
 }
 
 } // namespace Mod_DataManager

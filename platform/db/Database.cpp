@@ -149,6 +149,22 @@ bool Database::open(
     return true;
 }
 
+bool Database::openCopyOf(const QString &connectionName, SqlDialect::Engine engine)
+{
+    close();
+    bool opened = false;
+    {
+        QSqlDatabase db = QSqlDatabase::cloneDatabase(connectionName, m_name);
+        opened = db.open();
+    }
+    if (!opened) {
+        close();
+        return false;
+    }
+    m_dialect.emplace(engine);
+    return true;
+}
+
 void Database::close()
 {
     m_dialect.reset();

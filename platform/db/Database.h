@@ -30,6 +30,10 @@ public:
     bool open(const QString &connectionString, const QString &workstationFolder, QString *error);
     void close();
     bool isOpen() const;
+    // Opens, on the calling thread, a connection of its own to the database
+    // another connection (by its handle's name) reaches; for statements that
+    // run beside the window on a worker thread.
+    bool openCopyOf(const QString &connectionName, SqlDialect::Engine engine);
 
     SqlDialect::Engine engine() const;
     const SqlDialect &dialect() const;
