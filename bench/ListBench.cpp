@@ -328,10 +328,10 @@ void contractUnpagedSql(benchmark::State &state)
     }
 }
 
-void listLoad(benchmark::State &state, ListWindow which, Cache cache)
+void listLoad(benchmark::State &state, ListWindow which, Cache cache, bool shown = true)
 {
     useDatabase(state.range(0));
-    Window &w = windowFor(which, true);
+    Window &w = windowFor(which, shown);
     auto load = which == ListWindow::Customer ? &LoadCustomerList
         : which == ListWindow::Project        ? &LoadProjectList
                                               : &LoadShopList;
@@ -412,6 +412,7 @@ BENCHMARK_CAPTURE(listLoad, project, ListWindow::Project, Warm)->Apply(sizes);
 BENCHMARK_CAPTURE(listSql, project, ListWindow::Project, Warm)->Apply(sizes);
 BENCHMARK_CAPTURE(listLoad, shop, ListWindow::Shop, Warm)->Apply(sizes);
 BENCHMARK_CAPTURE(listSql, shop, ListWindow::Shop, Warm)->Apply(sizes);
+BENCHMARK_CAPTURE(listLoad, customer_hidden, ListWindow::Customer, Warm, false)->Apply(sizes);
 BENCHMARK_CAPTURE(listLoad, customer_cold, ListWindow::Customer, Cold)->Apply(coldSizes);
 BENCHMARK_CAPTURE(listSql, customer_cold, ListWindow::Customer, Cold)->Apply(coldSizes);
 

@@ -14,6 +14,7 @@
 #include <QHash>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSet>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QThreadPool>
@@ -46,6 +47,29 @@ ListWindowParts &partsOf(ListWindow window)
     return parts[static_cast<int>(window)];
 }
 
+// How the contract list turns a converted column's value into text; the
+// look-ups are numbered as the tables they read.
+enum class Conversion { PactKind, Project, Dictionary, Customer, Dept, Flag, None };
+
+Conversion contractConversion(const QString &code)
+{
+    if (code == u"ClassID"_s)
+        return Conversion::PactKind;
+    if (code == u"XmID"_s)
+        return Conversion::Project;
+    if (code == u"PZ"_s || code == u"YWY"_s || code == u"HTZT"_s || code == u"SFLX"_s
+        || code == u"HTDJ"_s)
+        return Conversion::Dictionary;
+    if (code == u"SSBM"_s)
+        return Conversion::Dept;
+    if (code == u"JFKHID"_s || code == u"YFKHID"_s)
+        return Conversion::Customer;
+    if (code == u"ISSP"_s || code == u"ISGD"_s || code == u"ISDD"_s || code == u"HTSFTJ"_s
+        || code == u"DDQD"_s)
+        return Conversion::Flag;
+    return Conversion::None;
+}
+
 struct Column {
     QString code;
     QString name;
@@ -53,7 +77,9 @@ struct Column {
     QString selectItem;
     const Schema::Column *schemaColumn = nullptr; // how the stored value reads
     bool converted = false;
+    bool constant = false; // a computed column, selected as 0
     bool isDate = false;
+    Conversion conversion = Conversion::None; // the contract list's conversions
 };
 
 QList<Column> readColumns(const QString &list, const QString &table)
@@ -74,14 +100,17 @@ QList<Column> readColumns(const QString &list, const QString &table)
         c.converted = !q.value(4).isNull() && q.value(4).toInt() == 0;
         // Codes come from settings rows: only real columns of the list's table
         // reach the statement; anything else reads as empty.
-        if (fieldTable == u"0"_s)
+        if (fieldTable == u"0"_s) {
             c.selectItem = u"0"_s;
-        else if (const Schema::Column *col = Schema::findColumn(table, c.code)) {
+            c.constant = true;
+        } else if (const Schema::Column *col = Schema::findColumn(table, c.code)) {
             c.selectItem = table + u'.' + QString::fromLatin1(col->name);
             c.schemaColumn = col;
         } else
             c.selectItem = u"NULL"_s;
         c.isDate = table == u"T_Contract"_s && dateCodes.contains(c.code);
+        if (c.converted && table == u"T_Contract"_s)
+            c.conversion = contractConversion(c.code);
         columns.append(c);
     }
     // Settings that hide every column would leave nothing to select; the list
@@ -238,7 +267,8 @@ void paintRow(VSFlexGrid *grid, int row, const QColor &text, const QColor &back)
     grid->setRowBackColor(row, back);
 }
 
-// Names for ids, fetched for every noted cell with one statement per table.
+// Names for ids, fetched for the noted cells with one statement per table
+// for the ids not met before in the load.
 class Lookups {
 public:
     struct Cell {
@@ -250,18 +280,18 @@ public:
 
     void resolve(VSFlexGrid *grid, int table, const QString &tableName, const QString &nameColumn)
     {
-        const QList<Cell> &cells = m_cells[table];
+        QList<Cell> &cells = m_cells[table];
         if (cells.isEmpty())
             return;
+        QHash<qint64, QString> &names = m_names[table];
+        QSet<qint64> &asked = m_asked[table];
         QList<qint64> ids;
-        QSet<qint64> seen;
         for (const Cell &c : cells) {
-            if (!seen.contains(c.id)) {
-                seen.insert(c.id);
+            if (!asked.contains(c.id)) {
+                asked.insert(c.id);
                 ids.append(c.id);
             }
         }
-        QHash<qint64, QString> names;
         for (qsizetype from = 0; from < ids.size(); from += LookupChunk) {
             const QList<qint64> chunk = ids.mid(from, LookupChunk);
             QVariantList binds;
@@ -278,10 +308,13 @@ public:
             if (it != names.cend())
                 grid->setTextMatrix(c.row, c.col, *it);
         }
+        cells.clear();
     }
 
 private:
     QList<Cell> m_cells[5];
+    QHash<qint64, QString> m_names[5];
+    QSet<qint64> m_asked[5];
 };
 
 enum LookupTable { PactKind, Project, Dictionary, Customer, Dept };
@@ -495,8 +528,23 @@ void LoadContractList(
     }
 
     Lookups lookups;
-    QList<QPair<int, qint64>> balances; // row, contract id
-    PageRows q(selectList(columns), table, filter, w);
+    // Names go into rows not yet shown, just before the event loop's turn shows them.
+    auto resolveLookups = [&] {
+        lookups.resolve(grid, PactKind, u"T_PactKind"_s, u"MC"_s);
+        lookups.resolve(grid, Project, u"T_Project"_s, u"XMMC"_s);
+        lookups.resolve(grid, Dictionary, u"T_DataDictionary"_s, u"MC"_s);
+        lookups.resolve(grid, Customer, u"T_Customer"_s, u"Customer_Name"_s);
+        lookups.resolve(grid, Dept, u"T_PactDeptKind"_s, u"MC"_s);
+    };
+    // The open balance: the contract amount less everything settled on it,
+    // read with the row itself.
+    const bool withBalance = balanceCol >= 0 && idCol >= 0;
+    const qsizetype amountItem = columns.size();
+    QString items = selectList(columns);
+    if (withBalance)
+        items += u", T_Contract.ZJE, (SELECT "_s + gConn.dialect().sumCents(u"s.Sssfje"_s)
+            + u" FROM T_ContractSZ s WHERE s.Contract_ID=T_Contract.ID)"_s;
+    PageRows q(items, table, filter, w);
     QStringList cells;
     cells.reserve(columns.size());
     while (q.next()) {
@@ -505,70 +553,43 @@ void LoadContractList(
         for (int j = 0; j < columns.size(); ++j) {
             const Column &c = columns[j];
             const QVariant v = q.value(j);
-            QString text = c.selectItem == u"0"_s ? u"0"_s : CellText::value(v, c.schemaColumn);
-            if (c.converted) {
-                const QString &code = c.code;
-                auto noteLookup = [&](int lookupTable) {
-                    if (!text.isEmpty())
-                        lookups.note(lookupTable, row, j, v.toLongLong());
-                };
-                if (code == u"ClassID"_s)
-                    noteLookup(PactKind);
-                else if (code == u"XmID"_s) {
-                    if (!text.isEmpty() && v.toLongLong() == 0)
-                        text.clear();
-                    noteLookup(Project);
-                } else if (code == u"PZ"_s || code == u"YWY"_s || code == u"HTZT"_s
-                    || code == u"SFLX"_s || code == u"HTDJ"_s)
-                    noteLookup(Dictionary);
-                else if (code == u"SSBM"_s)
-                    noteLookup(Dept);
-                else if (code == u"JFKHID"_s || code == u"YFKHID"_s)
-                    noteLookup(Customer);
-                else if (code == u"ISSP"_s || code == u"ISGD"_s || code == u"ISDD"_s
-                    || code == u"HTSFTJ"_s || code == u"DDQD"_s)
-                    text = CellText::flag(v);
+            QString text = c.constant ? u"0"_s : CellText::value(v, c.schemaColumn);
+            switch (c.conversion) {
+            case Conversion::None:
+                break;
+            case Conversion::Project:
+                if (!text.isEmpty() && v.toLongLong() == 0)
+                    text.clear();
+                [[fallthrough]];
+            case Conversion::PactKind:
+            case Conversion::Dictionary:
+            case Conversion::Dept:
+            case Conversion::Customer:
+                if (!text.isEmpty())
+                    lookups.note(int(c.conversion), row, j, v.toLongLong());
+                break;
+            case Conversion::Flag:
+                text = CellText::flag(v);
+                break;
             }
             cells.append(text);
+        }
+        if (withBalance) {
+            const qint64 owed = CellText::cents(q.value(int(amountItem)))
+                - q.value(int(amountItem) + 1).toLongLong();
+            cells[balanceCol] = CellText::plainNumber(double(owed) / 100.0);
         }
         AppendGridRow(grid, cells);
         if (approvalCol >= 0 && cells[approvalCol] == u"是"_s)
             paintRow(grid, row, ApprovedText, MarkedBack);
         if (archiveCol >= 0 && cells[archiveCol] == u"是"_s)
             paintRow(grid, row, ArchivedText, MarkedBack);
-        if (balanceCol >= 0 && idCol >= 0)
-            balances.append({row, cells[idCol].toLongLong()});
+        if (ticket.due())
+            resolveLookups();
         if (!ticket.turn())
             return;
     }
-    lookups.resolve(grid, PactKind, u"T_PactKind"_s, u"MC"_s);
-    lookups.resolve(grid, Project, u"T_Project"_s, u"XMMC"_s);
-    lookups.resolve(grid, Dictionary, u"T_DataDictionary"_s, u"MC"_s);
-    lookups.resolve(grid, Customer, u"T_Customer"_s, u"Customer_Name"_s);
-    lookups.resolve(grid, Dept, u"T_PactDeptKind"_s, u"MC"_s);
-
-    // The open balance: the contract amount less everything settled on it,
-    // read for all rows of the load at once.
-    for (qsizetype from = 0; from < balances.size(); from += LookupChunk) {
-        const auto chunk = balances.mid(from, LookupChunk);
-        QVariantList binds;
-        for (const auto &[row, id] : chunk)
-            binds << id;
-        QHash<qint64, qint64> owed;
-        QSqlQuery b = gConn.query(u"SELECT c.ID, c.ZJE, (SELECT "_s
-                + gConn.dialect().sumCents(u"s.Sssfje"_s)
-                + u" FROM T_ContractSZ s WHERE s.Contract_ID=c.ID) FROM T_Contract c WHERE "_s
-                + SqlDialect::inList(u"c.ID"_s, chunk.size()),
-            binds);
-        while (b.next())
-            owed.insert(
-                b.value(0).toLongLong(), CellText::cents(b.value(1)) - b.value(2).toLongLong());
-        for (const auto &[row, id] : chunk) {
-            const auto it = owed.constFind(id);
-            grid->setTextMatrix(row, balanceCol,
-                CellText::plainNumber(it == owed.cend() ? 0.0 : double(*it) / 100.0));
-        }
-    }
+    resolveLookups();
 
     if (paged && parts.Label1)
         parts.Label1->setText(pageLabel(w));
@@ -618,7 +639,7 @@ void loadKeptList(const QString &list, const QString &table, const QString &cate
         for (int j = 0; j < columns.size(); ++j) {
             const Column &c = columns[j];
             const QVariant v = q.value(j);
-            QString text = c.selectItem == u"0"_s ? u"0"_s : CellText::value(v, c.schemaColumn);
+            QString text = c.constant ? u"0"_s : CellText::value(v, c.schemaColumn);
             if (c.converted && !text.isEmpty()) {
                 const qint64 id = v.toLongLong();
                 if (c.code == u"ClassID"_s)

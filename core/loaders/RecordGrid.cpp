@@ -37,13 +37,19 @@ bool FillGuard::takenOver() const
     return m_grid && superseded();
 }
 
+bool FillGuard::due() const
+{
+    // The first turn comes at once, so that the first rows show early.
+    return !m_sinceTurn.isValid() || m_sinceTurn.elapsed() >= TurnInterval;
+}
+
 bool FillGuard::turn()
 {
+    // Only the event loop's turns start other fills or close the grid.
+    if (!due())
+        return !m_grid.isNull();
     if (superseded())
         return false;
-    // The first turn comes at once, so that the first rows show early.
-    if (m_sinceTurn.isValid() && m_sinceTurn.elapsed() < TurnInterval)
-        return true;
     m_grid->gridModel()->showPendingRows();
     QCoreApplication::processEvents();
     m_sinceTurn.start();

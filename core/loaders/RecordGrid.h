@@ -36,6 +36,8 @@ public:
     FillGuard &operator=(const FillGuard &) = delete;
     // Gives the event loop a turn when one is due; false when this fill has to stop.
     bool turn();
+    // Whether the next turn() gives the event loop its turn (and shows the rows so far).
+    bool due() const;
     // Stopped: the grid is gone or a newer fill has started on it.
     bool superseded() const;
     // A newer fill has started on the grid, which is still there.
