@@ -280,14 +280,21 @@ void contractSql(benchmark::State &state, Which which, Cache cache)
                   "a.ID=c.JFKHID "
                   "LEFT JOIN T_Customer b ON b.ID=c.YFKHID"_s,
             binds));
-        // One pass over the approved contracts of the filter in id order, each
-        // with its approved settlements through the covering index.
-        const SqlFilter approved = SqlFilter {u"c.ISSP=1"_s, {}} && filter;
-        drain(gConn.query(u"SELECT c.SFLX, SUM(CAST(ROUND(c.ZJE*100) AS INTEGER)), SUM((SELECT "
-                          "SUM(CAST(ROUND(s.Sssfje*100) AS INTEGER)) FROM T_ContractSZ s WHERE "
-                          "s.Contract_ID=c.ID AND s.ISSP=1)) FROM T_Contract c NOT INDEXED"_s
-                + approved.whereClause() + u" GROUP BY c.SFLX"_s,
-            approved.binds));
+        // The sums: the filter's contracts found by the filter's own index, then
+        // the approved ones walked by kind and id through the covering indexes
+        // (the settlements' probes in the order of their index).
+        const QString approved = u" WHERE c.ISSP=1"_s
+            + (filter.isEmpty() ? QString()
+                                : u" AND +c.ID IN (SELECT ID FROM T_Contract"_s + where + u')');
+        drain(gConn.query(
+            u"SELECT c.SFLX, COALESCE(SUM(CAST(ROUND(c.ZJE*100) AS INTEGER)),0) FROM T_Contract c"_s
+                + approved + u" GROUP BY c.SFLX"_s,
+            filter.binds));
+        drain(gConn.query(u"SELECT c.SFLX, COALESCE(SUM(CAST(ROUND(s.Sssfje*100) AS INTEGER)),0) "
+                          "FROM T_Contract c JOIN T_ContractSZ s ON s.Contract_ID=c.ID AND "
+                          "s.ISSP=1"_s
+                + approved + u" GROUP BY c.SFLX"_s,
+            filter.binds));
         benchmark::DoNotOptimize(total);
     }
 }

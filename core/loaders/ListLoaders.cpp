@@ -352,17 +352,18 @@ private:
 };
 
 // The contract list's summary runs over the whole filter, which at a million
-// contracts takes far longer than the page itself: its two statements run on
+// contracts takes far longer than the page itself: its statements run on
 // connections of their own in worker threads, side by side, and the caption
-// shows the figures when both have arrived. Only the newest load's summary is
+// shows the figures when all have arrived. Only the newest load's summary is
 // shown; statements still waiting to run when a newer load asks are skipped.
 std::atomic<int> latestSummary = 0;
+constexpr int SummaryStatements = 3;
 
 QThreadPool &summaryPool()
 {
     static QThreadPool *pool = [] {
         auto *p = new QThreadPool(QCoreApplication::instance());
-        p->setMaxThreadCount(2);
+        p->setMaxThreadCount(SummaryStatements);
         return p;
     }();
     return *pool;
@@ -417,11 +418,14 @@ void runSummaryPart(const QString &sql, const QVariantList &binds, bool settled,
                 SummaryParts &p = pendingSummary;
                 if (!sums)
                     p.failed = true;
-                else if (settled)
-                    std::tie(p.received, p.paid) = *sums;
-                else
-                    std::tie(p.receivable, p.payable) = *sums;
-                if (++p.arrived < 2 || !target)
+                else if (settled) {
+                    p.received += sums->first;
+                    p.paid += sums->second;
+                } else {
+                    p.receivable += sums->first;
+                    p.payable += sums->second;
+                }
+                if (++p.arrived < SummaryStatements || !target)
                     return;
                 // Figures of a failed summary are not known: no caption rather than stale ones.
                 target->setCaption(p.failed ? QString() : summaryCaption(p));
@@ -436,22 +440,29 @@ void startSummary(const SqlFilter &filter, int generation, VSFlexGroup *group)
     const SqlDialect &d = gConn.dialect();
     // The filter picks its contracts by its own index; the sums then walk the
     // approved contracts by kind and id through covering indexes, so that each
-    // settlement probe lands next to the one before.
+    // settlement probe lands next to the one before. The unary plus keeps the
+    // planner from fetching the filter's contracts one by one from the table,
+    // which it otherwise may, and which costs seconds with a cold cache.
     SqlFilter approved {u"T_Contract.ISSP=1"_s, {}};
     if (!filter.isEmpty())
         approved = approved
-            && SqlFilter {u"T_Contract.ID IN (SELECT T_Contract.ID FROM T_Contract"_s
+            && SqlFilter {u"+T_Contract.ID IN (SELECT T_Contract.ID FROM T_Contract"_s
                     + filter.whereClause() + u')',
                 filter.binds};
     // Amounts in whole cents, so that a million of them still add up to the cent.
     runSummaryPart(u"SELECT T_Contract.SFLX, "_s + d.sumCents(u"T_Contract.ZJE"_s)
             + u" FROM T_Contract"_s + approved.whereClause() + u" GROUP BY T_Contract.SFLX"_s,
         approved.binds, false, generation, group);
-    runSummaryPart(u"SELECT T_Contract.SFLX, "_s + d.sumCents(u"s.Sssfje"_s)
-            + u" FROM T_Contract JOIN T_ContractSZ s ON s.Contract_ID=T_Contract.ID AND "
-              "s.ISSP=1"_s
-            + approved.whereClause() + u" GROUP BY T_Contract.SFLX"_s,
-        approved.binds, true, generation, group);
+    // The settlements, the long part, in two halves by kind that run side by side.
+    for (const QString &kind :
+        {u"T_Contract.SFLX=10"_s, u"(T_Contract.SFLX<>10 OR T_Contract.SFLX IS NULL)"_s}) {
+        const SqlFilter part = approved && SqlFilter {kind, {}};
+        runSummaryPart(u"SELECT T_Contract.SFLX, "_s + d.sumCents(u"s.Sssfje"_s)
+                + u" FROM T_Contract JOIN T_ContractSZ s ON s.Contract_ID=T_Contract.ID AND "
+                  "s.ISSP=1"_s
+                + part.whereClause() + u" GROUP BY T_Contract.SFLX"_s,
+            part.binds, true, generation, group);
+    }
 }
 
 } // namespace
