@@ -50,7 +50,10 @@ bool FillGuard::turn()
         return !m_grid.isNull();
     if (superseded())
         return false;
-    m_grid->gridModel()->showPendingRows();
+    if (!m_sinceShown.isValid() || m_sinceShown.elapsed() >= ShowInterval) {
+        m_grid->gridModel()->showPendingRows();
+        m_sinceShown.start();
+    }
     QCoreApplication::processEvents();
     m_sinceTurn.start();
     return !superseded();
