@@ -32,6 +32,7 @@
 
 #include <cstdio>
 #include <fcntl.h>
+#include <memory>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -239,13 +240,18 @@ void contractLoad(benchmark::State &state, Which which, Cache cache)
     const qint64 total
         = gConn.scalar(u"SELECT COUNT(*) FROM T_Contract"_s + filter.whereClause(), filter.binds)
               .toLongLong();
+    auto load = [&] {
+        qint32 page = which == Last ? -1 : 1;
+        auto watch = std::make_unique<Watch>(w.group.FlexGrid(), pageRows(total, which), &w.group);
+        LoadContractList(filter, w.group.FlexGrid(), 0, page, true);
+        watch->settle();
+        return watch;
+    };
+    if (cache == Warm)
+        load(); // warms the caches
     for (auto _ : state) {
         prepare(state, cache);
-        qint32 page = which == Last ? -1 : 1;
-        Watch watch(w.group.FlexGrid(), pageRows(total, which), &w.group);
-        LoadContractList(filter, w.group.FlexGrid(), 0, page, true);
-        watch.settle();
-        watch.report(state);
+        load()->report(state);
     }
 }
 
@@ -256,8 +262,7 @@ void contractSql(benchmark::State &state, Which which, Cache cache)
     useDatabase(state.range(0));
     const SqlFilter filter = filterOf(which);
     const QString where = filter.whereClause();
-    for (auto _ : state) {
-        prepare(state, cache);
+    auto run = [&] {
         const qint64 total
             = gConn.scalar(u"SELECT COUNT(*) FROM T_Contract"_s + where, filter.binds).toLongLong();
         const bool last = which == Last;
@@ -296,6 +301,12 @@ void contractSql(benchmark::State &state, Which which, Cache cache)
                 + approved + u" GROUP BY c.SFLX"_s,
             filter.binds));
         benchmark::DoNotOptimize(total);
+    };
+    if (cache == Warm)
+        run(); // warms the caches
+    for (auto _ : state) {
+        prepare(state, cache);
+        run();
     }
 }
 
