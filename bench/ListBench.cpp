@@ -139,7 +139,7 @@ public:
     void settle()
     {
         while (!done() && m_clock.elapsed() < 600000)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         tick();
         m_timer.stop();
     }

@@ -361,12 +361,15 @@ constexpr int SummaryStatements = 3;
 
 QThreadPool &summaryPool()
 {
-    static QThreadPool *pool = [] {
-        auto *p = new QThreadPool(QCoreApplication::instance());
-        p->setMaxThreadCount(SummaryStatements);
-        return p;
+    // A summary still running when the program ends is waited for, so that
+    // its connection is closed before the database drivers go.
+    static QThreadPool pool;
+    static const bool sized = [] {
+        pool.setMaxThreadCount(SummaryStatements);
+        return true;
     }();
-    return *pool;
+    Q_UNUSED(sized);
+    return pool;
 }
 
 struct SummaryParts {

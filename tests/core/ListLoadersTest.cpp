@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QThread>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -219,8 +220,10 @@ TEST_F(ListLoadersTest, SummaryArrivesBesideThePageAndTheNewestLoadWins)
     LoadContractList({u"Bh=?"_s, {u"A"_s}}, window.grid(), 0, page, true);
     EXPECT_EQ(window.grid()->Rows(), 4);
     EXPECT_EQ(StatusPanel::Text(), u"完成"_s);
-    for (int i = 0; i < 500 && window.group.Caption() == u"x"_s; ++i)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+    for (int i = 0; i < 500 && window.group.Caption() == u"x"_s; ++i) {
+        QThread::msleep(10);
+        QCoreApplication::processEvents();
+    }
     EXPECT_EQ(window.group.Caption(),
         u"当前合同金额（应收:300.03  应付:0.00  未收：300.00  未付：0.00）"_s);
 
