@@ -393,15 +393,14 @@ QString summaryCaption(const SummaryParts &s)
 void runSummaryPart(const QString &sql, const QVariantList &binds, bool settled, int generation,
     const QPointer<VSFlexGroup> &target)
 {
-    const QString connection = gConn.handle().connectionName();
-    const SqlDialect::Engine engine = gConn.dialect().engine();
+    const Database::CopySettings connection = gConn.copySettings();
     summaryPool().start([=] {
         if (generation != latestSummary)
             return;
         std::optional<std::pair<qint64, qint64>> sums; // receipts, payments
         try {
             Database db;
-            if (db.openCopyOf(connection, engine)) {
+            if (db.openCopy(connection)) {
                 std::pair<qint64, qint64> s {0, 0};
                 QSqlQuery q = db.query(sql, binds);
                 while (q.next())

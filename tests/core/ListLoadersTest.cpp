@@ -232,11 +232,13 @@ TEST_F(ListLoadersTest, SummaryArrivesBesideThePageAndTheNewestLoadWins)
     LoadContractList({u"Bh=?"_s, {u"B"_s}}, window.grid(), 0, page, true);
     FinishListSummaries();
     EXPECT_EQ(window.group.Caption(), onlyB);
-    // A newer load with no rows leaves the caption alone, also against an older summary.
+    // A newer load with no rows leaves the caption alone, also against an older
+    // summary still on its way (one that arrived while its load was the newest showed).
     LoadContractList({u"Bh=?"_s, {u"A"_s}}, window.grid(), 0, page, true);
+    window.group.setCaption(u"y"_s);
     LoadContractList({u"Bh=?"_s, {u"none"_s}}, window.grid(), 0, page, true);
     FinishListSummaries();
-    EXPECT_EQ(window.group.Caption(), onlyB);
+    EXPECT_EQ(window.group.Caption(), u"y"_s);
 }
 
 TEST_F(ListLoadersTest, NoShownColumnLoadsTheIdAlone)
