@@ -366,6 +366,8 @@ QThreadPool &summaryPool()
     static QThreadPool pool;
     static const bool sized = [] {
         pool.setMaxThreadCount(SummaryStatements);
+        // Nor may one outlive the application object.
+        qAddPostRoutine([] { summaryPool().waitForDone(); });
         return true;
     }();
     Q_UNUSED(sized);
