@@ -1,6 +1,7 @@
 // The commands of the main toolbar, the settings list and the menus.
 #include "shell/frmMDIForm.h"
 
+#include "categories/frmCategoryEditor.h"
 #include "core/AppFolder.h"
 #include "core/CommandGuard.h"
 #include "core/Globals.h"
@@ -85,6 +86,8 @@ void frmMDIForm::ListView1_ItemClick(QTreeWidgetItem *item)
 {
     if (!item || !allowed(40))
         return;
+    if (const auto kind = CategoryKindForSettingsKey(ListView::keyOf(item)))
+        frmCategoryEditor::Open(this, *kind);
 }
 
 void frmMDIForm::gsxx_Click()
