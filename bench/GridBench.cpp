@@ -2,6 +2,7 @@
 // that only stores the same texts. Memory is what the heap holds after the
 // fill (malloc statistics), so the view's own bookkeeping counts too.
 #include "core/grid/VSFlexGroup.h"
+#include "core/loaders/RecordGrid.h"
 #include "platform/ui/VSFlexGrid.h"
 
 #include <QApplication>
@@ -102,6 +103,34 @@ void BM_FillGrid(benchmark::State &state)
     state.counters["MB"] = double(grid.bytes) / (1 << 20);
 }
 
+// The same rows through the fill routine of the lists, into a shown grid,
+// with the event loop's turns in between: what the operator waits for.
+void BM_FillShownGrid(benchmark::State &state)
+{
+    const int rows = int(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        VSFlexGroup group;
+        group.resize(1200, 700);
+        group.show();
+        VSFlexGrid *fg = group.FlexGrid();
+        fg->setCols(ColCount);
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+        {
+            Mod_DataManager::FillGuard ticket(fg);
+            for (int i = 0; i < rows; ++i) {
+                Mod_DataManager::AppendGridRow(fg, rowTexts(i));
+                if (!ticket.turn())
+                    break;
+            }
+        }
+        QCoreApplication::processEvents();
+        if (fg->Rows() != rows + 1)
+            state.SkipWithError("the fill stopped early");
+    }
+}
+
 void sendMouse(QWidget *w, QEvent::Type type, QPoint pos)
 {
     QMouseEvent e(type, pos, w->mapToGlobal(pos), Qt::LeftButton,
@@ -145,6 +174,7 @@ void BM_GroupByOneColumn(benchmark::State &state)
 BENCHMARK(BM_FillBaselineVector)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_MakeTextsOnly)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_FillGrid)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_FillShownGrid)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_GroupByOneColumn)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace

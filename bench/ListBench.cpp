@@ -1,8 +1,13 @@
 // The four main lists on generated databases of 100,000 and 1,000,000
-// contracts: each load against the bare statements that produce the same
-// content (the page's rows with their names, the row count, the summary sums)
-// run alone. The databases are made once and kept in ZENTARO_BENCH_DATA
-// (default: bench-data beside the program).
+// contracts, measured as the operator waits for them: the list window is
+// shown, and each figure is taken from the event loop (when the page's rows
+// are in, when the summary caption arrives, the longest stretch without a
+// turn of the event loop). Beside each load stands the fastest way a careful
+// engineer would produce the same content by hand: one joined statement for
+// the page with its names, one for the summary, values read by position.
+// Cold runs drop the database file from the OS cache and reopen the
+// connection first. The databases are made once and kept in
+// ZENTARO_BENCH_DATA (default: bench-data beside the program).
 #include "bench/DataGenerator.h"
 #include "core/Globals.h"
 #include "core/StatusPanel.h"
@@ -15,15 +20,20 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <fcntl.h>
+#include <memory>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 using namespace Mod_DataManager;
@@ -36,14 +46,28 @@ QString dataFolder()
     return env.isEmpty() ? QCoreApplication::applicationDirPath() + u"/bench-data"_s : env;
 }
 
+QString databasePath(qint64 n)
+{
+    return dataFolder() + u"/contracts-%1.db"_s.arg(n);
+}
+
+qint64 openContracts = -1;
+
+void openDatabase(qint64 n)
+{
+    QString error;
+    if (!gConn.open(ConnectionString::build({}, {}, databasePath(n), u"sqlite"_s), {}, &error))
+        qFatal("%s", qPrintable(error));
+    openContracts = n;
+}
+
 // Opens gConn on the database of n contracts, making it first when missing.
 void useDatabase(qint64 n)
 {
-    static qint64 open = -1;
-    if (open == n)
+    if (openContracts == n)
         return;
     QDir().mkpath(dataFolder());
-    const QString path = dataFolder() + u"/contracts-%1.db"_s.arg(n);
+    const QString path = databasePath(n);
     if (!QFileInfo::exists(path)) {
         std::fprintf(stderr, "generating %lld contracts into %s ...\n", static_cast<long long>(n),
             qPrintable(path));
@@ -56,32 +80,114 @@ void useDatabase(qint64 n)
             qFatal("%s", qPrintable(error));
         }
     }
-    QString error;
-    if (!gConn.open(ConnectionString::build({}, {}, path, u"sqlite"_s), {}, &error))
-        qFatal("%s", qPrintable(error));
-    open = n;
+    openDatabase(n);
+}
+
+// The first open of the day: the file is out of the OS cache and the
+// connection has no pages cached of its own.
+void coldDatabase(qint64 n)
+{
+    useDatabase(n);
+    gConn.close();
+    const QByteArray path = QFile::encodeName(databasePath(n));
+    const int fd = ::open(path.constData(), O_RDONLY);
+    if (fd < 0)
+        qFatal("cannot open %s", path.constData());
+    ::fdatasync(fd);
+    ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+    ::close(fd);
+    openDatabase(n);
 }
 
 struct Window {
     QLineEdit pageSize {u"20"_s};
     QLabel label;
     VSFlexGroup group;
+    Window() { group.resize(1200, 700); }
 };
 
-Window &windowFor(ListWindow which)
+Window &windowFor(ListWindow which, bool shown)
 {
-    static Window windows[4];
+    // Left to the end of the program: they must not outlive the application object.
+    static Window *windows = new Window[4];
     Window &w = windows[int(which)];
     RegisterListWindow(which, {&w.pageSize, &w.label, &w.group});
+    w.group.setVisible(shown);
     return w;
 }
 
-// Reads every value of every row, as a grid fill would.
+// What the operator sees while a load runs, read from inside the event loop:
+// a timer that should tick every millisecond notes the longest stretch it
+// could not, and when the grid first held the wanted rows and the caption
+// its summary.
+class Watch {
+public:
+    Watch(VSFlexGrid *grid, int wantedRows, VSFlexGroup *summary)
+        : m_grid(grid)
+        , m_wanted(wantedRows)
+        , m_summary(summary)
+    {
+        if (m_summary)
+            m_summary->setCaption({});
+        m_timer.setInterval(1);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { tick(); });
+        m_clock.start();
+        m_timer.start();
+    }
+
+    // Runs the event loop until the rows and the summary are in.
+    void settle()
+    {
+        while (!done() && m_clock.elapsed() < 600000)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        tick();
+        m_timer.stop();
+    }
+
+    // Times averaged over the iterations, the longest freeze of them all.
+    void report(benchmark::State &state) const
+    {
+        auto add = [&](const char *name, double ms) {
+            state.counters[name] = benchmark::Counter(
+                state.counters[name].value + ms, benchmark::Counter::kAvgIterations);
+        };
+        add("rows_ms", m_rowsMs);
+        if (m_summary)
+            add("summary_ms", m_summaryMs);
+        state.counters["max_frozen_ms"] = std::max(state.counters["max_frozen_ms"].value, m_maxGap);
+    }
+
+private:
+    bool done() const { return m_rowsMs >= 0 && (!m_summary || m_summaryMs >= 0); }
+    void tick()
+    {
+        const double now = double(m_clock.nsecsElapsed()) / 1e6;
+        m_maxGap = std::max(m_maxGap, now - m_last);
+        m_last = now;
+        if (m_rowsMs < 0 && m_grid->Rows() - m_grid->FixedRows() >= m_wanted)
+            m_rowsMs = now;
+        if (m_summary && m_summaryMs < 0 && !m_summary->Caption().isEmpty())
+            m_summaryMs = now;
+    }
+
+    VSFlexGrid *m_grid;
+    int m_wanted;
+    VSFlexGroup *m_summary;
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+    double m_last = 0;
+    double m_maxGap = 0;
+    double m_rowsMs = -1;
+    double m_summaryMs = -1;
+};
+
+// Reads every value of every row by position, as a careful hand-written fill would.
 qint64 drain(QSqlQuery q)
 {
     qint64 chars = 0;
+    const int n = q.record().count();
     while (q.next()) {
-        for (int i = 0; i < q.record().count(); ++i)
+        for (int i = 0; i < n; ++i)
             chars += q.value(i).toString().size();
     }
     return chars;
@@ -102,36 +208,66 @@ SqlFilter categoryFilter()
 }
 
 enum Which { First, Last, Category };
+enum Cache { Warm, Cold };
 
 SqlFilter filterOf(Which which)
 {
     return which == Category ? categoryFilter() : SqlFilter {};
 }
 
-void contractLoad(benchmark::State &state, Which which)
+void prepare(benchmark::State &state, Cache cache)
+{
+    state.PauseTiming();
+    if (cache == Cold)
+        coldDatabase(state.range(0));
+    else
+        useDatabase(state.range(0));
+    state.ResumeTiming();
+}
+
+int pageRows(qint64 total, Which which)
+{
+    if (which != Last)
+        return int(std::min<qint64>(total, 20));
+    return int(total % 20 ? total % 20 : 20);
+}
+
+void contractLoad(benchmark::State &state, Which which, Cache cache)
 {
     useDatabase(state.range(0));
-    Window &w = windowFor(ListWindow::Contract);
+    Window &w = windowFor(ListWindow::Contract, true);
     const SqlFilter filter = filterOf(which);
-    for (auto _ : state) {
+    const qint64 total
+        = gConn.scalar(u"SELECT COUNT(*) FROM T_Contract"_s + filter.whereClause(), filter.binds)
+              .toLongLong();
+    auto load = [&] {
         qint32 page = which == Last ? -1 : 1;
+        auto watch = std::make_unique<Watch>(w.group.FlexGrid(), pageRows(total, which), &w.group);
         LoadContractList(filter, w.group.FlexGrid(), 0, page, true);
-        benchmark::DoNotOptimize(page);
+        watch->settle();
+        return watch;
+    };
+    if (cache == Warm)
+        load(); // warms the caches
+    for (auto _ : state) {
+        prepare(state, cache);
+        load()->report(state);
     }
 }
 
-void contractSql(benchmark::State &state, Which which)
+// The page with its names and balances in one statement, newest first (the
+// last page from the oldest end), and the four sums in one more.
+void contractSql(benchmark::State &state, Which which, Cache cache)
 {
     useDatabase(state.range(0));
     const SqlFilter filter = filterOf(which);
     const QString where = filter.whereClause();
-    for (auto _ : state) {
+    auto run = [&] {
         const qint64 total
             = gConn.scalar(u"SELECT COUNT(*) FROM T_Contract"_s + where, filter.binds).toLongLong();
         const bool last = which == Last;
-        const qint64 rows = last ? (total % 20 ? total % 20 : 20) : 20;
         QVariantList binds = filter.binds;
-        binds << rows << 0;
+        binds << pageRows(total, which) << 0;
         drain(gConn.query(u"SELECT c.ID, c.Bh, c.MC, k.MC, p.XMMC, y.MC, c.ZJE, z.MC, "
                           "ROUND(c.ZJE*100) - (SELECT COALESCE(SUM(CAST(ROUND(s.Sssfje*100) AS "
                           "INTEGER)),0) FROM T_ContractSZ s WHERE s.Contract_ID=c.ID), "
@@ -149,99 +285,114 @@ void contractSql(benchmark::State &state, Which which)
                   "a.ID=c.JFKHID "
                   "LEFT JOIN T_Customer b ON b.ID=c.YFKHID"_s,
             binds));
-        const SqlFilter approved = SqlFilter {u"ISSP=1"_s, {}} && filter;
+        // The sums: the filter's contracts found by the filter's own index, then
+        // the approved ones walked by kind and id through the covering indexes
+        // (the settlements' probes in the order of their index).
+        const QString approved = u" WHERE c.ISSP=1"_s
+            + (filter.isEmpty() ? QString()
+                                : u" AND +c.ID IN (SELECT ID FROM T_Contract"_s + where + u')');
         drain(gConn.query(
-            u"SELECT SFLX, COALESCE(SUM(CAST(ROUND(ZJE*100) AS INTEGER)),0) FROM T_Contract"_s
-                + approved.whereClause() + u" GROUP BY SFLX"_s,
-            approved.binds));
+            u"SELECT c.SFLX, COALESCE(SUM(CAST(ROUND(c.ZJE*100) AS INTEGER)),0) FROM T_Contract c"_s
+                + approved + u" GROUP BY c.SFLX"_s,
+            filter.binds));
         drain(gConn.query(u"SELECT c.SFLX, COALESCE(SUM(CAST(ROUND(s.Sssfje*100) AS INTEGER)),0) "
-                          "FROM T_ContractSZ s JOIN T_Contract c ON c.ID=s.Contract_ID WHERE "
-                          "s.ISSP=1 AND c.ISSP=1"_s
-                + (filter.isEmpty() ? QString()
-                                    : u" AND c.ID IN (SELECT ID FROM T_Contract"_s + where + u')')
-                + u" GROUP BY c.SFLX"_s,
+                          "FROM T_Contract c JOIN T_ContractSZ s ON s.Contract_ID=c.ID AND "
+                          "s.ISSP=1"_s
+                + approved + u" GROUP BY c.SFLX"_s,
             filter.binds));
         benchmark::DoNotOptimize(total);
+    };
+    if (cache == Warm)
+        run(); // warms the caches
+    for (auto _ : state) {
+        prepare(state, cache);
+        run();
     }
 }
 
-void customerLoad(benchmark::State &state)
+// Every contract of the 100,000 (or the newest of them), unpaged into a grid,
+// as the related-contracts tabs and the dashboard drill-down load them.
+void contractUnpaged(benchmark::State &state, bool shown)
 {
-    useDatabase(state.range(0));
-    Window &w = windowFor(ListWindow::Customer);
+    useDatabase(100000);
+    Window &w = windowFor(ListWindow::Contract, shown);
+    const qint64 rows = state.range(0);
+    const SqlFilter filter {u"ID > ?"_s, {100000 - rows}};
     for (auto _ : state) {
+        Watch watch(w.group.FlexGrid(), int(rows), nullptr);
         qint32 page = 1;
-        LoadCustomerList({}, w.group.FlexGrid(), 0, page, true);
+        LoadContractList(filter, w.group.FlexGrid(), 1, page, false);
+        watch.settle();
+        watch.report(state);
     }
 }
 
-void customerSql(benchmark::State &state)
+void contractUnpagedSql(benchmark::State &state)
 {
-    useDatabase(state.range(0));
+    useDatabase(100000);
+    const qint64 rows = state.range(0);
     for (auto _ : state) {
-        benchmark::DoNotOptimize(gConn.scalar(u"SELECT COUNT(*) FROM T_Customer"_s));
-        // The category and department paths are names of up to three levels.
-        drain(gConn.query(
-            u"SELECT c.ID, c.Customer_Name, c.Customer_JC, k1.MC, k2.MC, k3.MC, x.MC, d1.MC, "
-            u"d2.MC, d3.MC, "
-            "c.Office_Person, c.Office_Tel, c.Customer_Address, c.IsUse FROM (SELECT * FROM "
-            "T_Customer "
-            "ORDER BY ID DESC LIMIT 20) c LEFT JOIN T_CustomerKind k1 ON k1.ID=c.ClassID "
-            "LEFT JOIN T_CustomerKind k2 ON k2.ID=k1.UpID LEFT JOIN T_CustomerKind k3 ON "
-            "k3.ID=k2.UpID "
-            "LEFT JOIN T_DataDictionary x ON x.ID=c.CustomerXZ LEFT JOIN T_PactDeptKind d1 ON "
-            "d1.ID=c.SSBM "
-            "LEFT JOIN T_PactDeptKind d2 ON d2.ID=d1.UpID LEFT JOIN T_PactDeptKind d3 ON d3.ID=d2.UpID"_s));
+        drain(gConn.query(u"SELECT c.ID, c.Bh, c.MC, k.MC, p.XMMC, y.MC, c.ZJE, z.MC, "
+                          "f.MC, h.MC, c.QDRQ, c.KSRQ, c.JSRQ, d.MC, a.Customer_Name, "
+                          "b.Customer_Name, c.ISSP, c.ISGD FROM T_Contract c "
+                          "LEFT JOIN T_PactKind k ON k.ID=c.ClassID LEFT JOIN T_Project p ON "
+                          "p.ID=c.XmID LEFT JOIN T_DataDictionary y ON y.ID=c.YWY LEFT JOIN "
+                          "T_DataDictionary z ON z.ID=c.PZ LEFT JOIN T_DataDictionary f ON "
+                          "f.ID=c.SFLX LEFT JOIN T_DataDictionary h ON h.ID=c.HTZT LEFT JOIN "
+                          "T_PactDeptKind d ON d.ID=c.SSBM LEFT JOIN T_Customer a ON "
+                          "a.ID=c.JFKHID LEFT JOIN T_Customer b ON b.ID=c.YFKHID "
+                          "WHERE c.ID > ? ORDER BY c.ID DESC"_s,
+            {100000 - rows}));
     }
 }
 
-void projectLoad(benchmark::State &state)
+void listLoad(benchmark::State &state, ListWindow which, Cache cache, bool shown = true)
 {
     useDatabase(state.range(0));
-    Window &w = windowFor(ListWindow::Project);
+    Window &w = windowFor(which, shown);
+    auto load = which == ListWindow::Customer ? &LoadCustomerList
+        : which == ListWindow::Project        ? &LoadProjectList
+                                              : &LoadShopList;
     for (auto _ : state) {
+        prepare(state, cache);
+        Watch watch(w.group.FlexGrid(), 20, nullptr);
         qint32 page = 1;
-        LoadProjectList({}, w.group.FlexGrid(), 0, page, true);
+        load({}, w.group.FlexGrid(), 0, page, true);
+        watch.settle();
+        watch.report(state);
     }
 }
 
-void projectSql(benchmark::State &state)
+void listSql(benchmark::State &state, ListWindow which, Cache cache)
 {
     useDatabase(state.range(0));
+    // The category and department paths are names of up to three levels.
+    const QString sql = which == ListWindow::Customer
+        ? u"SELECT c.ID, c.Customer_Name, c.Customer_JC, k1.MC, k2.MC, k3.MC, x.MC, d1.MC, "
+          "d2.MC, d3.MC, c.Office_Person, c.Office_Tel, c.Customer_Address, c.IsUse FROM "
+          "(SELECT * FROM T_Customer ORDER BY ID DESC LIMIT 20) c LEFT JOIN T_CustomerKind k1 "
+          "ON k1.ID=c.ClassID LEFT JOIN T_CustomerKind k2 ON k2.ID=k1.UpID LEFT JOIN "
+          "T_CustomerKind k3 ON k3.ID=k2.UpID LEFT JOIN T_DataDictionary x ON x.ID=c.CustomerXZ "
+          "LEFT JOIN T_PactDeptKind d1 ON d1.ID=c.SSBM LEFT JOIN T_PactDeptKind d2 ON "
+          "d2.ID=d1.UpID LEFT JOIN T_PactDeptKind d3 ON d3.ID=d2.UpID"_s
+        : which == ListWindow::Project
+        ? u"SELECT p.*, k1.MC, k2.MC, k3.MC, x.MC, d1.MC, d2.MC, d3.MC FROM (SELECT * FROM "
+          "T_Project ORDER BY ID DESC LIMIT 20) p LEFT JOIN T_ProjectKind k1 ON k1.ID=p.ClassID "
+          "LEFT JOIN T_ProjectKind k2 ON k2.ID=k1.UpID LEFT JOIN T_ProjectKind k3 ON "
+          "k3.ID=k2.UpID LEFT JOIN T_DataDictionary x ON x.ID=p.GCXZ LEFT JOIN T_PactDeptKind d1 "
+          "ON d1.ID=p.SSBM LEFT JOIN T_PactDeptKind d2 ON d2.ID=d1.UpID LEFT JOIN T_PactDeptKind "
+          "d3 ON d3.ID=d2.UpID"_s
+        : u"SELECT s.ID, s.Bh, k1.MC, k2.MC, k3.MC, s.MC, s.Gg, s.Dw, s.Dj, s.Bz, s.IsUse FROM "
+          "(SELECT * FROM T_ShopList ORDER BY ID DESC LIMIT 20) s LEFT JOIN T_ShopKind k1 ON "
+          "k1.ID=s.ClassID LEFT JOIN T_ShopKind k2 ON k2.ID=k1.UpID LEFT JOIN T_ShopKind k3 ON "
+          "k3.ID=k2.UpID"_s;
+    const QString table = which == ListWindow::Customer ? u"T_Customer"_s
+        : which == ListWindow::Project                  ? u"T_Project"_s
+                                                        : u"T_ShopList"_s;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(gConn.scalar(u"SELECT COUNT(*) FROM T_Project"_s));
-        drain(gConn.query(
-            u"SELECT p.*, k1.MC, k2.MC, k3.MC, x.MC, d1.MC, d2.MC, d3.MC FROM (SELECT * FROM "
-            u"T_Project "
-            "ORDER BY ID DESC LIMIT 20) p LEFT JOIN T_ProjectKind k1 ON k1.ID=p.ClassID "
-            "LEFT JOIN T_ProjectKind k2 ON k2.ID=k1.UpID LEFT JOIN T_ProjectKind k3 ON "
-            "k3.ID=k2.UpID "
-            "LEFT JOIN T_DataDictionary x ON x.ID=p.GCXZ LEFT JOIN T_PactDeptKind d1 ON "
-            "d1.ID=p.SSBM "
-            "LEFT JOIN T_PactDeptKind d2 ON d2.ID=d1.UpID LEFT JOIN T_PactDeptKind d3 ON d3.ID=d2.UpID"_s));
-    }
-}
-
-void shopLoad(benchmark::State &state)
-{
-    useDatabase(state.range(0));
-    Window &w = windowFor(ListWindow::Shop);
-    for (auto _ : state) {
-        qint32 page = 1;
-        LoadShopList({}, w.group.FlexGrid(), 0, page, true);
-    }
-}
-
-void shopSql(benchmark::State &state)
-{
-    useDatabase(state.range(0));
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(gConn.scalar(u"SELECT COUNT(*) FROM T_ShopList"_s));
-        drain(gConn.query(
-            u"SELECT s.ID, s.Bh, k1.MC, k2.MC, k3.MC, s.MC, s.Gg, s.Dw, s.Dj, s.Bz, s.IsUse FROM "
-            "(SELECT * FROM T_ShopList ORDER BY ID DESC LIMIT 20) s LEFT JOIN T_ShopKind k1 ON "
-            "k1.ID=s.ClassID LEFT JOIN T_ShopKind k2 ON k2.ID=k1.UpID LEFT JOIN T_ShopKind k3 ON "
-            "k3.ID=k2.UpID"_s));
+        prepare(state, cache);
+        benchmark::DoNotOptimize(gConn.scalar(u"SELECT COUNT(*) FROM "_s + table));
+        drain(gConn.query(sql));
     }
 }
 
@@ -250,18 +401,38 @@ void sizes(benchmark::internal::Benchmark *b)
     b->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 }
 
-BENCHMARK_CAPTURE(contractLoad, first_page, First)->Apply(sizes);
-BENCHMARK_CAPTURE(contractSql, first_page, First)->Apply(sizes);
-BENCHMARK_CAPTURE(contractLoad, last_page, Last)->Apply(sizes);
-BENCHMARK_CAPTURE(contractSql, last_page, Last)->Apply(sizes);
-BENCHMARK_CAPTURE(contractLoad, category_page, Category)->Apply(sizes);
-BENCHMARK_CAPTURE(contractSql, category_page, Category)->Apply(sizes);
-BENCHMARK(customerLoad)->Apply(sizes);
-BENCHMARK(customerSql)->Apply(sizes);
-BENCHMARK(projectLoad)->Apply(sizes);
-BENCHMARK(projectSql)->Apply(sizes);
-BENCHMARK(shopLoad)->Apply(sizes);
-BENCHMARK(shopSql)->Apply(sizes);
+void coldSizes(benchmark::internal::Benchmark *b)
+{
+    b->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
+}
+
+void unpagedSizes(benchmark::internal::Benchmark *b)
+{
+    b->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
+}
+
+BENCHMARK_CAPTURE(contractLoad, first_page, First, Warm)->Apply(sizes);
+BENCHMARK_CAPTURE(contractSql, first_page, First, Warm)->Apply(sizes);
+BENCHMARK_CAPTURE(contractLoad, last_page, Last, Warm)->Apply(sizes);
+BENCHMARK_CAPTURE(contractSql, last_page, Last, Warm)->Apply(sizes);
+BENCHMARK_CAPTURE(contractLoad, category_page, Category, Warm)->Apply(sizes);
+BENCHMARK_CAPTURE(contractSql, category_page, Category, Warm)->Apply(sizes);
+BENCHMARK_CAPTURE(contractLoad, first_page_cold, First, Cold)->Apply(coldSizes);
+BENCHMARK_CAPTURE(contractSql, first_page_cold, First, Cold)->Apply(coldSizes);
+BENCHMARK_CAPTURE(contractLoad, category_page_cold, Category, Cold)->Apply(coldSizes);
+BENCHMARK_CAPTURE(contractSql, category_page_cold, Category, Cold)->Apply(coldSizes);
+BENCHMARK_CAPTURE(contractUnpaged, shown, true)->Apply(unpagedSizes);
+BENCHMARK_CAPTURE(contractUnpaged, hidden, false)->Apply(unpagedSizes);
+BENCHMARK(contractUnpagedSql)->Apply(unpagedSizes);
+BENCHMARK_CAPTURE(listLoad, customer, ListWindow::Customer, Warm)->Apply(sizes);
+BENCHMARK_CAPTURE(listSql, customer, ListWindow::Customer, Warm)->Apply(sizes);
+BENCHMARK_CAPTURE(listLoad, project, ListWindow::Project, Warm)->Apply(sizes);
+BENCHMARK_CAPTURE(listSql, project, ListWindow::Project, Warm)->Apply(sizes);
+BENCHMARK_CAPTURE(listLoad, shop, ListWindow::Shop, Warm)->Apply(sizes);
+BENCHMARK_CAPTURE(listSql, shop, ListWindow::Shop, Warm)->Apply(sizes);
+BENCHMARK_CAPTURE(listLoad, customer_hidden, ListWindow::Customer, Warm, false)->Apply(sizes);
+BENCHMARK_CAPTURE(listLoad, customer_cold, ListWindow::Customer, Cold)->Apply(coldSizes);
+BENCHMARK_CAPTURE(listSql, customer_cold, ListWindow::Customer, Cold)->Apply(coldSizes);
 
 } // namespace
 

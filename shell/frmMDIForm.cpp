@@ -302,13 +302,6 @@ void frmMDIForm::FillNavigationTrees()
     Pub_Common::FillKindTree(TreeView1[5], u"T_DataDictionary"_s, u"文档分类目录"_s, 102);
 }
 
-void frmMDIForm::TreeView1_NodeClick(int, QTreeWidgetItem *)
-{
-    // Every click starts the lists afresh, whatever the tree and the node.
-    gContractPage = gCustomerPage = gProjectPage = gShopPage = 1;
-    gContractFilter = gCustomerFilter = gProjectFilter = gShopFilter = SqlFilter {};
-}
-
 void frmMDIForm::FillStatisticsTree()
 {
     TreeView *tree = TreeView1[4];

@@ -8,6 +8,7 @@
 #include <QSqlRecord>
 
 #include <cmath>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -19,6 +20,78 @@ bool missing(const QVariant &v)
 {
     return !v.isValid() || v.isNull()
         || (v.typeId() == QMetaType::QString && v.toString().isEmpty());
+}
+
+int digitsAt(QStringView s, qsizetype from, qsizetype count)
+{
+    int n = 0;
+    for (qsizetype i = from; i < from + count; ++i) {
+        const char16_t ch = s[i].unicode();
+        if (ch < u'0' || ch > u'9')
+            return -1;
+        n = n * 10 + (ch - u'0');
+    }
+    return n;
+}
+
+void appendNumber(QString &text, int n, int width)
+{
+    char16_t buffer[8];
+    int i = 8;
+    do {
+        buffer[--i] = char16_t(u'0' + n % 10);
+        n /= 10;
+    } while ((n > 0 || 8 - i < width) && i > 0);
+    text.append(QStringView(buffer + i, 8 - i));
+}
+
+// The stored text of a date ("yyyy-MM-dd", with " HH:mm:ss", "THH:mm:ss" or
+// " HH:mm:ss.zzz" after it) read digit by digit: a stored date reads the same
+// in every time zone, and going through the zone costs more than the rest of
+// the cell. Null when the text has another form.
+std::optional<QString> storedDateText(QStringView s)
+{
+    s = s.trimmed();
+    const qsizetype n = s.size();
+    if (n != 10 && n != 19 && n != 23)
+        return std::nullopt;
+    if (s[4] != u'-' || s[7] != u'-')
+        return std::nullopt;
+    const int y = digitsAt(s, 0, 4), mo = digitsAt(s, 5, 2), d = digitsAt(s, 8, 2);
+    if (y < 0 || !QDate::isValid(y, mo, d))
+        return std::nullopt;
+    int h = 0, mi = 0, sec = 0, ms = 0;
+    if (n > 10) {
+        const bool blank = s[10] == u' ';
+        if ((!blank && !(s[10] == u'T' && n == 19)) || s[13] != u':' || s[16] != u':')
+            return std::nullopt;
+        h = digitsAt(s, 11, 2);
+        mi = digitsAt(s, 14, 2);
+        sec = digitsAt(s, 17, 2);
+        if (n == 23) {
+            if (s[19] != u'.')
+                return std::nullopt;
+            ms = digitsAt(s, 20, 3);
+        }
+        if (h < 0 || mi < 0 || sec < 0 || ms < 0 || !QTime::isValid(h, mi, sec, ms))
+            return std::nullopt;
+    }
+    QString text;
+    text.reserve(20);
+    appendNumber(text, y, 4);
+    text.append(u'-');
+    appendNumber(text, mo, 1);
+    text.append(u'-');
+    appendNumber(text, d, 1);
+    if (h == 0 && mi == 0 && sec == 0 && ms == 0)
+        return text;
+    text.append(u' ');
+    appendNumber(text, h, 1);
+    text.append(u':');
+    appendNumber(text, mi, 2);
+    text.append(u':');
+    appendNumber(text, sec, 2);
+    return text;
 }
 
 } // namespace
@@ -97,11 +170,21 @@ QString value(const QVariant &v, const QString &table, const QString &column)
 {
     if (missing(v))
         return {};
-    const Schema::Column *c = Schema::findColumn(table, column);
+    return value(v, Schema::findColumn(table, column));
+}
+
+QString value(const QVariant &v, const Schema::Column *c)
+{
+    if (missing(v))
+        return {};
     if (!c)
         return v.toString();
     switch (c->kind) {
     case Schema::Kind::DateTime:
+        if (v.typeId() == QMetaType::QString) {
+            if (std::optional<QString> text = storedDateText(v.toString()))
+                return *std::move(text);
+        }
         return dateTime(Database::toDateTime(v));
     case Schema::Kind::Amount:
     case Schema::Kind::Number:

@@ -5,6 +5,9 @@
 
 class QDateTime;
 class QSqlRecord;
+namespace Schema {
+struct Column;
+}
 
 // How stored values read in the grids: numbers in plain form, dates without
 // leading zeros (and without a time of day at midnight), text as stored,
@@ -31,5 +34,7 @@ qint64 cents(const QVariant &value);
 QString field(const QSqlRecord &record, int i, const QString &table);
 // The same for a value whose column is known.
 QString value(const QVariant &value, const QString &table, const QString &column);
+// The same for a column already looked up in the schema (null: text as stored).
+QString value(const QVariant &value, const Schema::Column *column);
 
 } // namespace CellText

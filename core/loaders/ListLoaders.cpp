@@ -14,11 +14,16 @@
 #include <QHash>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSet>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QThreadPool>
 
+#include <atomic>
 #include <cfenv>
 #include <cmath>
+#include <optional>
+#include <tuple>
 
 using namespace Qt::StringLiterals;
 
@@ -42,13 +47,39 @@ ListWindowParts &partsOf(ListWindow window)
     return parts[static_cast<int>(window)];
 }
 
+// How the contract list turns a converted column's value into text; the
+// look-ups are numbered as the tables they read.
+enum class Conversion { PactKind, Project, Dictionary, Customer, Dept, Flag, None };
+
+Conversion contractConversion(const QString &code)
+{
+    if (code == u"ClassID"_s)
+        return Conversion::PactKind;
+    if (code == u"XmID"_s)
+        return Conversion::Project;
+    if (code == u"PZ"_s || code == u"YWY"_s || code == u"HTZT"_s || code == u"SFLX"_s
+        || code == u"HTDJ"_s)
+        return Conversion::Dictionary;
+    if (code == u"SSBM"_s)
+        return Conversion::Dept;
+    if (code == u"JFKHID"_s || code == u"YFKHID"_s)
+        return Conversion::Customer;
+    if (code == u"ISSP"_s || code == u"ISGD"_s || code == u"ISDD"_s || code == u"HTSFTJ"_s
+        || code == u"DDQD"_s)
+        return Conversion::Flag;
+    return Conversion::None;
+}
+
 struct Column {
     QString code;
     QString name;
     int width = 0;
     QString selectItem;
+    const Schema::Column *schemaColumn = nullptr; // how the stored value reads
     bool converted = false;
+    bool constant = false; // a computed column, selected as 0
     bool isDate = false;
+    Conversion conversion = Conversion::None; // the contract list's conversions
 };
 
 QList<Column> readColumns(const QString &list, const QString &table)
@@ -69,14 +100,29 @@ QList<Column> readColumns(const QString &list, const QString &table)
         c.converted = !q.value(4).isNull() && q.value(4).toInt() == 0;
         // Codes come from settings rows: only real columns of the list's table
         // reach the statement; anything else reads as empty.
-        if (fieldTable == u"0"_s)
+        if (fieldTable == u"0"_s) {
             c.selectItem = u"0"_s;
-        else if (const Schema::Column *col = Schema::findColumn(table, c.code))
+            c.constant = true;
+        } else if (const Schema::Column *col = Schema::findColumn(table, c.code)) {
             c.selectItem = table + u'.' + QString::fromLatin1(col->name);
-        else
+            c.schemaColumn = col;
+        } else
             c.selectItem = u"NULL"_s;
         c.isDate = table == u"T_Contract"_s && dateCodes.contains(c.code);
+        if (c.converted && table == u"T_Contract"_s)
+            c.conversion = contractConversion(c.code);
         columns.append(c);
+    }
+    // Settings that hide every column would leave nothing to select; the list
+    // then shows the record id alone, which its window's commands read.
+    if (columns.isEmpty()) {
+        Column id;
+        id.code = u"ID"_s;
+        id.name = u"ID"_s;
+        id.width = 600;
+        id.selectItem = table + u".ID"_s;
+        id.schemaColumn = Schema::findColumn(table, id.code);
+        columns.append(id);
     }
     return columns;
 }
@@ -221,7 +267,8 @@ void paintRow(VSFlexGrid *grid, int row, const QColor &text, const QColor &back)
     grid->setRowBackColor(row, back);
 }
 
-// Names for ids, fetched for every noted cell with one statement per table.
+// Names for ids, fetched for the noted cells with one statement per table
+// for the ids not met before in the load.
 class Lookups {
 public:
     struct Cell {
@@ -233,18 +280,18 @@ public:
 
     void resolve(VSFlexGrid *grid, int table, const QString &tableName, const QString &nameColumn)
     {
-        const QList<Cell> &cells = m_cells[table];
+        QList<Cell> &cells = m_cells[table];
         if (cells.isEmpty())
             return;
+        QHash<qint64, QString> &names = m_names[table];
+        QSet<qint64> &asked = m_asked[table];
         QList<qint64> ids;
-        QSet<qint64> seen;
         for (const Cell &c : cells) {
-            if (!seen.contains(c.id)) {
-                seen.insert(c.id);
+            if (!asked.contains(c.id)) {
+                asked.insert(c.id);
                 ids.append(c.id);
             }
         }
-        QHash<qint64, QString> names;
         for (qsizetype from = 0; from < ids.size(); from += LookupChunk) {
             const QList<qint64> chunk = ids.mid(from, LookupChunk);
             QVariantList binds;
@@ -261,10 +308,13 @@ public:
             if (it != names.cend())
                 grid->setTextMatrix(c.row, c.col, *it);
         }
+        cells.clear();
     }
 
 private:
     QList<Cell> m_cells[5];
+    QHash<qint64, QString> m_names[5];
+    QSet<qint64> m_asked[5];
 };
 
 enum LookupTable { PactKind, Project, Dictionary, Customer, Dept };
@@ -274,7 +324,158 @@ void writeStatus(const char16_t *text)
     StatusPanel::Set(QString::fromUtf16(text));
 }
 
+// Panel 1 of the status bar over one load: the loading text while it runs,
+// "完成" when it ends, nothing when a database error ends it. A load taken
+// over by a newer one leaves the panel to that load, which has finished by
+// the time this one stops.
+class LoadStatus {
+public:
+    explicit LoadStatus(const FillGuard &fill)
+        : m_fill(fill)
+        , m_exceptions(std::uncaught_exceptions())
+    {
+    }
+    ~LoadStatus()
+    {
+        if (std::uncaught_exceptions() > m_exceptions)
+            StatusPanel::Set(QString());
+        else if (!m_fill.takenOver())
+            writeStatus(StatusPanel::Done);
+    }
+    LoadStatus(const LoadStatus &) = delete;
+    LoadStatus &operator=(const LoadStatus &) = delete;
+    void loading() { writeStatus(StatusPanel::Loading); }
+
+private:
+    const FillGuard &m_fill;
+    int m_exceptions;
+};
+
+// The contract list's summary runs over the whole filter, which at a million
+// contracts takes far longer than the page itself: its statements run on
+// connections of their own in worker threads, side by side, and the caption
+// shows the figures when all have arrived. Only the newest load's summary is
+// shown; statements still waiting to run when a newer load asks are skipped.
+std::atomic<int> latestSummary = 0;
+constexpr int SummaryStatements = 3;
+
+QThreadPool &summaryPool()
+{
+    // A summary still running when the program ends is waited for, so that
+    // its connection is closed before the database drivers go.
+    static QThreadPool pool;
+    static const bool sized = [] {
+        pool.setMaxThreadCount(SummaryStatements);
+        // Nor may one outlive the application object.
+        qAddPostRoutine([] { summaryPool().waitForDone(); });
+        return true;
+    }();
+    Q_UNUSED(sized);
+    return pool;
+}
+
+struct SummaryParts {
+    int generation = 0;
+    int arrived = 0;
+    bool failed = false;
+    qint64 receivable = 0, payable = 0, received = 0, paid = 0;
+};
+
+SummaryParts pendingSummary; // user-interface thread only
+
+QString summaryCaption(const SummaryParts &s)
+{
+    const auto f = &CellText::amountFromCents;
+    return u"当前合同金额（应收:"_s + f(s.receivable) + u"  应付:"_s + f(s.payable) + u"  未收："_s
+        + f(s.receivable - s.received) + u"  未付："_s + f(s.payable - s.paid) + u"）"_s;
+}
+
+// Runs one summary statement (kind, sum in cents per row) beside the window and
+// hands its sums by kind (10 receipts, anything else payments) to the caption.
+void runSummaryPart(const QString &sql, const QVariantList &binds, bool settled, int generation,
+    const QPointer<VSFlexGroup> &target)
+{
+    const Database::CopySettings connection = gConn.copySettings();
+    summaryPool().start([=] {
+        if (generation != latestSummary)
+            return;
+        std::optional<std::pair<qint64, qint64>> sums; // receipts, payments
+        try {
+            Database db;
+            if (db.openCopy(connection)) {
+                std::pair<qint64, qint64> s {0, 0};
+                QSqlQuery q = db.query(sql, binds);
+                while (q.next())
+                    (q.value(0).toInt() == 10 ? s.first : s.second) += q.value(1).toLongLong();
+                sums = s;
+            }
+        } catch (const DbError &) {
+        }
+        QCoreApplication *app = QCoreApplication::instance();
+        if (!app)
+            return;
+        QMetaObject::invokeMethod(
+            app,
+            [=] {
+                if (generation != latestSummary || pendingSummary.generation != generation)
+                    return;
+                SummaryParts &p = pendingSummary;
+                if (!sums)
+                    p.failed = true;
+                else if (settled) {
+                    p.received += sums->first;
+                    p.paid += sums->second;
+                } else {
+                    p.receivable += sums->first;
+                    p.payable += sums->second;
+                }
+                if (++p.arrived < SummaryStatements || !target)
+                    return;
+                // Figures of a failed summary are not known: no caption rather than stale ones.
+                target->setCaption(p.failed ? QString() : summaryCaption(p));
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void startSummary(const SqlFilter &filter, int generation, VSFlexGroup *group)
+{
+    pendingSummary = SummaryParts {generation};
+    const SqlDialect &d = gConn.dialect();
+    // The filter picks its contracts by its own index; the sums then walk the
+    // approved contracts by kind and id through covering indexes, so that each
+    // settlement probe lands next to the one before. The unary plus keeps the
+    // planner from fetching the filter's contracts one by one from the table,
+    // which it otherwise may, and which costs seconds with a cold cache.
+    SqlFilter approved {u"T_Contract.ISSP=1"_s, {}};
+    if (!filter.isEmpty())
+        approved = approved
+            && SqlFilter {u"+T_Contract.ID IN (SELECT T_Contract.ID FROM T_Contract"_s
+                    + filter.whereClause() + u')',
+                filter.binds};
+    // Amounts in whole cents, so that a million of them still add up to the cent.
+    runSummaryPart(u"SELECT T_Contract.SFLX, "_s + d.sumCents(u"T_Contract.ZJE"_s)
+            + u" FROM T_Contract"_s + approved.whereClause() + u" GROUP BY T_Contract.SFLX"_s,
+        approved.binds, false, generation, group);
+    // The settlements, the long part, in two halves by kind that run side by side.
+    for (const QString &kind :
+        {u"T_Contract.SFLX=10"_s, u"(T_Contract.SFLX<>10 OR T_Contract.SFLX IS NULL)"_s}) {
+        const SqlFilter part = approved && SqlFilter {kind, {}};
+        runSummaryPart(u"SELECT T_Contract.SFLX, "_s + d.sumCents(u"s.Sssfje"_s)
+                + u" FROM T_Contract JOIN T_ContractSZ s ON s.Contract_ID=T_Contract.ID AND "
+                  "s.ISSP=1"_s
+                + part.whereClause() + u" GROUP BY T_Contract.SFLX"_s,
+            part.binds, true, generation, group);
+    }
+}
+
 } // namespace
+
+void FinishListSummaries()
+{
+    summaryPool().waitForDone();
+    QCoreApplication::sendPostedEvents(QCoreApplication::instance(), QEvent::MetaCall);
+}
 
 void RegisterListWindow(ListWindow window, const ListWindowParts &parts)
 {
@@ -308,18 +509,21 @@ void LoadContractList(
     const SqlFilter &filter, VSFlexGrid *grid, int hostMode, qint32 &page, bool paged)
 {
     FillGuard ticket(grid);
+    LoadStatus status(ticket);
     const QString table = u"T_Contract"_s;
     const QList<Column> columns = readColumns(u"Contract_list"_s, table);
     prepareGrid(grid, columns);
-    writeStatus(StatusPanel::Loading);
+    status.loading();
 
     const ListWindowParts parts = partsOf(ListWindow::Contract);
+    // Whatever this load ends in, a summary still being computed for an older one is not shown.
+    const int summary = hostMode == 0 ? ++latestSummary : 0;
     const PageWindow w = startPage(
         table, filter, page, paged, paged ? PageSizeFromBox(parts.txtPageSize) : 0, gContractPage);
-    if (paged && w.total == 0) {
-        writeStatus(StatusPanel::Done);
+    if (paged && w.total == 0)
         return;
-    }
+    if (hostMode == 0 && parts.VSFlexGroup1)
+        startSummary(filter, summary, parts.VSFlexGroup1);
 
     int idCol = -1;
     int approvalCol = -1;
@@ -339,8 +543,23 @@ void LoadContractList(
     }
 
     Lookups lookups;
-    QList<QPair<int, qint64>> balances; // row, contract id
-    PageRows q(selectList(columns), table, filter, w);
+    // Names go into rows not yet shown, just before the event loop's turn shows them.
+    auto resolveLookups = [&] {
+        lookups.resolve(grid, PactKind, u"T_PactKind"_s, u"MC"_s);
+        lookups.resolve(grid, Project, u"T_Project"_s, u"XMMC"_s);
+        lookups.resolve(grid, Dictionary, u"T_DataDictionary"_s, u"MC"_s);
+        lookups.resolve(grid, Customer, u"T_Customer"_s, u"Customer_Name"_s);
+        lookups.resolve(grid, Dept, u"T_PactDeptKind"_s, u"MC"_s);
+    };
+    // The open balance: the contract amount less everything settled on it,
+    // read with the row itself.
+    const bool withBalance = balanceCol >= 0 && idCol >= 0;
+    const qsizetype amountItem = columns.size();
+    QString items = selectList(columns);
+    if (withBalance)
+        items += u", T_Contract.ZJE, (SELECT "_s + gConn.dialect().sumCents(u"s.Sssfje"_s)
+            + u" FROM T_ContractSZ s WHERE s.Contract_ID=T_Contract.ID)"_s;
+    PageRows q(items, table, filter, w);
     QStringList cells;
     cells.reserve(columns.size());
     while (q.next()) {
@@ -349,101 +568,46 @@ void LoadContractList(
         for (int j = 0; j < columns.size(); ++j) {
             const Column &c = columns[j];
             const QVariant v = q.value(j);
-            QString text = c.selectItem == u"0"_s ? u"0"_s : CellText::value(v, table, c.code);
-            if (c.converted) {
-                const QString &code = c.code;
-                auto noteLookup = [&](int lookupTable) {
-                    if (!text.isEmpty())
-                        lookups.note(lookupTable, row, j, v.toLongLong());
-                };
-                if (code == u"ClassID"_s)
-                    noteLookup(PactKind);
-                else if (code == u"XmID"_s) {
-                    if (!text.isEmpty() && v.toLongLong() == 0)
-                        text.clear();
-                    noteLookup(Project);
-                } else if (code == u"PZ"_s || code == u"YWY"_s || code == u"HTZT"_s
-                    || code == u"SFLX"_s || code == u"HTDJ"_s)
-                    noteLookup(Dictionary);
-                else if (code == u"SSBM"_s)
-                    noteLookup(Dept);
-                else if (code == u"JFKHID"_s || code == u"YFKHID"_s)
-                    noteLookup(Customer);
-                else if (code == u"ISSP"_s || code == u"ISGD"_s || code == u"ISDD"_s
-                    || code == u"HTSFTJ"_s || code == u"DDQD"_s)
-                    text = CellText::flag(v);
+            QString text = c.constant ? u"0"_s : CellText::value(v, c.schemaColumn);
+            switch (c.conversion) {
+            case Conversion::None:
+                break;
+            case Conversion::Project:
+                if (!text.isEmpty() && v.toLongLong() == 0)
+                    text.clear();
+                [[fallthrough]];
+            case Conversion::PactKind:
+            case Conversion::Dictionary:
+            case Conversion::Dept:
+            case Conversion::Customer:
+                if (!text.isEmpty())
+                    lookups.note(int(c.conversion), row, j, v.toLongLong());
+                break;
+            case Conversion::Flag:
+                text = CellText::flag(v);
+                break;
             }
             cells.append(text);
+        }
+        if (withBalance) {
+            const qint64 owed = CellText::cents(q.value(int(amountItem)))
+                - q.value(int(amountItem) + 1).toLongLong();
+            cells[balanceCol] = CellText::plainNumber(double(owed) / 100.0);
         }
         AppendGridRow(grid, cells);
         if (approvalCol >= 0 && cells[approvalCol] == u"是"_s)
             paintRow(grid, row, ApprovedText, MarkedBack);
         if (archiveCol >= 0 && cells[archiveCol] == u"是"_s)
             paintRow(grid, row, ArchivedText, MarkedBack);
-        if (balanceCol >= 0 && idCol >= 0)
-            balances.append({row, cells[idCol].toLongLong()});
+        if (ticket.due())
+            resolveLookups();
         if (!ticket.turn())
             return;
     }
-    lookups.resolve(grid, PactKind, u"T_PactKind"_s, u"MC"_s);
-    lookups.resolve(grid, Project, u"T_Project"_s, u"XMMC"_s);
-    lookups.resolve(grid, Dictionary, u"T_DataDictionary"_s, u"MC"_s);
-    lookups.resolve(grid, Customer, u"T_Customer"_s, u"Customer_Name"_s);
-    lookups.resolve(grid, Dept, u"T_PactDeptKind"_s, u"MC"_s);
-
-    // The open balance: the contract amount less everything settled on it,
-    // read for all rows of the load at once.
-    for (qsizetype from = 0; from < balances.size(); from += LookupChunk) {
-        const auto chunk = balances.mid(from, LookupChunk);
-        QVariantList binds;
-        for (const auto &[row, id] : chunk)
-            binds << id;
-        QHash<qint64, qint64> owed;
-        QSqlQuery b = gConn.query(u"SELECT c.ID, c.ZJE, (SELECT "_s
-                + gConn.dialect().sumCents(u"s.Sssfje"_s)
-                + u" FROM T_ContractSZ s WHERE s.Contract_ID=c.ID) FROM T_Contract c WHERE "_s
-                + SqlDialect::inList(u"c.ID"_s, chunk.size()),
-            binds);
-        while (b.next())
-            owed.insert(
-                b.value(0).toLongLong(), CellText::cents(b.value(1)) - b.value(2).toLongLong());
-        for (const auto &[row, id] : chunk) {
-            const auto it = owed.constFind(id);
-            grid->setTextMatrix(row, balanceCol,
-                CellText::plainNumber(it == owed.cend() ? 0.0 : double(*it) / 100.0));
-        }
-    }
+    resolveLookups();
 
     if (paged && parts.Label1)
         parts.Label1->setText(pageLabel(w));
-    if (hostMode == 0 && parts.VSFlexGroup1) {
-        // Over the whole filter, not only the page shown.
-        qint64 receivable = 0, payable = 0, received = 0, paid = 0;
-        const SqlFilter approved = SqlFilter {u"T_Contract.ISSP=1"_s, {}} && filter;
-        // Sums in whole cents, so that a million amounts still add up to the cent.
-        const SqlDialect &d = gConn.dialect();
-        QSqlQuery totals = gConn.query(u"SELECT SFLX, "_s + d.sumCents(u"ZJE"_s)
-                + u" FROM T_Contract"_s + approved.whereClause() + u" GROUP BY SFLX"_s,
-            approved.binds);
-        while (totals.next())
-            (totals.value(0).toInt() == 10 ? receivable : payable) += totals.value(1).toLongLong();
-        // The filter speaks of T_Contract alone; inside the join it keeps to its own rows.
-        const QString inFilter = filter.isEmpty()
-            ? QString()
-            : u" AND c.ID IN (SELECT T_Contract.ID FROM T_Contract"_s + filter.whereClause() + u')';
-        QSqlQuery settled = gConn.query(u"SELECT c.SFLX, "_s + d.sumCents(u"s.Sssfje"_s)
-                + u" FROM T_ContractSZ s JOIN T_Contract c ON c.ID=s.Contract_ID WHERE s.ISSP=1 "
-                  "AND c.ISSP=1"_s
-                + inFilter + u" GROUP BY c.SFLX"_s,
-            filter.binds);
-        while (settled.next())
-            (settled.value(0).toInt() == 10 ? received : paid) += settled.value(1).toLongLong();
-        const auto f = &CellText::amountFromCents;
-        parts.VSFlexGroup1->setCaption(u"当前合同金额（应收:"_s + f(receivable) + u"  应付:"_s
-            + f(payable) + u"  未收："_s + f(receivable - received) + u"  未付："_s
-            + f(payable - paid) + u"）"_s);
-    }
-    writeStatus(StatusPanel::Done);
 }
 
 namespace {
@@ -455,17 +619,16 @@ void loadKeptList(const QString &list, const QString &table, const QString &cate
     VSFlexGrid *grid, int hostMode, qint32 &page, bool paged)
 {
     FillGuard ticket(grid);
+    LoadStatus status(ticket);
     const QList<Column> columns = readColumns(list, table);
     prepareGrid(grid, columns);
-    writeStatus(StatusPanel::Loading);
+    status.loading();
 
     const ListWindowParts parts = partsOf(window);
     const int pageSize = hostMode == 0 ? PageSizeFromBox(parts.txtPageSize) : DefaultPageSize;
     const PageWindow w = startPage(table, filter, page, paged, pageSize, listPage);
-    if (paged && w.total == 0) {
-        writeStatus(StatusPanel::Done);
+    if (paged && w.total == 0)
         return;
-    }
 
     // Rows of one load share categories and departments; each row is read once.
     Pub_Common::ClassPathCache categories(categoryTable);
@@ -491,7 +654,7 @@ void loadKeptList(const QString &list, const QString &table, const QString &cate
         for (int j = 0; j < columns.size(); ++j) {
             const Column &c = columns[j];
             const QVariant v = q.value(j);
-            QString text = c.selectItem == u"0"_s ? u"0"_s : CellText::value(v, table, c.code);
+            QString text = c.constant ? u"0"_s : CellText::value(v, c.schemaColumn);
             if (c.converted && !text.isEmpty()) {
                 const qint64 id = v.toLongLong();
                 if (c.code == u"ClassID"_s)
@@ -514,7 +677,6 @@ void loadKeptList(const QString &list, const QString &table, const QString &cate
     }
     if (paged && hostMode == 0 && parts.Label1)
         parts.Label1->setText(pageLabel(w));
-    writeStatus(StatusPanel::Done);
 }
 
 } // namespace
@@ -536,7 +698,8 @@ void LoadProjectList(
 void LoadShopList(const SqlFilter &filter, VSFlexGrid *grid, int hostMode, qint32 &page, bool paged)
 {
     FillGuard ticket(grid);
-    writeStatus(StatusPanel::Loading);
+    LoadStatus status(ticket);
+    status.loading();
     struct Fixed {
         const char16_t *header;
         int width;
@@ -555,10 +718,8 @@ void LoadShopList(const SqlFilter &filter, VSFlexGrid *grid, int hostMode, qint3
     const ListWindowParts parts = partsOf(ListWindow::Shop);
     const int pageSize = hostMode == 0 ? PageSizeFromBox(parts.txtPageSize) : DefaultPageSize;
     const PageWindow w = startPage(table, filter, page, paged, pageSize, gShopPage);
-    if (paged && w.total == 0) {
-        writeStatus(StatusPanel::Done);
+    if (paged && w.total == 0)
         return;
-    }
 
     Pub_Common::ClassPathCache paths(u"T_ShopKind"_s);
     qint64 loaded = 0;
@@ -582,7 +743,6 @@ void LoadShopList(const SqlFilter &filter, VSFlexGrid *grid, int hostMode, qint3
     if (hostMode == 0 && parts.VSFlexGroup1)
         parts.VSFlexGroup1->setCaption(
             u"共有"_s + QString::number(paged ? w.total : loaded) + u"条货品信息"_s);
-    writeStatus(StatusPanel::Done);
 }
 
 } // namespace Mod_DataManager

@@ -34,6 +34,10 @@ int PageSizeFromBox(QLineEdit *box);
 // the page to show (0 the first, -1 the last) and receives the page shown;
 // paged false loads every row. A load that starts on a grid while an earlier
 // one still fills it takes over: the earlier one stops where it is.
+//
+// In host mode 0 the contract list's summary of the whole filter is computed
+// beside the window and written into the caption when it arrives; a newer load
+// of the list replaces one still on its way.
 void LoadContractList(
     const SqlFilter &filter, VSFlexGrid *grid, int hostMode, qint32 &page, bool paged);
 void LoadCustomerList(
@@ -42,5 +46,9 @@ void LoadProjectList(
     const SqlFilter &filter, VSFlexGrid *grid, int hostMode, qint32 &page, bool paged);
 void LoadShopList(
     const SqlFilter &filter, VSFlexGrid *grid, int hostMode, qint32 &page, bool paged);
+
+// Waits for the contract list summaries still being computed and shows the
+// newest; for tests and benchmarks, which need the caption at a known moment.
+void FinishListSummaries();
 
 } // namespace Mod_DataManager

@@ -17,6 +17,14 @@ FillGuard::FillGuard(VSFlexGrid *grid)
     , m_generation(grid->property(GenerationProperty).toInt() + 1)
 {
     grid->setProperty(GenerationProperty, m_generation);
+    grid->gridModel()->setDeferRows(true);
+}
+
+FillGuard::~FillGuard()
+{
+    // A newer fill of the grid has its own guard, which ends the batching.
+    if (!superseded())
+        m_grid->gridModel()->setDeferRows(false);
 }
 
 bool FillGuard::superseded() const
@@ -24,9 +32,30 @@ bool FillGuard::superseded() const
     return !m_grid || m_grid->property(GenerationProperty).toInt() != m_generation;
 }
 
+bool FillGuard::takenOver() const
+{
+    return m_grid && superseded();
+}
+
+bool FillGuard::due() const
+{
+    // The first turn comes at once, so that the first rows show early.
+    return !m_sinceTurn.isValid() || m_sinceTurn.elapsed() >= TurnInterval;
+}
+
 bool FillGuard::turn()
 {
+    // Only the event loop's turns start other fills or close the grid.
+    if (!due())
+        return !m_grid.isNull();
+    if (superseded())
+        return false;
+    if (!m_sinceShown.isValid() || m_sinceShown.elapsed() >= ShowInterval) {
+        m_grid->gridModel()->showPendingRows();
+        m_sinceShown.start();
+    }
     QCoreApplication::processEvents();
+    m_sinceTurn.start();
     return !superseded();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QStringList>
 
@@ -21,16 +22,36 @@ int AppendGridRow(VSFlexGrid *grid, const QStringList &cells);
 // Keeps one fill of a grid honest across its event-loop turns: a fill that
 // started later on the same grid (of any kind) wins, and one whose grid is
 // gone stops. The newest fill's number is kept on the grid itself.
+//
+// While the fill runs, its rows reach the view in batches: at a turn of the
+// event loop (which comes at most every TurnInterval) once ShowInterval has
+// passed since the last batch, and when the fill ends (also by an error),
+// never one repaint per row: a repaint of a shown grid costs as much as
+// filling thousands of rows.
 class FillGuard {
 public:
+    static constexpr int TurnInterval = 50; // ms
+    static constexpr int ShowInterval = 200; // ms
+
     explicit FillGuard(VSFlexGrid *grid);
-    // Gives the event loop a turn; false when this fill has to stop.
+    ~FillGuard();
+    FillGuard(const FillGuard &) = delete;
+    FillGuard &operator=(const FillGuard &) = delete;
+    // Gives the event loop a turn when one is due; false when this fill has to stop.
     bool turn();
+    // Whether the next turn() gives the event loop its turn; the rows added
+    // before a turn may be shown by it.
+    bool due() const;
+    // Stopped: the grid is gone or a newer fill has started on it.
     bool superseded() const;
+    // A newer fill has started on the grid, which is still there.
+    bool takenOver() const;
 
 private:
     QPointer<VSFlexGrid> m_grid;
     int m_generation;
+    QElapsedTimer m_sinceTurn;
+    QElapsedTimer m_sinceShown;
 };
 
 // One fill of a record grid: the grid is rebuilt from its header row (one

@@ -67,7 +67,10 @@ constexpr Index contractIdx[] = {
     {"IX_Contract_ADDREN", "ADDREN"},
     {"IX_Contract_JSRQ", "JSRQ"},
     {"IX_Contract_GUID", "GUID"},
-    {"IX_Contract_ISSP", "ISSP,SFLX,ZJE"},
+    // Approved contracts by kind in id order, with their amounts: the list's
+    // summary reads them without the table, and its probes into the
+    // settlements' index run in the order that index is kept in.
+    {"IX_Contract_Approved", "ISSP,SFLX,ID,ZJE"},
 };
 
 constexpr Column contractSZ[] = {

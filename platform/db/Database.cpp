@@ -187,6 +187,50 @@ bool Database::open(
     return true;
 }
 
+Database::CopySettings Database::copySettings() const
+{
+    const QSqlDatabase db = handle();
+    CopySettings c;
+    c.driver = db.driverName();
+    c.databaseName = db.databaseName();
+    c.user = db.userName();
+    c.password = db.password();
+    c.host = db.hostName();
+    c.port = db.port();
+    c.options = db.connectOptions();
+    c.engine = engine();
+    return c;
+}
+
+bool Database::openCopy(const CopySettings &c)
+{
+    close();
+    const bool embedded = c.engine == SqlDialect::Engine::SQLite;
+    // A file that is gone is not made again as an empty database.
+    if (embedded && !QFileInfo(c.databaseName).isFile())
+        return false;
+    bool opened = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(c.driver, m_name);
+        db.setDatabaseName(c.databaseName);
+        db.setUserName(c.user);
+        db.setPassword(c.password);
+        db.setHostName(c.host);
+        db.setPort(c.port);
+        QString options = c.options;
+        if (embedded)
+            options += (options.isEmpty() ? u""_s : u";"_s) + u"QSQLITE_OPEN_READONLY"_s;
+        db.setConnectOptions(options);
+        opened = db.open();
+    }
+    if (!opened) {
+        close();
+        return false;
+    }
+    m_dialect.emplace(c.engine);
+    return true;
+}
+
 void Database::close()
 {
     m_dialect.reset();

@@ -40,6 +40,17 @@ public:
         bool *busy = nullptr);
     void close();
     bool isOpen() const;
+    // What another connection to the same database needs, taken on the
+    // connection's own thread; openCopy() opens such a connection, read-only on
+    // the embedded engine, on any thread: for statements that run beside the
+    // window on a worker thread, which never touch this connection itself.
+    struct CopySettings {
+        QString driver, databaseName, user, password, host, options;
+        int port = -1;
+        SqlDialect::Engine engine = SqlDialect::Engine::SQLite;
+    };
+    CopySettings copySettings() const;
+    bool openCopy(const CopySettings &settings);
 
     SqlDialect::Engine engine() const;
     const SqlDialect &dialect() const;

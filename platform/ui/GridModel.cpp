@@ -52,6 +52,8 @@ bool parseDateText(QStringView s, qint64 *key)
 GridModel::GridModel(QObject *parent)
     : QAbstractTableModel(parent)
 {
+    // A reset tells the view of every row, held back or not.
+    connect(this, &QAbstractItemModel::modelAboutToBeReset, this, [this] { m_pendingRows = 0; });
 }
 
 GridModel::~GridModel() = default;
@@ -169,25 +171,47 @@ void GridModel::emitCellChanged(int row, int col)
 {
     if (row < m_fixedRows) {
         emit headerDataChanged(Qt::Horizontal, col, col);
-    } else {
+    } else if (announced(row)) {
         const QModelIndex i = index(row - m_fixedRows, col);
         emit dataChanged(i, i);
     }
+}
+
+void GridModel::setDeferRows(bool defer)
+{
+    m_deferRows = defer;
+    if (!defer)
+        showPendingRows();
+}
+
+void GridModel::showPendingRows()
+{
+    if (m_pendingRows == 0)
+        return;
+    const int first = rowCount();
+    beginInsertRows({}, first, first + m_pendingRows - 1);
+    m_pendingRows = 0;
+    endInsertRows();
 }
 
 void GridModel::addRow(const QStringList &cells)
 {
     const int row = rows();
     const bool visible = row >= m_fixedRows;
-    if (visible)
+    const bool announce = visible && !m_deferRows;
+    if (announce) {
+        showPendingRows();
         beginInsertRows({}, row - m_fixedRows, row - m_fixedRows);
+    }
     const quint32 p = appendPhysicalRow();
     const int n = std::min(int(cells.size()), cols());
     for (int c = 0; c < n; ++c)
         storeText(span(p, c), cells[c]);
     m_order.push_back(p);
-    if (visible)
+    if (announce)
         endInsertRows();
+    else if (visible)
+        ++m_pendingRows;
     else
         emit headerDataChanged(Qt::Horizontal, 0, cols() - 1);
 }
@@ -205,6 +229,7 @@ void GridModel::removeRow(int row)
 {
     if (row < 0 || row >= rows())
         return;
+    showPendingRows();
     if (row < m_fixedRows) {
         beginResetModel();
         m_order.erase(m_order.begin() + row);
@@ -219,6 +244,7 @@ void GridModel::removeRow(int row)
 
 void GridModel::insertRow(int row)
 {
+    showPendingRows();
     row = std::clamp(row, 0, rows());
     if (row < m_fixedRows) {
         beginResetModel();
@@ -288,8 +314,8 @@ void GridModel::setColDataType(int col, GridDataType type)
 {
     if (col >= 0 && col < cols()) {
         m_colInfo[size_t(col)].type = type;
-        if (rows() > m_fixedRows)
-            emit dataChanged(index(0, col), index(rows() - m_fixedRows - 1, col));
+        if (rowCount() > 0)
+            emit dataChanged(index(0, col), index(rowCount() - 1, col));
     }
 }
 
@@ -403,7 +429,7 @@ void GridModel::setRowForeColor(int row, const QColor &color)
             if (Style *cs = cellStyle(row, c, false))
                 cs->hasFore = false;
         emitCellChanged(row, 0);
-        if (row >= m_fixedRows && cols() > 0)
+        if (announced(row) && cols() > 0)
             emit dataChanged(index(row - m_fixedRows, 0), index(row - m_fixedRows, cols() - 1));
     }
 }
@@ -416,7 +442,7 @@ void GridModel::setRowBackColor(int row, const QColor &color)
         for (int c = 0; c < cols(); ++c)
             if (Style *cs = cellStyle(row, c, false))
                 cs->hasBack = false;
-        if (row >= m_fixedRows && cols() > 0)
+        if (announced(row) && cols() > 0)
             emit dataChanged(index(row - m_fixedRows, 0), index(row - m_fixedRows, cols() - 1));
     }
 }
@@ -428,7 +454,7 @@ void GridModel::setRowBold(int row, bool bold)
         for (int c = 0; c < cols(); ++c)
             if (Style *cs = cellStyle(row, c, false))
                 cs->bold = -1;
-        if (row >= m_fixedRows && cols() > 0)
+        if (announced(row) && cols() > 0)
             emit dataChanged(index(row - m_fixedRows, 0), index(row - m_fixedRows, cols() - 1));
     }
 }
@@ -440,7 +466,7 @@ void GridModel::setRowAlignment(int row, Qt::Alignment alignment)
         for (int c = 0; c < cols(); ++c)
             if (Style *cs = cellStyle(row, c, false))
                 cs->alignment = {};
-        if (row >= m_fixedRows && cols() > 0)
+        if (announced(row) && cols() > 0)
             emit dataChanged(index(row - m_fixedRows, 0), index(row - m_fixedRows, cols() - 1));
     }
 }
@@ -690,7 +716,7 @@ void GridModel::compact()
 
 int GridModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : std::max(0, rows() - m_fixedRows);
+    return parent.isValid() ? 0 : std::max(0, rows() - m_fixedRows - m_pendingRows);
 }
 
 int GridModel::columnCount(const QModelIndex &parent) const

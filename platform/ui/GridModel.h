@@ -38,6 +38,11 @@ public:
     void setText(int row, int col, QStringView text);
     // Appends a row; cells beyond the column count are dropped, missing ones stay empty.
     void addRow(const QStringList &cells);
+    // While deferred, appended rows are held back from the view until
+    // showPendingRows(), so that a long fill reaches the view in batches and
+    // not with one insertion (and one repaint) per row.
+    void setDeferRows(bool defer);
+    void showPendingRows();
     void addRow(std::initializer_list<QStringView> cells);
     void removeRow(int row);
     // Inserts an empty row before the given one.
@@ -148,6 +153,8 @@ private:
     void maybeCompact();
     void compact();
     void emitCellChanged(int row, int col);
+    // Whether the view knows the row yet (not fixed, not held back).
+    bool announced(int row) const { return row >= m_fixedRows && row - m_fixedRows < rowCount(); }
 
     std::vector<char16_t> m_text;
     std::vector<Span> m_cells; // physical row * m_physCols + physical column
@@ -160,6 +167,8 @@ private:
     int m_defaultRowHeight = 280;
     int m_outlineCol = -1;
     bool m_editable = false;
+    bool m_deferRows = false;
+    int m_pendingRows = 0; // appended rows at the end the view has not been told of
     size_t m_garbageText = 0;
     QHash<quint64, Style> m_cellStyles; // (physical row << 32) | physical column
     QHash<quint32, Style> m_rowStyles;

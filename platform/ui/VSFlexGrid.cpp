@@ -132,6 +132,16 @@ VSFlexGrid::VSFlexGrid(QWidget *parent)
     m_model->setCols(2);
 
     connect(m_model, &QAbstractItemModel::modelReset, this, &VSFlexGrid::syncView);
+    // Rows held back during a fill bring their heights along when they are shown.
+    connect(m_model, &QAbstractItemModel::rowsInserted, this,
+        [this](const QModelIndex &, int first, int last) {
+            const int fixed = FixedRows();
+            for (int r = first; r <= last; ++r) {
+                const int h = RowHeight(r + fixed);
+                if (h != m_model->defaultRowHeight())
+                    verticalHeader()->resizeSection(r, twipsToPixels(h));
+            }
+        });
     connect(this, &QAbstractItemView::doubleClicked, this, [this] { emit DblClick(); });
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,
         [this] { emit SelChange(); });
@@ -216,6 +226,7 @@ void VSFlexGrid::AutoSize(int col)
 
 void VSFlexGrid::setMergeRow(int row, bool merged)
 {
+    m_model->showPendingRows();
     m_model->setMergeRow(row, merged);
     applyMergedSpans();
 }
@@ -228,6 +239,7 @@ int VSFlexGrid::Row() const
 
 void VSFlexGrid::setRow(int row)
 {
+    m_model->showPendingRows();
     if (row < FixedRows() || row >= Rows()) {
         selectionModel()->clear();
         return;
@@ -252,6 +264,7 @@ int VSFlexGrid::RowSel() const
 
 void VSFlexGrid::setRowSel(int rowSel)
 {
+    m_model->showPendingRows();
     const int row = Row();
     if (row < 0 || rowSel < FixedRows() || rowSel >= Rows())
         return;

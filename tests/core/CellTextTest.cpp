@@ -1,4 +1,5 @@
 #include "core/loaders/CellText.h"
+#include "platform/db/Database.h"
 
 #include <QDateTime>
 
@@ -43,6 +44,18 @@ TEST(CellTextTest, NumbersAmountsDatesAndFlags)
     EXPECT_EQ(CellText::value(12.50, u"T_Contract"_s, u"ZJE"_s), u"12.5"_s);
     EXPECT_EQ(CellText::value(u"2024-03-05 00:00:00"_s, u"T_Contract"_s, u"MC"_s),
         u"2024-03-05 00:00:00"_s);
+
+    // Stored date texts read as the date routine reads the same moment.
+    for (const QString &stored : {u"2024-03-05 00:00:00"_s, u"2024-12-31 14:03:09"_s,
+             u"2024-01-09 00:00:00.500"_s, u"2024-02-29 08:05:00.000"_s, u"2024-07-01T23:59:59"_s,
+             u"1999-10-10"_s, u" 2024-03-05 09:00:00 "_s, u"2023-02-29 00:00:00"_s,
+             u"2024-13-01 00:00:00"_s, u"2024-3-5"_s, u"2024-03-05 25:00:00"_s, u"yesterday"_s}) {
+        EXPECT_EQ(CellText::value(stored, u"T_Contract"_s, u"QDRQ"_s),
+            CellText::dateTime(Database::toDateTime(stored)))
+            << stored.toStdString();
+    }
+    EXPECT_EQ(CellText::value(u"2024-02-29 08:05:00.000"_s, u"T_Contract"_s, u"QDRQ"_s),
+        u"2024-2-29 8:05:00"_s);
 
     for (const QVariant &v : {QVariant(1), QVariant(true), QVariant(-1), QVariant(u"1"_s)})
         EXPECT_EQ(CellText::flag(v), u"是"_s);

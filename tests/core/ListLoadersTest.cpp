@@ -2,12 +2,15 @@
 #include "core/Globals.h"
 #include "core/StatusPanel.h"
 #include "core/grid/VSFlexGroup.h"
+#include "platform/db/DbError.h"
 #include "platform/ui/VSFlexGrid.h"
 #include "tests/support/ScriptedDesktop.h"
 #include "tests/support/Workstation.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QThread>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -48,6 +51,8 @@ protected:
     }
     ~ListLoadersTest() override
     {
+        // No summary may still read the database when the workstation goes.
+        FinishListSummaries();
         for (ListWindow w :
             {ListWindow::Contract, ListWindow::Customer, ListWindow::Project, ListWindow::Shop})
             RegisterListWindow(w, {});
@@ -186,14 +191,107 @@ TEST_F(ListLoadersTest, SummaryCoversTheWholeFilter)
     const QString expected
         = u"当前合同金额（应收:37,037,025.00  应付:0.00  未收：37,007,025.00  未付：0.00）"_s;
     for (qint32 page : {1, 2}) {
+        window.group.setCaption({});
         LoadContractList({u"ClassID=?"_s, {4}}, window.grid(), 0, page, true);
+        FinishListSummaries();
         EXPECT_EQ(window.group.Caption(), expected);
     }
     // Another host: no caption.
     window.group.setCaption(u"x"_s);
     qint32 page = 1;
     LoadContractList({}, window.grid(), 1, page, false);
+    FinishListSummaries();
     EXPECT_EQ(window.group.Caption(), u"x"_s);
+}
+
+TEST_F(ListLoadersTest, SummaryArrivesBesideThePageAndTheNewestLoadWins)
+{
+    FakeWindow window(ListWindow::Contract);
+    for (int i = 0; i < 3; ++i) {
+        const qint64 id = contract({u"A"_s, 4, 1, 100.01, 10, 1});
+        gConn.insert(u"T_ContractSZ"_s, {u"Contract_ID"_s, u"Sssfje"_s, u"ISSP"_s}, {id, 0.01, 1});
+    }
+    contract({u"B"_s, 4, 1, 2000, 11, 1});
+    const QString onlyB = u"当前合同金额（应收:0.00  应付:2,000.00  未收：0.00  未付：2,000.00）"_s;
+
+    // The page is there at once; the caption follows through the event loop.
+    window.group.setCaption(u"x"_s);
+    qint32 page = 1;
+    LoadContractList({u"Bh=?"_s, {u"A"_s}}, window.grid(), 0, page, true);
+    EXPECT_EQ(window.grid()->Rows(), 4);
+    EXPECT_EQ(StatusPanel::Text(), u"完成"_s);
+    for (int i = 0; i < 500 && window.group.Caption() == u"x"_s; ++i) {
+        QThread::msleep(10);
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(window.group.Caption(),
+        u"当前合同金额（应收:300.03  应付:0.00  未收：300.00  未付：0.00）"_s);
+
+    // Loads that follow one another quickly: only the newest one's figures show.
+    LoadContractList({u"Bh=?"_s, {u"A"_s}}, window.grid(), 0, page, true);
+    LoadContractList({u"Bh=?"_s, {u"B"_s}}, window.grid(), 0, page, true);
+    FinishListSummaries();
+    EXPECT_EQ(window.group.Caption(), onlyB);
+    // A newer load with no rows leaves the caption alone, also against an older
+    // summary still on its way (one that arrived while its load was the newest showed).
+    LoadContractList({u"Bh=?"_s, {u"A"_s}}, window.grid(), 0, page, true);
+    window.group.setCaption(u"y"_s);
+    LoadContractList({u"Bh=?"_s, {u"none"_s}}, window.grid(), 0, page, true);
+    FinishListSummaries();
+    EXPECT_EQ(window.group.Caption(), u"y"_s);
+}
+
+TEST_F(ListLoadersTest, NoShownColumnLoadsTheIdAlone)
+{
+    contract();
+    gConn.insert(u"T_Project"_s, {u"XMMC"_s}, {u"二号工程"_s});
+    using Load = void (*)(const SqlFilter &, VSFlexGrid *, int, qint32 &, bool);
+    const std::pair<QString, Load> lists[] = {{u"Contract_list"_s, &LoadContractList},
+        {u"Customer_list"_s, &LoadCustomerList}, {u"Project_list"_s, &LoadProjectList}};
+    for (const auto &[list, load] : lists) {
+        gConn.execute(u"UPDATE T_DataFiled SET field_show=0 WHERE field_gettable=?"_s, {list});
+        VSFlexGrid grid;
+        qint32 page = 1;
+        load({}, &grid, 1, page, true);
+        ASSERT_EQ(grid.Cols(), 1) << list.toStdString();
+        EXPECT_EQ(grid.TextMatrix(0, 0), u"ID"_s);
+        EXPECT_EQ(grid.TextMatrix(1, 0), list == u"Project_list"_s ? u"2"_s : u"1"_s);
+        EXPECT_EQ(StatusPanel::Text(), u"完成"_s);
+    }
+}
+
+TEST_F(ListLoadersTest, StatusPanelNeverKeepsTheLoadingText)
+{
+    using Load = void (*)(const SqlFilter &, VSFlexGrid *, int, qint32 &, bool);
+    for (Load load : {&LoadContractList, &LoadCustomerList, &LoadShopList}) {
+        // A statement that fails: the error goes to the caller, the panel is cleared.
+        VSFlexGrid grid;
+        qint32 page = 1;
+        EXPECT_THROW(load({u"NoSuchColumn=1"_s, {}}, &grid, 1, page, true), DbError);
+        EXPECT_EQ(StatusPanel::Text(), u""_s);
+    }
+    // The window closes while its grid fills.
+    for (int i = 0; i < 5; ++i)
+        contract();
+    auto *window = new FakeWindow(ListWindow::Contract);
+    QTimer::singleShot(0, [window] { delete window; });
+    qint32 page = 1;
+    LoadContractList({}, window->grid(), 1, page, false);
+    EXPECT_EQ(StatusPanel::Text(), u"完成"_s);
+}
+
+TEST_F(ListLoadersTest, LongFillReachesTheViewInBatches)
+{
+    FakeWindow window(ListWindow::Contract);
+    for (int i = 0; i < 400; ++i)
+        contract();
+    window.group.show();
+    int inserts = 0;
+    QObject::connect(window.grid()->model(), &QAbstractItemModel::rowsInserted, [&] { ++inserts; });
+    qint32 page = 1;
+    LoadContractList({}, window.grid(), 1, page, false);
+    EXPECT_EQ(window.grid()->model()->rowCount(), 400);
+    EXPECT_LT(inserts, 50);
 }
 
 TEST_F(ListLoadersTest, EmptyPagedResultLeavesTheLabelAndCaption)
@@ -225,6 +323,7 @@ TEST_F(ListLoadersTest, NewerLoadOfTheSameGridWins)
     qint32 page = 1;
     LoadContractList({u"Bh=?"_s, {u"OLD"_s}}, window.grid(), 0, page, true);
     ASSERT_TRUE(nested);
+    EXPECT_EQ(StatusPanel::Text(), u"完成"_s);
     EXPECT_EQ(window.grid()->Rows(), 4);
     for (int r = 1; r < window.grid()->Rows(); ++r)
         EXPECT_EQ(window.grid()->TextMatrix(r, 1), u"NEW"_s);

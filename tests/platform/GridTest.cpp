@@ -1,5 +1,6 @@
 #include "platform/ui/DatePicker.h"
 #include "platform/ui/StyledButton.h"
+#include "platform/ui/Twips.h"
 #include "platform/ui/VSFlexGrid.h"
 
 #include <QCheckBox>
@@ -219,6 +220,39 @@ TEST(VSFlexGridTest, GroupRowsNestAndGoAway)
     EXPECT_EQ(grid.CellBackColor(1, 1), QColor(Qt::lightGray));
     grid.RemoveGroupRows();
     EXPECT_EQ(column(grid, 2), (QStringList {u"名称"_s, u"1"_s, u"2"_s, u"3"_s}));
+}
+
+TEST(VSFlexGridTest, RowsHeldBackDuringAFillReachTheViewTogether)
+{
+    VSFlexGrid grid;
+    grid.setCols(2);
+    QSignalSpy inserted(grid.model(), &QAbstractItemModel::rowsInserted);
+    grid.gridModel()->setDeferRows(true);
+    for (int i = 0; i < 5; ++i)
+        grid.AddItem({QString::number(i), u"x"_s});
+    grid.setRowHeight(3, 600);
+    grid.setRowForeColor(2, Qt::red);
+    grid.setTextMatrix(4, 1, u"y"_s);
+    EXPECT_EQ(grid.Rows(), 6);
+    EXPECT_EQ(grid.model()->rowCount(), 0);
+    EXPECT_EQ(inserted.count(), 0);
+    EXPECT_EQ(grid.TextMatrix(4, 0), u"3"_s);
+
+    // Selecting a row shows the held rows first, with their heights and colours.
+    grid.setRow(5);
+    EXPECT_EQ(grid.model()->rowCount(), 5);
+    EXPECT_EQ(inserted.count(), 1);
+    EXPECT_EQ(grid.Row(), 5);
+    EXPECT_EQ(grid.rowHeight(2), twipsToPixels(600));
+    EXPECT_EQ(grid.CellForeColor(2, 1), QColor(Qt::red));
+    EXPECT_EQ(grid.model()->index(3, 1).data().toString(), u"y"_s);
+
+    grid.AddItem({u"5"_s});
+    grid.setRows(1); // a reset tells the view of everything
+    EXPECT_EQ(grid.model()->rowCount(), 0);
+    grid.gridModel()->setDeferRows(false);
+    grid.AddItem({u"6"_s});
+    EXPECT_EQ(grid.model()->rowCount(), 1);
 }
 
 TEST(VSFlexGridTest, RowSelectionAndEvents)

@@ -186,7 +186,7 @@ TEST_F(EventLoopTest, LowerFoldersReachTheMainWindowThroughTheSeam)
     Seam::current().nodeClick(1, u"htlb_Child3"_s);
     EXPECT_EQ(Seam::current().selectedNodeKey(1), u"htlb_Child3"_s);
     EXPECT_EQ(main.TreeView1[1]->selectedKey(), u"htlb_Child3"_s);
-    EXPECT_EQ(gContractPage, 1);
+    EXPECT_EQ(gContractPage, 0); // reset, then the list loaded: it has no contracts
     EXPECT_TRUE(gShopFilter.isEmpty());
     EXPECT_EQ(Seam::current().selectedNodeKey(9), QString());
 }

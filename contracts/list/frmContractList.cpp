@@ -1,0 +1,116 @@
+#include "contracts/list/frmContractList.h"
+
+#include "contracts/list/ContractListBinding.h"
+#include "contracts/list/frame/DocumentListSeam.h"
+#include "core/SingleWindow.h"
+#include "platform/ui/ToolBar.h"
+#include "platform/ui/VSFlexGrid.h"
+
+#include <QAction>
+#include <QIcon>
+#include <QMdiSubWindow>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+SingleWindow<frmContractList> &holder()
+{
+    static SingleWindow<frmContractList> window;
+    return window;
+}
+
+template <class T> T *named(const ListFrame &frame, const char16_t *name)
+{
+    return static_cast<T *>(frame.content(QString::fromUtf16(name)));
+}
+
+} // namespace
+
+frmContractList::frmContractList(QWidget *parent)
+    : ListFrame(ContractListBinding(), parent)
+    , VS1(named<VSFlexGrid>(*this, u"VS1"))
+    , VS2(named<VSFlexGrid>(*this, u"VS2"))
+    , VS3(named<VSFlexGrid>(*this, u"VS3"))
+    , VS4(named<VSFlexGrid>(*this, u"VS4"))
+    , VS5(named<VSFlexGrid>(*this, u"VS5"))
+    , VS6(named<VSFlexGrid>(*this, u"VS6"))
+    , LSV1(named<DocumentListWidget>(*this, u"LSV1"))
+    , Toolbar3(PanelToolbars.at(0))
+    , Toolbar4(PanelToolbars.at(1))
+    , Toolbar5(PanelToolbars.at(2))
+    , Toolbar6(PanelToolbars.at(3))
+    , Toolbar7(PanelToolbars.at(4))
+    , Toolbar8(PanelToolbars.at(5))
+    , Toolbar9(PanelToolbars.at(6))
+{
+    setObjectName(u"frmContractList"_s);
+    buildToolbar();
+}
+
+frmContractList::~frmContractList() = default;
+
+frmContractList &frmContractList::instance()
+{
+    return holder().get();
+}
+
+bool frmContractList::isLoaded()
+{
+    return holder().exists();
+}
+
+void frmContractList::buildToolbar()
+{
+    struct Button {
+        const char16_t *key;
+        const char16_t *caption;
+        const char16_t *icon;
+        bool menu;
+    };
+    const Button buttons[] = {
+        {u"tj", u"新增", u"document-new", false},
+        {u"sc", u"删除", u"edit-delete", false},
+        {u"xg", u"修改", u"document-properties", false},
+        {u"fz", u"复制", u"edit-copy", false},
+        {u"dy", u"打印", u"document-print", true},
+        {u"sj", u"数据", u"document-save-as", true},
+        {u"sp", u"审批", u"emblem-default", false},
+        {u"sx", u"刷新", u"view-refresh", false},
+        {u"gd", u"归档", u"folder", false},
+        {u"bg", u"表格", u"preferences-system", false},
+        {u"gb", u"关闭", u"window-close", false},
+    };
+    for (const Button &b : buttons) {
+        const QString key = QString::fromUtf16(b.key);
+        const QString caption = QString::fromUtf16(b.caption);
+        const QIcon icon = QIcon::fromTheme(QString::fromUtf16(b.icon));
+        if (b.menu)
+            Toolbar1->addMenuButton(key, caption, icon);
+        else
+            Toolbar1->addButton(key, caption, icon);
+    }
+    Toolbar1->addButtonMenuItem(u"dy"_s, u"htmbtd"_s, u"合同模板套打"_s);
+    Toolbar1->addButtonMenuItem(u"dy"_s, u"htlbdy"_s, u"合同列表打印"_s);
+    Toolbar1->addButtonMenuItem(u"sj"_s, u"dc"_s, u"导出"_s);
+    Toolbar1->addButtonMenuItem(u"sj"_s, u"dr"_s, u"导入"_s);
+    Toolbar1->button(u"sp"_s)->setToolTip(u"审批/撤审"_s);
+    Toolbar1->button(u"gd"_s)->setToolTip(u"合同归档或撤销"_s);
+    connect(Toolbar1, &ToolBar::ButtonClick, this, &frmContractList::Toolbar1_ButtonClick);
+    connect(Toolbar1, &ToolBar::ButtonMenuClick, this, &frmContractList::Toolbar1_ButtonMenuClick);
+}
+
+void frmContractList::Toolbar1_ButtonClick(const QString &key)
+{
+    if (key == u"sx"_s) {
+        Refresh();
+    } else if (key == u"gb"_s) {
+        // The window lives in the work area's tab; closing the tab unloads it.
+        if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
+            sub->close();
+        else
+            deleteLater();
+    }
+}
+
+void frmContractList::Toolbar1_ButtonMenuClick(const QString &, const QString &) { }

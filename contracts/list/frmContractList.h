@@ -1,0 +1,31 @@
+#pragma once
+
+#include "contracts/list/frame/ListFrame.h"
+
+class QAction;
+class DocumentList;
+
+// The contract list: the list-window frame bound to the contracts, with its
+// command toolbar and seven detail tabs. One window at a time.
+class frmContractList : public ListFrame {
+    Q_OBJECT
+
+public:
+    explicit frmContractList(QWidget *parent = nullptr);
+    ~frmContractList() override;
+
+    // The one window, made on first use; other windows reach the list here.
+    static frmContractList &instance();
+    static bool isLoaded();
+
+    // The panels' contents and toolbars under their own names.
+    VSFlexGrid *VS1, *VS2, *VS3, *VS4, *VS5, *VS6;
+    DocumentList *LSV1;
+    ToolBar *Toolbar3, *Toolbar4, *Toolbar5, *Toolbar6, *Toolbar7, *Toolbar8, *Toolbar9;
+
+    void Toolbar1_ButtonClick(const QString &key);
+    void Toolbar1_ButtonMenuClick(const QString &buttonKey, const QString &itemKey);
+
+private:
+    void buildToolbar();
+};
