@@ -172,6 +172,7 @@ void frmContractSp::Command5_Click()
     m_changed = 0;
     QList<qint64> changed;
     QStringList archived;
+    QStringList missing;
     const QString after = QString::fromUtf16(state.logText);
     // Each contract's log row and state change together; an error stops the
     // run and leaves the contracts before it changed.
@@ -181,8 +182,10 @@ void frmContractSp::Command5_Click()
             QSqlQuery q = gConn.query(u"SELECT HTZT, ISGD, Bh FROM T_Contract"_s
                     + gConn.dialect().lockHint() + u" WHERE ID=?"_s,
                 {id});
-            if (!q.next())
+            if (!q.next()) {
+                missing << QString::number(id);
                 continue;
+            }
             const qint32 status = q.value(0).toInt();
             if (q.value(1).toInt() == 1) {
                 archived << q.value(2).toString();
@@ -202,15 +205,16 @@ void frmContractSp::Command5_Click()
         emit saved(changed);
     if (!ran)
         return;
-    if (archived.isEmpty()) {
-        MsgBox(u"审批完成,请刷新。"_s, vbOKOnly, gSysTitle);
-    } else {
-        MsgBox(
-            u"审批完成,请刷新。\n已更改%1份合同的审批状态。\n以下合同已归档，不能更改审批状态：%2"_s
-                .arg(m_changed)
-                .arg(archived.join(u"、"_s)),
-            vbExclamation | vbOKOnly, gSysTitle);
+    // What was not changed is named, so the operator knows what OK did.
+    QString report = u"审批完成,请刷新。"_s;
+    if (!archived.isEmpty() || !missing.isEmpty()) {
+        report += u"\n已更改%1份合同的审批状态。"_s.arg(m_changed);
+        if (!archived.isEmpty())
+            report += u"\n以下合同已归档，不能更改审批状态："_s + archived.join(u"、"_s);
+        if (!missing.isEmpty())
+            report += u"\n以下合同已不存在（ID）："_s + missing.join(u"、"_s);
     }
+    MsgBox(report, (archived.isEmpty() ? 0 : vbExclamation) | vbOKOnly, gSysTitle);
     accept();
 }
 

@@ -258,6 +258,15 @@ frmPactMdy::frmPactMdy(QWidget *parent)
     layout->addLayout(bottom);
     setMinimumWidth(twipsToPixels(8535) - 8);
 
+    // The focus moves in reading order, row by row.
+    QWidget *order[] = {Text1, Command8, Text4, Text2, Command1, Text8, Command4, Combo1, Text13,
+        Combo4, DTPicker3, Text22, DTPicker4, DTPicker5, Text10, Command5, Text16, Command6, Text12,
+        Command7, Text7, Text9, Combo2, Text3, Text5, Text6, Text11, Text14, Text15, Text17, Text18,
+        Text19, Text20, Text21, DTPicker1, DTPicker2, DTPicker6, Check2, Check1, Command2,
+        Command3};
+    for (size_t i = 1; i < std::size(order); ++i)
+        setTabOrder(order[i - 1], order[i]);
+
     Check1->setChecked(true);
     Check1->hide();
     Check2->setChecked(true);
@@ -301,8 +310,11 @@ bool frmPactMdy::eventFilter(QObject *watched, QEvent *event)
     if (watched == Text13 && event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
         const QString text = key->text();
-        // Digits, the point and backspace; keys that type nothing (arrows) pass.
-        const bool typed = !text.isEmpty() && key->key() != Qt::Key_Backspace;
+        // Digits, the point and backspace; keys that type nothing (arrows) pass,
+        // and so do the keys that move the focus or close the dialog.
+        const bool passes = key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Tab
+            || key->key() == Qt::Key_Backtab || key->key() == Qt::Key_Escape;
+        const bool typed = !text.isEmpty() && !passes;
         if (typed
             && !(text.size() == 1 && (text[0] == u'.' || (text[0] >= u'0' && text[0] <= u'9')))) {
             QApplication::beep();

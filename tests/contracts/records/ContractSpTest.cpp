@@ -66,7 +66,8 @@ TEST_F(ContractSpTest, StateTableForEveryOption)
         sp.Command5_Click();
         const int questions = c.option == 2 ? 1 : 0;
         ASSERT_EQ(desktop->messages.size(), questions + 1);
-        EXPECT_EQ(desktop->messages.last().prompt, u"审批完成,请刷新。"_s);
+        EXPECT_EQ(desktop->messages.last().prompt,
+            u"审批完成,请刷新。\n已更改3份合同的审批状态。\n以下合同已不存在（ID）：4242"_s);
         EXPECT_EQ(desktop->messages.last().icon(), 0);
         EXPECT_EQ(sp.result(), QDialog::Accepted);
         for (qint64 id : {a, b, unnamed})

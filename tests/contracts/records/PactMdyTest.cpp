@@ -594,8 +594,11 @@ TEST_F(PactMdyTest, DrivenThroughItsWidgets)
         QTest::mouseClick(d.Command6, Qt::LeftButton);
         QTest::mouseClick(d.Command7, Qt::LeftButton);
         d.Text13->clear();
+        d.Text13->setFocus();
         QTest::keyClicks(d.Text13, u"12a-. 5"_s);
         EXPECT_EQ(d.Text13->text(), u"12.5"_s);
+        QTest::keyClick(d.Text13, Qt::Key_Tab); // the filter lets the focus move on
+        EXPECT_EQ(d.focusWidget()->objectName(), u"Combo4"_s);
         d.Combo1->setCurrentIndex(0);
         d.Combo4->setCurrentIndex(0);
         d.Combo2->setCurrentIndex(0);
