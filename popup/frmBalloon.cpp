@@ -213,6 +213,10 @@ void frmBalloon::InputLayout(int intBoxes)
     const QRectF no = Twips(cmdNo);
     cmdNo->setVisible(true);
     SetTwips(cmdNo, m_width - 1050, 840, no.width(), no.height());
+    // The first box reaches up beside Cancel; the buttons stay on top so
+    // their captions can be read and clicked whole.
+    cmdOK->raise();
+    cmdNo->raise();
     if (intBoxes == 2) {
         SetTwips(txtInput2, 240, top + 430, m_width - 430, second.height());
         Resize(m_width, top + 430 + 420);
