@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -475,6 +476,30 @@ TEST_F(Balloon, AHostWithoutTheMethodsIsIgnored)
         Closed();
         EXPECT_TRUE(b.isNull());
     }
+}
+
+TEST_F(Balloon, DrivenByTheMouseAsAUserWould)
+{
+    BalloonArgs a;
+    a.Message = u"m"_s;
+    a.Button2 = VARIANT_TRUE;
+    a.Caption2 = u"是"_s;
+    a.Caption3 = u"否"_s;
+    QPointer<frmBalloon> b = Show(a);
+    ASSERT_FALSE(b.isNull());
+    QTest::mouseClick(b->cmdNo, Qt::LeftButton);
+    Closed();
+    EXPECT_TRUE(b.isNull());
+
+    // The close box answers on release, over the box.
+    b = Show(a);
+    ASSERT_FALSE(b.isNull());
+    QTest::mousePress(b->imgX, Qt::LeftButton);
+    EXPECT_TRUE(b->isVisible());
+    QTest::mouseRelease(b->imgX, Qt::LeftButton);
+    Closed();
+    EXPECT_TRUE(b.isNull());
+    EXPECT_EQ(host.calls, (QStringList {u"MsgBack:否"_s, u"MsgBack:MiscEv"_s}));
 }
 
 } // namespace

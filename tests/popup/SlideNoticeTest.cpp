@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QLabel>
+#include <QTest>
 #include <QTimer>
 #include <QUrl>
 
@@ -211,6 +212,17 @@ TEST_F(SlideNotice, LinksOpenOnlyWebAddresses)
         Unloads();
         EXPECT_TRUE(n.isNull()) << c.url.toStdString();
     }
+}
+
+TEST_F(SlideNotice, ClickingTheLinkOpensItsAddressAndSlidesClosed)
+{
+    auto n = Open();
+    turns = 0;
+    QTest::mouseClick(n->Label2, Qt::LeftButton);
+    EXPECT_EQ(opened, QStringList {u"https://www.example.com/a"_s});
+    EXPECT_EQ(turns, 429);
+    Unloads();
+    EXPECT_TRUE(n.isNull());
 }
 
 TEST_F(SlideNotice, SupplierLinkLeavesTheNoticeOpen)
