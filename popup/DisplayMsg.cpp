@@ -83,6 +83,11 @@ HRESULT DisplayMsg::popUpBalloon(QString &Message, QString &title, std::int32_t 
     QPointer<frmBalloon> balloon = new frmBalloon;
     balloon->objHost = FormX;
     balloon->stStyle = Style;
+    // A modal balloon belongs to the host's window; owned from the start, so
+    // that its placement below is kept.
+    auto *owner = qobject_cast<QWidget *>(FormX);
+    if (vbMod == VARIANT_TRUE && owner)
+        balloon->setParent(owner->window(), balloon->windowFlags());
 
     // The set-up in order; the first step that fails skips the rest and the
     // balloon goes to the mouse cursor with what it has so far.
@@ -146,13 +151,7 @@ HRESULT DisplayMsg::popUpBalloon(QString &Message, QString &title, std::int32_t 
         balloon->imgX->setVisible(true);
 
     if (vbMod == VARIANT_TRUE) {
-        auto *owner = qobject_cast<QWidget *>(FormX);
-        if (owner) {
-            balloon->setParent(owner->window(), balloon->windowFlags());
-            balloon->setWindowModality(Qt::WindowModal);
-        } else {
-            balloon->setWindowModality(Qt::ApplicationModal);
-        }
+        balloon->setWindowModality(owner ? Qt::WindowModal : Qt::ApplicationModal);
         balloon->exec();
         delete balloon.data();
     } else if (vbMod == VARIANT_FALSE) {

@@ -454,8 +454,12 @@ TEST_F(Balloon, AModalBalloonIsOwnedByTheHostsWindow)
     BalloonArgs a;
     a.Message = u"m"_s;
     a.FormX = &window;
+    a.PutAtCurrentMousePos = VARIANT_FALSE;
+    a.XinPixels = 200;
+    a.YinPixels = 150;
     ShowModal(a, [&](frmBalloon *b) {
         EXPECT_EQ(b->parentWidget(), &window);
+        EXPECT_EQ(b->pos(), QPoint(184, 150));
         b->imgX_Click();
     });
 }
