@@ -185,7 +185,8 @@ frmSlideNotice::~frmSlideNotice()
 
 QString frmSlideNotice::SupplierAddress()
 {
-    return u"https://www.example.com/zentaro/"_s;
+    // The publisher's address, the same the main program's about box shows.
+    return u"http://www.zentaro.com.cn"_s;
 }
 
 void frmSlideNotice::Display(const QString &MessageText, const QString &MessageContent,
