@@ -102,6 +102,40 @@ void giveBackFreePages()
         sqlite3_exec(db, "PRAGMA incremental_vacuum", nullptr, nullptr, nullptr);
 }
 
+// Some builds of the engine overwrite every freed page with zeros. When the
+// freed pages are cut off the file right after the delete, that writes each
+// deleted byte twice for nothing, so only pages that stay are overwritten.
+class FreedPagesCutOff {
+public:
+    FreedPagesCutOff()
+    {
+        // Inside a caller's transaction the pages are only free once it commits.
+        if (gConn.engine() != SqlDialect::Engine::SQLite || gConn.inTransaction()
+            || gConn.scalar(u"PRAGMA auto_vacuum"_s).toInt() != 2)
+            return;
+        m_previous = gConn.scalar(u"PRAGMA secure_delete"_s).toInt();
+        if (m_previous == 1)
+            gConn.query(u"PRAGMA secure_delete = FAST"_s);
+    }
+    ~FreedPagesCutOff()
+    {
+        if (m_previous < 0)
+            return;
+        giveBackFreePages();
+        if (m_previous == 1) {
+            try {
+                gConn.query(u"PRAGMA secure_delete = 1"_s);
+            } catch (const DbError &) {
+            }
+        }
+    }
+    FreedPagesCutOff(const FreedPagesCutOff &) = delete;
+    FreedPagesCutOff &operator=(const FreedPagesCutOff &) = delete;
+
+private:
+    int m_previous = -1;
+};
+
 } // namespace
 
 std::optional<NameParts> SplitName(const QString &name)
@@ -328,6 +362,7 @@ DeleteResult DeleteDocuments(const QList<qint64> &ids)
 {
     DeleteResult r;
     try {
+        const FreedPagesCutOff cutOff;
         int chunks = 0;
         int documents = 0;
         {
@@ -346,9 +381,6 @@ DeleteResult DeleteDocuments(const QList<qint64> &ids)
         r.ok = true;
         r.chunks = chunks;
         r.documents = documents;
-        // Inside a caller's transaction the pages are only free once it commits.
-        if (!gConn.inTransaction())
-            giveBackFreePages();
     } catch (const DbError &e) {
         r.error = e.message();
     }

@@ -42,7 +42,8 @@ qint64 GetFileVolume(const QString &lpFileName);
 // another open file, or the lock file an office suite keeps beside it.
 bool IsOpen(const QString &sfile);
 
-// Given a turn after each chunk, e.g. to let the event loop run.
+// Given a turn after each chunk, e.g. to let the event loop run. The store's
+// transaction is open meanwhile: whatever runs then must not reach the database.
 using ChunkTurn = std::function<void()>;
 
 struct DocumentInfo {
