@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -22,17 +24,22 @@ namespace {
 
 constexpr auto Owner = u"0123456789ABCDEF0123456789ABCDEF";
 
-// Bytes that differ with their offset, so a chunk out of place or a byte lost
-// changes the hash.
+// Each 8 bytes a mix of their offset, so no run of bytes repeats elsewhere and
+// a chunk out of place or a byte lost changes the hash.
 void writePatterned(const QString &path, qint64 size)
 {
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     QByteArray block(1 << 20, Qt::Uninitialized);
     for (qint64 at = 0; at < size; at += block.size()) {
+        for (qsizetype i = 0; i < block.size(); i += 8) {
+            quint64 z = static_cast<quint64>(at + i) + 0x9E3779B97F4A7C15ULL;
+            z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+            z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
+            z ^= z >> 31;
+            std::memcpy(block.data() + i, &z, 8);
+        }
         const qint64 n = std::min<qint64>(block.size(), size - at);
-        for (qint64 i = 0; i < n; ++i)
-            block[i] = static_cast<char>(((at + i) * 7 + (at + i) / 65521) & 0xff);
         ASSERT_EQ(f.write(block.constData(), n), n);
     }
 }
@@ -306,8 +313,23 @@ TEST_F(DocumentStoreTest, DeleteRemovesChunksAndInfoTogetherAndGivesTheSpaceBack
     ws.openConnection();
 
     const StoreResult a = store(20 * 1024 * 1024);
+    ASSERT_TRUE(a.ok);
+    // Bytes only the large document holds, looked for in the database file.
+    QByteArray marker;
+    {
+        QFile in(source + u"/in.bin"_s);
+        ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+        ASSERT_TRUE(in.seek(10 * 1024 * 1024 + 100));
+        marker = in.read(48);
+        ASSERT_EQ(marker.size(), 48);
+    }
+    const auto databaseHolds = [&](const QByteArray &bytes) {
+        QFile db(ws.databaseFile());
+        return db.open(QIODevice::ReadOnly) && db.readAll().contains(bytes);
+    };
+    ASSERT_TRUE(databaseHolds(marker));
     const StoreResult b = store(3, info(u"b"_s));
-    ASSERT_TRUE(a.ok && b.ok);
+    ASSERT_TRUE(b.ok);
 
     // A failure half-way removes nothing.
     gConn.query(u"CREATE TRIGGER refuse BEFORE DELETE ON T_FileInfo "
@@ -318,6 +340,8 @@ TEST_F(DocumentStoreTest, DeleteRemovesChunksAndInfoTogetherAndGivesTheSpaceBack
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM T_FileData"_s), 2 + a.chunks + 1);
     gConn.query(u"DROP TRIGGER refuse"_s);
 
+    const int secureDelete = gConn.scalar(u"PRAGMA secure_delete"_s).toInt();
+
     const DeleteResult removed = DeleteDocuments({a.id, b.id, b.id + 1000});
     ASSERT_TRUE(removed.ok) << removed.error.toStdString();
     EXPECT_EQ(removed.documents, 2);
@@ -325,8 +349,10 @@ TEST_F(DocumentStoreTest, DeleteRemovesChunksAndInfoTogetherAndGivesTheSpaceBack
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM T_FileInfo"_s), 1);
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM T_FileData WHERE FileID = ?"_s, {keep.id}), 2);
 
+    EXPECT_EQ(gConn.scalar(u"PRAGMA secure_delete"_s).toInt(), secureDelete);
     gConn.close();
     EXPECT_LE(QFileInfo(ws.databaseFile()).size(), sizeBefore);
+    EXPECT_FALSE(databaseHolds(marker));
     ws.openConnection();
     EXPECT_TRUE(RestoreDocument(keep.id, target).ok);
 
