@@ -84,13 +84,8 @@ QString placeholders(qsizetype n)
     return s;
 }
 
-// Deleted documents leave free pages inside the embedded database; with
-// incremental auto-vacuum they are handed back to the disk here. On a
-// database made without it the statement does nothing.
 void giveBackFreePages()
 {
-    if (gConn.engine() != SqlDialect::Engine::SQLite)
-        return;
     // The statement frees one page per step and reports no columns, so Qt's
     // driver would take only its first step; the engine's own exec runs it to
     // the end. When it fails the pages stay free inside the file and later
@@ -102,9 +97,11 @@ void giveBackFreePages()
         sqlite3_exec(db, "PRAGMA incremental_vacuum", nullptr, nullptr, nullptr);
 }
 
-// Some builds of the engine overwrite every freed page with zeros. When the
-// freed pages are cut off the file right after the delete, that writes each
-// deleted byte twice for nothing, so only pages that stay are overwritten.
+// Hands the pages a delete frees back to the disk once it is committed, on an
+// embedded database made with incremental auto-vacuum; older ones keep them
+// for later writes. Some builds of the engine also overwrite every freed page
+// with zeros; as these pages are cut off the file anyway, that would write
+// each deleted byte twice, so meanwhile only pages that stay are overwritten.
 class FreedPagesCutOff {
 public:
     FreedPagesCutOff()
