@@ -245,6 +245,10 @@ bool createOnOpenDatabase(Database &db, const QString &adminPassword, QString *e
         if (adminHash.isEmpty())
             return fail(error, u"无法生成密码散列。"_s);
 
+        // Deleted documents give their pages back to the disk; the mode can
+        // only be chosen before the first table exists.
+        if (db.engine() == SqlDialect::Engine::SQLite)
+            db.query(u"PRAGMA auto_vacuum = INCREMENTAL"_s);
         Transaction tx(db);
         for (const Schema::Table &t : Schema::tables()) {
             for (const QString &sql : Schema::createStatements(t, db.engine()))

@@ -1,0 +1,195 @@
+// One large document stored, rebuilt and deleted, each beside the plain file
+// copy (cp) and removal (rm) of the same file in the same run, with the peak
+// resident memory of each step and the database file's size around it.
+//
+// bench_documents [MEGABYTES]   (default 1024; files go to ZENTARO_BENCH_DATA,
+// default bench-data beside the program)
+#include "core/Globals.h"
+#include "core/schema/CreateDatabase.h"
+#include "documents/store/DocumentStore.h"
+#include "platform/db/ConnectionString.h"
+#include "platform/db/Database.h"
+#include "platform/protect/PasswordHash.h"
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <cstring>
+#include <functional>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// A line of /proc/self/status in KiB: VmHWM is the peak resident memory since
+// the last reset, VmRSS the resident memory now.
+qint64 statusKiB(const QByteArray &key)
+{
+    QFile status(u"/proc/self/status"_s);
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith(QByteArray(key + ':')))
+            return line.mid(key.size() + 1).trimmed().split(' ').value(0).toLongLong();
+    }
+    return -1;
+}
+
+void resetPeakRss()
+{
+    QFile clear(u"/proc/self/clear_refs"_s);
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+}
+
+void flushWrites(const QString &path)
+{
+    // Written data is on disk before each step starts, so no step pays for
+    // an earlier one's write-back.
+    QProcess::execute(u"sync"_s, {path});
+}
+
+struct Step {
+    double seconds = 0;
+    qint64 peakKiB = 0;
+    qint64 beforeKiB = 0;
+};
+
+Step measure(const std::function<void()> &work)
+{
+    resetPeakRss();
+    const qint64 before = statusKiB("VmRSS");
+    QElapsedTimer t;
+    t.start();
+    work();
+    return {t.nsecsElapsed() / 1e9, statusKiB("VmHWM"), before};
+}
+
+Step runProgram(const QString &program, const QStringList &args)
+{
+    QElapsedTimer t;
+    t.start();
+    if (QProcess::execute(program, args) != 0)
+        qFatal("%s failed", qPrintable(program));
+    return {t.nsecsElapsed() / 1e9, 0, 0};
+}
+
+QByteArray fileHash(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    QCryptographicHash h(QCryptographicHash::Sha256);
+    h.addData(&f);
+    return h.result().toHex();
+}
+
+double mbps(qint64 bytes, double seconds)
+{
+    return seconds > 0 ? bytes / 1048576.0 / seconds : 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const qint64 megabytes = argc > 1 ? QByteArray(argv[1]).toLongLong() : 1024;
+    const qint64 size = megabytes * 1024 * 1024;
+
+    QString base = qEnvironmentVariable("ZENTARO_BENCH_DATA");
+    if (base.isEmpty())
+        base = QCoreApplication::applicationDirPath() + u"/bench-data"_s;
+    QDir().mkpath(base);
+    QTemporaryDir work(base + u"/documents-XXXXXX"_s);
+    if (!work.isValid())
+        qFatal("cannot make a folder in %s", qPrintable(base));
+    const QString source = work.filePath(u"source.bin"_s);
+    const QString copy = work.filePath(u"copy.bin"_s);
+    const QString database = work.filePath(u"store.db"_s);
+    const QString target = work.filePath(u"target"_s);
+    QDir().mkpath(target);
+
+    {
+        QFile f(source);
+        if (!f.open(QIODevice::WriteOnly))
+            qFatal("cannot write %s", qPrintable(source));
+        QByteArray block(1 << 20, Qt::Uninitialized);
+        for (qint64 at = 0; at < size; at += block.size()) {
+            for (qsizetype i = 0; i < block.size(); i += 8)
+                std::memcpy(block.data() + i, &at, 8), block[i] = static_cast<char>(i);
+            f.write(block);
+        }
+    }
+    QString error;
+    if (!CreateDatabase::createSqliteFile(database, PasswordHash::generate(), &error))
+        qFatal("%s", qPrintable(error));
+    if (!gConn.open(ConnectionString::build({}, {}, database, u"sqlite"_s), {}, &error))
+        qFatal("%s", qPrintable(error));
+    const QByteArray sourceHash = fileHash(source);
+    const qint64 dbBefore = QFileInfo(database).size();
+    flushWrites(work.path());
+
+    const Step cp = runProgram(u"cp"_s, {source, copy});
+    // The store and the rebuild reach the disk before they finish; cp does not.
+    const Step cpSync = runProgram(u"sync"_s, {copy});
+
+    DocumentStore::StoreResult stored;
+    const Step store = measure([&] {
+        stored = DocumentStore::StoreDocument(
+            source, {u"source"_s, u"bin"_s, u"bench"_s, QDate::currentDate(), 83, u"000"_s});
+    });
+    if (!stored.ok)
+        qFatal("store: %s", qPrintable(stored.error));
+    const qint64 dbStored = QFileInfo(database).size();
+    flushWrites(work.path());
+
+    DocumentStore::RestoreResult restored;
+    const Step restore
+        = measure([&] { restored = DocumentStore::RestoreDocument(stored.id, target); });
+    if (!restored.ok)
+        qFatal("rebuild: %s", qPrintable(restored.error));
+    const bool same = fileHash(restored.path) == sourceHash;
+    flushWrites(work.path());
+
+    const Step rm = runProgram(u"rm"_s, {copy});
+    DocumentStore::DeleteResult deleted;
+    const Step remove = measure([&] { deleted = DocumentStore::DeleteDocuments({stored.id}); });
+    if (!deleted.ok)
+        qFatal("delete: %s", qPrintable(deleted.error));
+    gConn.close();
+    const qint64 dbAfter = QFileInfo(database).size();
+
+    std::printf("document of %lld MiB in %lld chunks; rebuilt file identical: %s\n",
+        static_cast<long long>(megabytes), static_cast<long long>(stored.chunks),
+        same ? "yes" : "NO");
+    std::printf("%-10s %10s %10s %10s %14s %14s\n", "step", "seconds", "MiB/s", "vs cp/rm",
+        "RSS before KiB", "peak RSS KiB");
+    const auto row = [](const char *name, const Step &s, double bytes, const Step *reference) {
+        std::printf("%-10s %10.3f %10s %10s %14s %14s\n", name, s.seconds,
+            bytes > 0 ? qPrintable(QString::number(mbps(bytes, s.seconds), 'f', 1)) : "",
+            reference
+                ? qPrintable(QString::number(100 * reference->seconds / s.seconds, 'f', 0) + u'%')
+                : "",
+            s.peakKiB ? qPrintable(QString::number(s.beforeKiB)) : "",
+            s.peakKiB ? qPrintable(QString::number(s.peakKiB)) : "");
+    };
+    const Step cpAndSync {cp.seconds + cpSync.seconds, 0, 0};
+    row("cp", cp, size, nullptr);
+    row("cp + sync", cpAndSync, size, nullptr);
+    row("store", store, size, &cp);
+    row("rebuild", restore, size, &cp);
+    row("rm", rm, 0, nullptr);
+    row("delete", remove, 0, &rm);
+    std::printf("database file: %lld bytes before, %lld stored, %lld after the delete\n",
+        static_cast<long long>(dbBefore), static_cast<long long>(dbStored),
+        static_cast<long long>(dbAfter));
+    return same && dbAfter <= dbBefore ? 0 : 1;
+}

@@ -1,0 +1,387 @@
+#include "documents/store/DocumentStore.h"
+
+#include "core/Globals.h"
+#include "platform/db/Database.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QSqlDriver>
+#include <QSqlQuery>
+
+#include <sqlite3.h>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <vector>
+
+using namespace Qt::StringLiterals;
+
+namespace DocumentStore {
+
+namespace {
+
+// Well below the embedded engine's limit on bound values in one statement.
+constexpr qsizetype IdsPerStatement = 500;
+
+// Reads up to one chunk; short only at the end of the file.
+bool readChunk(QFile &file, QByteArray &chunk, QString *error)
+{
+    chunk.resize(ChunkSize);
+    qint64 got = 0;
+    while (got < ChunkSize) {
+        const qint64 n = file.read(chunk.data() + got, ChunkSize - got);
+        if (n < 0) {
+            *error = file.errorString();
+            return false;
+        }
+        if (n == 0)
+            break;
+        got += n;
+    }
+    chunk.resize(got);
+    return true;
+}
+
+// FileSize is a number column; peers may hand it back as an integer, a
+// decimal or text.
+std::optional<qint64> storedSize(const QVariant &value)
+{
+    bool ok = false;
+    const qint64 whole = value.toLongLong(&ok);
+    if (ok && whole >= 0)
+        return whole;
+    const double d = value.toDouble(&ok);
+    if (ok && d >= 0 && d < 9.0e18 && std::floor(d) == d)
+        return static_cast<qint64>(d);
+    return std::nullopt;
+}
+
+// The index of a chunk name of this document, or -1 when it is not one.
+qint64 chunkIndex(const QString &name, const QString &prefix)
+{
+    if (name.size() != prefix.size() + 10 || !name.startsWith(prefix))
+        return -1;
+    qint64 index = 0;
+    for (qsizetype i = prefix.size(); i < name.size(); ++i) {
+        const char16_t c = name.at(i).unicode();
+        if (c < u'0' || c > u'9')
+            return -1;
+        index = index * 10 + (c - u'0');
+    }
+    return index;
+}
+
+QString placeholders(qsizetype n)
+{
+    QString s;
+    for (qsizetype i = 0; i < n; ++i)
+        s += i ? u",?"_s : u"?"_s;
+    return s;
+}
+
+void giveBackFreePages()
+{
+    // The statement frees one page per step and reports no columns, so Qt's
+    // driver would take only its first step; the engine's own exec runs it to
+    // the end. When it fails the pages stay free inside the file and later
+    // writes reuse them.
+    const QVariant handle = gConn.handle().driver()->handle();
+    if (qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return;
+    if (sqlite3 *db = *static_cast<sqlite3 *const *>(handle.constData()))
+        sqlite3_exec(db, "PRAGMA incremental_vacuum", nullptr, nullptr, nullptr);
+}
+
+// Hands the pages a delete frees back to the disk once it is committed, on an
+// embedded database made with incremental auto-vacuum; older ones keep them
+// for later writes. Some builds of the engine also overwrite every freed page
+// with zeros; as these pages are cut off the file anyway, that would write
+// each deleted byte twice, so meanwhile only pages that stay are overwritten.
+class FreedPagesCutOff {
+public:
+    FreedPagesCutOff()
+    {
+        // Inside a caller's transaction the pages are only free once it commits.
+        if (gConn.engine() != SqlDialect::Engine::SQLite || gConn.inTransaction()
+            || gConn.scalar(u"PRAGMA auto_vacuum"_s).toInt() != 2)
+            return;
+        m_previous = gConn.scalar(u"PRAGMA secure_delete"_s).toInt();
+        if (m_previous == 1)
+            gConn.query(u"PRAGMA secure_delete = FAST"_s);
+    }
+    ~FreedPagesCutOff()
+    {
+        if (m_previous < 0)
+            return;
+        giveBackFreePages();
+        if (m_previous == 1) {
+            try {
+                gConn.query(u"PRAGMA secure_delete = 1"_s);
+            } catch (const DbError &) {
+            }
+        }
+    }
+    FreedPagesCutOff(const FreedPagesCutOff &) = delete;
+    FreedPagesCutOff &operator=(const FreedPagesCutOff &) = delete;
+
+private:
+    int m_previous = -1;
+};
+
+} // namespace
+
+std::optional<NameParts> SplitName(const QString &name)
+{
+    const QStringList pieces = name.split(u'.');
+    if (pieces.size() < 2)
+        return std::nullopt;
+    NameParts parts;
+    parts.extName = pieces.last();
+    for (qsizetype i = 0; i + 1 < pieces.size(); ++i) {
+        if (parts.fileName.isEmpty())
+            parts.fileName = pieces.at(i);
+        else
+            parts.fileName += u'.' + pieces.at(i);
+    }
+    if (parts.fileName.isEmpty() || parts.extName.isEmpty())
+        return std::nullopt;
+    return parts;
+}
+
+QString ChunkName(const QString &fileName, const QString &extName, qint64 index)
+{
+    return fileName + u'.' + extName + u'.' + u"%1"_s.arg(index, 10, 10, QChar(u'0'));
+}
+
+QString PlainFileName(const QString &name)
+{
+    QString plain;
+    plain.reserve(name.size());
+    for (const QChar c : name) {
+        if (c == u'/' || c == u'\\')
+            plain += u'_';
+        else if (c.category() != QChar::Other_Control)
+            plain += c;
+    }
+    bool onlyDots = true;
+    for (const QChar c : std::as_const(plain))
+        onlyDots = onlyDots && c == u'.';
+    return onlyDots ? u"_"_s : plain;
+}
+
+qint64 GetFileVolume(const QString &lpFileName)
+{
+    const QFileInfo info(lpFileName);
+    return info.isFile() ? info.size() : 0;
+}
+
+bool IsOpen(const QString &sfile)
+{
+    const QFileInfo info(sfile);
+    if (!info.isFile())
+        return false;
+    // LibreOffice keeps ".~lock.<name>#" beside a document it has open.
+    if (QFileInfo::exists(info.absolutePath() + u"/.~lock."_s + info.fileName() + u'#'))
+        return true;
+    const int fd
+        = ::open(QFile::encodeName(info.absoluteFilePath()).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    bool held = false;
+    struct flock probe = {};
+    probe.l_type = F_WRLCK;
+    probe.l_whence = SEEK_SET;
+    // An open-file-description probe also sees locks taken by this process
+    // through another open file.
+    if (::fcntl(fd, F_OFD_GETLK, &probe) == 0 && probe.l_type != F_UNLCK)
+        held = true;
+    if (!held) {
+        if (::flock(fd, LOCK_SH | LOCK_NB) == 0)
+            ::flock(fd, LOCK_UN);
+        else
+            held = errno == EWOULDBLOCK;
+    }
+    ::close(fd);
+    return held;
+}
+
+StoreResult StoreDocument(
+    const QString &sourceFile, const DocumentInfo &info, const ChunkTurn &turn)
+{
+    StoreResult r;
+    if (info.fileName.isEmpty() || info.extName.isEmpty()) {
+        r.error = u"文件名无效: "_s + sourceFile;
+        return r;
+    }
+    QFile file(sourceFile);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+        r.error = file.errorString();
+        return r;
+    }
+    const qint64 size = file.size();
+    try {
+        Transaction tx(gConn);
+        const qint64 id = gConn.insert(u"T_FileInfo"_s,
+            {u"FileName"_s, u"FileExtName"_s, u"FileSize"_s, u"Creator"_s, u"Addtime"_s,
+                u"ClassID"_s, u"GUID"_s},
+            {info.fileName, info.extName, size, info.creator, info.addtime, info.classId,
+                info.guid});
+        const QString sql
+            = u"INSERT INTO T_FileData (FileID, FileName, FileData) VALUES (?, ?, ?)"_s;
+        qint64 total = 0;
+        qint64 chunks = 0;
+        QByteArray chunk;
+        for (;;) {
+            if (!readChunk(file, chunk, &r.error))
+                return r;
+            if (chunk.isEmpty())
+                break;
+            gConn.execute(sql, {id, ChunkName(info.fileName, info.extName, chunks), chunk});
+            total += chunk.size();
+            ++chunks;
+            if (turn)
+                turn();
+        }
+        // The info row already carries the size taken when the file was opened.
+        if (total != size) {
+            r.error = u"文件在存入时被修改: "_s + sourceFile;
+            return r;
+        }
+        tx.commit();
+        r.ok = true;
+        r.id = id;
+        r.size = total;
+        r.chunks = chunks;
+    } catch (const DbError &e) {
+        r.error = e.message();
+    }
+    return r;
+}
+
+RestoreResult RestoreDocument(qint64 id, const QString &targetFolder, const ChunkTurn &turn)
+{
+    RestoreResult r;
+    try {
+        QSqlQuery info = gConn.query(
+            u"SELECT FileName, FileExtName, FileSize FROM T_FileInfo WHERE ID = ?"_s, {id});
+        if (!info.next()) {
+            r.error = u"文档不存在。"_s;
+            return r;
+        }
+        const QString fileName = info.value(0).toString();
+        const QString extName = info.value(1).toString();
+        const std::optional<qint64> size = storedSize(info.value(2));
+        const QString damaged = u"文档“%1.%2”已损坏，无法还原。"_s.arg(fileName, extName);
+
+        // Complete means one row for each index from 0 to the row count less
+        // one, each named after the document, and nothing else.
+        QSqlQuery names = gConn.query(u"SELECT FileName FROM T_FileData WHERE FileID = ?"_s, {id});
+        const QString prefix = fileName + u'.' + extName + u'.';
+        std::vector<qint64> indexes;
+        while (names.next())
+            indexes.push_back(chunkIndex(names.value(0).toString(), prefix));
+        const qint64 count = static_cast<qint64>(indexes.size());
+        std::vector<bool> seen(indexes.size(), false);
+        bool complete = size.has_value() && (count > 0 || *size == 0);
+        for (const qint64 index : indexes) {
+            if (index < 0 || index >= count || seen[index]) {
+                complete = false;
+                break;
+            }
+            seen[index] = true;
+        }
+        if (!complete) {
+            r.error = damaged;
+            return r;
+        }
+
+        const QDir folder(targetFolder);
+        if (!folder.exists()) {
+            r.error = u"文件夹不存在: "_s + targetFolder;
+            return r;
+        }
+        // Written beside the target under a temporary name and renamed only
+        // when every chunk is in, so a failure leaves no half-made file.
+        const QString path = folder.absoluteFilePath(PlainFileName(fileName + u'.' + extName));
+        QSaveFile out(path);
+        if (!out.open(QIODevice::WriteOnly)) {
+            r.error = out.errorString();
+            return r;
+        }
+        qint64 total = 0;
+        for (qint64 index = 0; index < count; ++index) {
+            QSqlQuery chunk = gConn.query(
+                u"SELECT FileData FROM T_FileData WHERE FileID = ? AND FileName = ?"_s,
+                {id, ChunkName(fileName, extName, index)});
+            if (!chunk.next()) {
+                r.error = damaged;
+                return r;
+            }
+            const QByteArray bytes = chunk.value(0).toByteArray();
+            total += bytes.size();
+            if (total > *size) {
+                r.error = damaged;
+                return r;
+            }
+            if (out.write(bytes) != bytes.size()) {
+                r.error = out.errorString();
+                return r;
+            }
+            if (turn)
+                turn();
+        }
+        if (total != *size) {
+            r.error = damaged;
+            return r;
+        }
+        if (!out.commit()) {
+            r.error = out.errorString();
+            return r;
+        }
+        // A stored document is data, never a program, whatever the replaced file was.
+        QFile::setPermissions(path,
+            QFile::permissions(path)
+                & ~(QFile::ExeOwner | QFile::ExeUser | QFile::ExeGroup | QFile::ExeOther));
+        r.ok = true;
+        r.path = path;
+    } catch (const DbError &e) {
+        r.error = e.message();
+    }
+    return r;
+}
+
+DeleteResult DeleteDocuments(const QList<qint64> &ids)
+{
+    DeleteResult r;
+    try {
+        const FreedPagesCutOff cutOff;
+        int chunks = 0;
+        int documents = 0;
+        {
+            Transaction tx(gConn);
+            for (qsizetype from = 0; from < ids.size(); from += IdsPerStatement) {
+                const QList<qint64> part = ids.mid(from, IdsPerStatement);
+                QVariantList binds;
+                for (const qint64 id : part)
+                    binds << id;
+                const QString in = u" IN ("_s + placeholders(part.size()) + u')';
+                chunks += gConn.execute(u"DELETE FROM T_FileData WHERE FileID"_s + in, binds);
+                documents += gConn.execute(u"DELETE FROM T_FileInfo WHERE ID"_s + in, binds);
+            }
+            tx.commit();
+        }
+        r.ok = true;
+        r.chunks = chunks;
+        r.documents = documents;
+    } catch (const DbError &e) {
+        r.error = e.message();
+    }
+    return r;
+}
+
+} // namespace DocumentStore

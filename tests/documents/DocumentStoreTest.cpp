@@ -1,0 +1,399 @@
+#include "documents/store/DocumentStore.h"
+
+#include "core/Globals.h"
+#include "platform/db/Database.h"
+#include "tests/support/Workstation.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlQuery>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+using namespace DocumentStore;
+
+namespace {
+
+constexpr auto Owner = u"0123456789ABCDEF0123456789ABCDEF";
+
+// Each 8 bytes a mix of their offset, so no run of bytes repeats elsewhere and
+// a chunk out of place or a byte lost changes the hash.
+void writePatterned(const QString &path, qint64 size)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    QByteArray block(1 << 20, Qt::Uninitialized);
+    for (qint64 at = 0; at < size; at += block.size()) {
+        for (qsizetype i = 0; i < block.size(); i += 8) {
+            quint64 z = static_cast<quint64>(at + i) + 0x9E3779B97F4A7C15ULL;
+            z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+            z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
+            z ^= z >> 31;
+            std::memcpy(block.data() + i, &z, 8);
+        }
+        const qint64 n = std::min<qint64>(block.size(), size - at);
+        ASSERT_EQ(f.write(block.constData(), n), n);
+    }
+}
+
+QByteArray fileHash(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    QCryptographicHash h(QCryptographicHash::Sha256);
+    h.addData(&f);
+    return h.result().toHex();
+}
+
+qint64 count(const QString &sql, const QVariantList &binds = {})
+{
+    return gConn.scalar(sql, binds).toLongLong();
+}
+
+QStringList filesIn(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+}
+
+class DocumentStoreTest : public ::testing::Test {
+protected:
+    Workstation ws;
+    QString source = ws.file(u"source"_s);
+    QString target = ws.file(u"target"_s);
+
+    DocumentStoreTest()
+    {
+        QDir().mkpath(source);
+        QDir().mkpath(target);
+    }
+
+    static DocumentInfo info(
+        const QString &name = u"report.final"_s, const QString &ext = u"docx"_s)
+    {
+        return {name, ext, u"zhang"_s, QDate(2024, 3, 9), 67, QString::fromUtf16(Owner)};
+    }
+
+    StoreResult store(qint64 size, const DocumentInfo &i = info())
+    {
+        const QString path = source + u"/in.bin"_s;
+        writePatterned(path, size);
+        return StoreDocument(path, i);
+    }
+};
+
+TEST(DocumentNames, SplitAndChunkNames)
+{
+    const struct {
+        QString name, fileName, extName;
+    } stored[] = {
+        {u"report.final.docx"_s, u"report.final"_s, u"docx"_s},
+        {u"a..b.txt"_s, u"a..b"_s, u"txt"_s},
+        {u".x.txt"_s, u"x"_s, u"txt"_s},
+        {u"合同.PDF"_s, u"合同"_s, u"PDF"_s},
+    };
+    for (const auto &c : stored) {
+        const auto parts = SplitName(c.name);
+        ASSERT_TRUE(parts) << c.name.toStdString();
+        EXPECT_EQ(parts->fileName, c.fileName);
+        EXPECT_EQ(parts->extName, c.extName);
+    }
+    for (const QString &name : {u"noext"_s, u"..txt"_s, u"name."_s, u"."_s, u""_s})
+        EXPECT_FALSE(SplitName(name)) << name.toStdString();
+
+    EXPECT_EQ(ChunkName(u"report.final"_s, u"docx"_s, 0), u"report.final.docx.0000000000"_s);
+    EXPECT_EQ(ChunkName(u"a"_s, u"b"_s, 10), u"a.b.0000000010"_s);
+}
+
+// Each size with its chunk rows exactly as peers read them, and back byte for byte.
+TEST_F(DocumentStoreTest, RoundTripsWithTheStoredRows)
+{
+    const struct {
+        qint64 size;
+        QList<qint64> chunkSizes;
+    } cases[] = {
+        {0, {}},
+        {1, {1}},
+        {ChunkSize, {ChunkSize}},
+        {ChunkSize + 1, {ChunkSize, 1}},
+        {7000000,
+            {ChunkSize, ChunkSize, ChunkSize, ChunkSize, ChunkSize, ChunkSize, ChunkSize, ChunkSize,
+                ChunkSize, ChunkSize, 446400}},
+        {50 * 1024 * 1024 + 12345, {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.size);
+        const StoreResult r = store(c.size);
+        ASSERT_TRUE(r.ok) << r.error.toStdString();
+        EXPECT_EQ(r.size, c.size);
+        EXPECT_EQ(r.chunks, (c.size + ChunkSize - 1) / ChunkSize);
+
+        QSqlQuery row = gConn.query(
+            u"SELECT FileName, FileExtName, FileSize, Creator, Addtime, ClassID, GUID FROM T_FileInfo WHERE ID = ?"_s,
+            {r.id});
+        ASSERT_TRUE(row.next());
+        EXPECT_EQ(row.value(0).toString(), u"report.final"_s);
+        EXPECT_EQ(row.value(1).toString(), u"docx"_s);
+        EXPECT_EQ(row.value(2).toLongLong(), c.size);
+        EXPECT_EQ(row.value(3).toString(), u"zhang"_s);
+        EXPECT_EQ(Database::toDateTime(row.value(4)).date(), QDate(2024, 3, 9));
+        EXPECT_EQ(row.value(5).toInt(), 67);
+        EXPECT_EQ(row.value(6).toString(), QString::fromUtf16(Owner));
+
+        QSqlQuery chunks = gConn.query(
+            u"SELECT FileName, length(FileData), typeof(FileData) FROM T_FileData WHERE FileID = ? ORDER BY FileName"_s,
+            {r.id});
+        qint64 index = 0;
+        while (chunks.next()) {
+            EXPECT_EQ(chunks.value(0).toString(), ChunkName(u"report.final"_s, u"docx"_s, index));
+            if (!c.chunkSizes.isEmpty()) {
+                EXPECT_EQ(chunks.value(1).toLongLong(), c.chunkSizes.value(index));
+            }
+            EXPECT_EQ(chunks.value(2).toString(), u"blob"_s);
+            ++index;
+        }
+        EXPECT_EQ(index, r.chunks);
+
+        const RestoreResult back = RestoreDocument(r.id, target);
+        ASSERT_TRUE(back.ok) << back.error.toStdString();
+        EXPECT_EQ(back.path, QDir(target).absoluteFilePath(u"report.final.docx"_s));
+        EXPECT_EQ(fileHash(back.path), fileHash(source + u"/in.bin"_s));
+        EXPECT_EQ(filesIn(target), QStringList {u"report.final.docx"_s});
+    }
+}
+
+TEST_F(DocumentStoreTest, ChunkRowsInAnyOrderRebuildTheSameFile)
+{
+    const StoreResult r = store(7000000);
+    ASSERT_TRUE(r.ok);
+    // Written again newest first, so the engine returns them in reverse.
+    gConn.query(u"CREATE TEMP TABLE saved AS SELECT * FROM T_FileData"_s);
+    gConn.execute(u"DELETE FROM T_FileData"_s);
+    gConn.query(u"INSERT INTO T_FileData SELECT * FROM saved ORDER BY FileName DESC"_s);
+    QSqlQuery first = gConn.query(u"SELECT FileName FROM T_FileData NOT INDEXED"_s);
+    ASSERT_TRUE(first.next());
+    EXPECT_EQ(first.value(0).toString(), u"report.final.docx.0000000010"_s);
+
+    const RestoreResult back = RestoreDocument(r.id, target);
+    ASSERT_TRUE(back.ok) << back.error.toStdString();
+    EXPECT_EQ(fileHash(back.path), fileHash(source + u"/in.bin"_s));
+}
+
+// A chunk insert that fails half-way leaves neither the info row nor any chunk.
+TEST_F(DocumentStoreTest, AFailedChunkLeavesNothingStored)
+{
+    gConn.query(u"CREATE TRIGGER full_disk BEFORE INSERT ON T_FileData "
+                "WHEN (SELECT COUNT(*) FROM T_FileData WHERE FileID = NEW.FileID) = 5 "
+                "BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END"_s);
+    const StoreResult r = store(7000000);
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.error.contains(u"database or disk is full"_s)) << r.error.toStdString();
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM T_FileInfo"_s), 0);
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM T_FileData"_s), 0);
+
+    // A file that cannot be read stores nothing either.
+    const StoreResult missing = StoreDocument(source + u"/gone.txt"_s, info());
+    EXPECT_FALSE(missing.ok);
+    EXPECT_FALSE(missing.error.isEmpty());
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM T_FileInfo"_s), 0);
+}
+
+// Each damage is reported, and the file already in the target stays as it was.
+TEST_F(DocumentStoreTest, ADamagedDocumentIsReportedAndNothingHalfMadeIsLeft)
+{
+    const struct {
+        const char *what;
+        QString sql;
+    } damages[] = {
+        {"missing middle chunk", u"DELETE FROM T_FileData WHERE FileName LIKE '%.0000000001'"_s},
+        {"missing last chunk", u"DELETE FROM T_FileData WHERE FileName LIKE '%.0000000002'"_s},
+        {"gap",
+            u"UPDATE T_FileData SET FileName = 'report.final.docx.0000000007' "
+            "WHERE FileName LIKE '%.0000000001'"_s},
+        {"foreign name",
+            u"UPDATE T_FileData SET FileName = 'other.docx.0000000001' "
+            "WHERE FileName LIKE '%.0000000001'"_s},
+        {"short chunk",
+            u"UPDATE T_FileData SET FileData = substr(FileData, 1, 100) "
+            "WHERE FileName LIKE '%.0000000000'"_s},
+        {"stored size too small", u"UPDATE T_FileInfo SET FileSize = FileSize - 1"_s},
+        {"stored size too large", u"UPDATE T_FileInfo SET FileSize = FileSize + 1"_s},
+        {"no chunks", u"DELETE FROM T_FileData"_s},
+    };
+    const QString kept = target + u"/report.final.docx"_s;
+    for (const auto &d : damages) {
+        SCOPED_TRACE(d.what);
+        gConn.execute(u"DELETE FROM T_FileData"_s);
+        gConn.execute(u"DELETE FROM T_FileInfo"_s);
+        const StoreResult r = store(2 * ChunkSize + 10);
+        ASSERT_TRUE(r.ok);
+        gConn.query(d.sql);
+        {
+            QFile old(kept);
+            ASSERT_TRUE(old.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            old.write("earlier download");
+        }
+        const RestoreResult back = RestoreDocument(r.id, target);
+        EXPECT_FALSE(back.ok);
+        EXPECT_EQ(back.error, u"文档“report.final.docx”已损坏，无法还原。"_s);
+        EXPECT_EQ(filesIn(target), QStringList {u"report.final.docx"_s});
+        QFile old(kept);
+        ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+        EXPECT_EQ(old.readAll(), "earlier download");
+    }
+
+    // A duplicate needs a table without the key, as an older peer's may be.
+    gConn.query(u"CREATE TABLE loose AS SELECT * FROM T_FileData"_s);
+    gConn.query(u"DROP TABLE T_FileData"_s);
+    gConn.query(u"ALTER TABLE loose RENAME TO T_FileData"_s);
+    gConn.execute(u"DELETE FROM T_FileData"_s);
+    gConn.execute(u"DELETE FROM T_FileInfo"_s);
+    const StoreResult r = store(2 * ChunkSize + 10);
+    ASSERT_TRUE(r.ok);
+    gConn.query(
+        u"INSERT INTO T_FileData SELECT * FROM T_FileData WHERE FileName LIKE '%.0000000001'"_s);
+    const RestoreResult back = RestoreDocument(r.id, target);
+    EXPECT_FALSE(back.ok);
+    EXPECT_FALSE(RestoreDocument(r.id + 100, target).ok);
+}
+
+TEST_F(DocumentStoreTest, HostileNamesWriteOnlyInsideTheTargetFolder)
+{
+    const struct {
+        QString fileName, extName, written;
+    } cases[] = {
+        {u"../x"_s, u"txt"_s, u".._x.txt"_s},
+        {u"../../escape"_s, u"sh"_s, u".._.._escape.sh"_s},
+        {u"a/b"_s, u"txt"_s, u"a_b.txt"_s},
+        {u"a\\b"_s, u"txt"_s, u"a_b.txt"_s},
+        {u"."_s, u"."_s, u"_"_s},
+        {u"x\ny\u0001"_s, u"t\u007fxt"_s, u"xy.txt"_s},
+        {u"/etc/passwd"_s, u"x"_s, u"_etc_passwd.x"_s},
+    };
+    const QString outside = QFileInfo(target).absolutePath();
+    const QStringList before = QDir(outside).entryList(QDir::AllEntries | QDir::Hidden);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.written.toStdString());
+        const StoreResult r = store(ChunkSize + 3, info(c.fileName, c.extName));
+        ASSERT_TRUE(r.ok) << r.error.toStdString();
+        const QString path = target + u'/' + c.written;
+        // A file there with the execute bit keeps none of it once replaced.
+        {
+            QFile exe(path);
+            ASSERT_TRUE(exe.open(QIODevice::WriteOnly));
+            exe.setPermissions(exe.permissions() | QFile::ExeOwner | QFile::ExeUser);
+        }
+        const RestoreResult back = RestoreDocument(r.id, target);
+        ASSERT_TRUE(back.ok) << back.error.toStdString();
+        EXPECT_EQ(back.path, QDir(target).absoluteFilePath(c.written));
+        EXPECT_EQ(QFileInfo(back.path).absolutePath(), QDir(target).absolutePath());
+        EXPECT_EQ(fileHash(back.path), fileHash(source + u"/in.bin"_s));
+        EXPECT_FALSE(QFileInfo(back.path).isExecutable());
+        QFile::remove(back.path);
+    }
+    EXPECT_EQ(QDir(outside).entryList(QDir::AllEntries | QDir::Hidden), before);
+    EXPECT_TRUE(filesIn(target).isEmpty());
+}
+
+TEST_F(DocumentStoreTest, DeleteRemovesChunksAndInfoTogetherAndGivesTheSpaceBack)
+{
+    EXPECT_EQ(gConn.scalar(u"PRAGMA auto_vacuum"_s).toInt(), 2);
+    const StoreResult keep = store(ChunkSize + 1, info(u"keep"_s));
+    ASSERT_TRUE(keep.ok);
+    gConn.close();
+    const qint64 sizeBefore = QFileInfo(ws.databaseFile()).size();
+    ws.openConnection();
+
+    const StoreResult a = store(20 * 1024 * 1024);
+    ASSERT_TRUE(a.ok);
+    // Bytes only the large document holds, looked for in the database file.
+    QByteArray marker;
+    {
+        QFile in(source + u"/in.bin"_s);
+        ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+        ASSERT_TRUE(in.seek(10 * 1024 * 1024 + 100));
+        marker = in.read(48);
+        ASSERT_EQ(marker.size(), 48);
+    }
+    const auto databaseHolds = [&](const QByteArray &bytes) {
+        QFile db(ws.databaseFile());
+        return db.open(QIODevice::ReadOnly) && db.readAll().contains(bytes);
+    };
+    ASSERT_TRUE(databaseHolds(marker));
+    const StoreResult b = store(3, info(u"b"_s));
+    ASSERT_TRUE(b.ok);
+
+    // A failure half-way removes nothing.
+    gConn.query(u"CREATE TRIGGER refuse BEFORE DELETE ON T_FileInfo "
+                "BEGIN SELECT RAISE(ABORT, 'refused'); END"_s);
+    const DeleteResult refused = DeleteDocuments({a.id, b.id});
+    EXPECT_FALSE(refused.ok);
+    EXPECT_TRUE(refused.error.contains(u"refused"_s));
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM T_FileData"_s), 2 + a.chunks + 1);
+    gConn.query(u"DROP TRIGGER refuse"_s);
+
+    const int secureDelete = gConn.scalar(u"PRAGMA secure_delete"_s).toInt();
+
+    const DeleteResult removed = DeleteDocuments({a.id, b.id, b.id + 1000});
+    ASSERT_TRUE(removed.ok) << removed.error.toStdString();
+    EXPECT_EQ(removed.documents, 2);
+    EXPECT_EQ(removed.chunks, a.chunks + 1);
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM T_FileInfo"_s), 1);
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM T_FileData WHERE FileID = ?"_s, {keep.id}), 2);
+
+    EXPECT_EQ(gConn.scalar(u"PRAGMA secure_delete"_s).toInt(), secureDelete);
+    gConn.close();
+    EXPECT_LE(QFileInfo(ws.databaseFile()).size(), sizeBefore);
+    EXPECT_FALSE(databaseHolds(marker));
+    ws.openConnection();
+    EXPECT_TRUE(RestoreDocument(keep.id, target).ok);
+
+    const DeleteResult none = DeleteDocuments({});
+    EXPECT_TRUE(none.ok);
+    EXPECT_EQ(none.documents, 0);
+}
+
+TEST_F(DocumentStoreTest, IsOpenAndFileVolume)
+{
+    const QString path = source + u"/held.docx"_s;
+    writePatterned(path, 1000);
+    const QByteArray hash = fileHash(path);
+    EXPECT_FALSE(IsOpen(path));
+    EXPECT_EQ(fileHash(path), hash);
+    EXPECT_FALSE(IsOpen(source + u"/missing.docx"_s));
+
+    // A word processor's lock on the file, taken through another open file.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR);
+    ASSERT_GE(fd, 0);
+    struct flock lock = {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    ASSERT_EQ(::fcntl(fd, F_OFD_SETLK, &lock), 0);
+    EXPECT_TRUE(IsOpen(path));
+    ::close(fd);
+    EXPECT_FALSE(IsOpen(path));
+
+    QFile lockFile(source + u"/.~lock.held.docx#"_s);
+    ASSERT_TRUE(lockFile.open(QIODevice::WriteOnly));
+    lockFile.close();
+    EXPECT_TRUE(IsOpen(path));
+
+    EXPECT_EQ(GetFileVolume(path), 1000);
+    EXPECT_EQ(GetFileVolume(source + u"/missing.docx"_s), 0);
+    EXPECT_EQ(GetFileVolume(source), 0);
+    // Sizes past 4 GB, on a sparse file.
+    QFile big(source + u"/big.iso"_s);
+    ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(big.resize(5LL * 1024 * 1024 * 1024 + 1));
+    EXPECT_EQ(GetFileVolume(big.fileName()), 5LL * 1024 * 1024 * 1024 + 1);
+}
+
+} // namespace
