@@ -70,8 +70,8 @@ protected:
         const QVariantList defaults {u"HT"_s, 4, 1, 1000, 10, 0, 0, 300, 7, 1};
         for (qsizetype i = values.size(); i < defaults.size(); ++i)
             values << defaults[i];
-        // Contract numbers are unique: a number given again gets a suffix
-        // after a space, which the tests that look for it strip.
+        // Contract numbers are unique: a number given again gets a suffix,
+        // so the tests find such contracts by the number's beginning.
         static int serial = 0;
         if (gConn.scalar(u"SELECT count(*) FROM T_Contract WHERE Bh=?"_s, {values[0]}).toInt() > 0)
             values[0] = QString(values[0].toString() + u" #"_s + QString::number(++serial));
