@@ -2,6 +2,7 @@
 #include "shell/frmMDIForm.h"
 
 #include "categories/frmCategoryEditor.h"
+#include "contracts/records/frmPactMdy.h"
 #include "core/AppFolder.h"
 #include "core/CommandGuard.h"
 #include "core/Globals.h"
@@ -70,7 +71,8 @@ void frmMDIForm::Toolbar1_ButtonClick(const QString &key)
     } else if (key == u"sxfl"_s) {
         RunCommand([this] { FillNavigationTrees(); });
     } else if (key == u"xzht"_s) {
-        allowed(18);
+        if (allowed(18))
+            frmPactMdy::OpenNew(this);
     } else if (key == u"xzxm"_s) {
         allowed(41);
     } else if (key == u"xzkh"_s) {

@@ -58,7 +58,7 @@ constexpr Column contract[] = {
     {"GUID", K::Text, 32},
 };
 constexpr Index contractIdx[] = {
-    {"IX_Contract_Bh", "Bh"},
+    {"UX_Contract_Bh", "Bh", true},
     {"IX_Contract_ClassID", "ClassID"},
     {"IX_Contract_SSBM", "SSBM"},
     {"IX_Contract_XmID", "XmID"},

@@ -70,6 +70,11 @@ protected:
         const QVariantList defaults {u"HT"_s, 4, 1, 1000, 10, 0, 0, 300, 7, 1};
         for (qsizetype i = values.size(); i < defaults.size(); ++i)
             values << defaults[i];
+        // Contract numbers are unique: a number given again gets a suffix,
+        // so the tests find such contracts by the number's beginning.
+        static int serial = 0;
+        if (gConn.scalar(u"SELECT count(*) FROM T_Contract WHERE Bh=?"_s, {values[0]}).toInt() > 0)
+            values[0] = QString(values[0].toString() + u" #"_s + QString::number(++serial));
         return gConn.insert(u"T_Contract"_s, cols, values);
     }
     static int column(VSFlexGrid *grid, const QString &header)
@@ -217,7 +222,7 @@ TEST_F(ListLoadersTest, SummaryArrivesBesideThePageAndTheNewestLoadWins)
     // The page is there at once; the caption follows through the event loop.
     window.group.setCaption(u"x"_s);
     qint32 page = 1;
-    LoadContractList({u"Bh=?"_s, {u"A"_s}}, window.grid(), 0, page, true);
+    LoadContractList({u"Bh LIKE ?"_s, {u"A%"_s}}, window.grid(), 0, page, true);
     EXPECT_EQ(window.grid()->Rows(), 4);
     EXPECT_EQ(StatusPanel::Text(), u"完成"_s);
     for (int i = 0; i < 500 && window.group.Caption() == u"x"_s; ++i) {
@@ -228,13 +233,13 @@ TEST_F(ListLoadersTest, SummaryArrivesBesideThePageAndTheNewestLoadWins)
         u"当前合同金额（应收:300.03  应付:0.00  未收：300.00  未付：0.00）"_s);
 
     // Loads that follow one another quickly: only the newest one's figures show.
-    LoadContractList({u"Bh=?"_s, {u"A"_s}}, window.grid(), 0, page, true);
-    LoadContractList({u"Bh=?"_s, {u"B"_s}}, window.grid(), 0, page, true);
+    LoadContractList({u"Bh LIKE ?"_s, {u"A%"_s}}, window.grid(), 0, page, true);
+    LoadContractList({u"Bh LIKE ?"_s, {u"B%"_s}}, window.grid(), 0, page, true);
     FinishListSummaries();
     EXPECT_EQ(window.group.Caption(), onlyB);
     // A newer load with no rows leaves the caption alone, also against an older
     // summary still on its way (one that arrived while its load was the newest showed).
-    LoadContractList({u"Bh=?"_s, {u"A"_s}}, window.grid(), 0, page, true);
+    LoadContractList({u"Bh LIKE ?"_s, {u"A%"_s}}, window.grid(), 0, page, true);
     window.group.setCaption(u"y"_s);
     LoadContractList({u"Bh=?"_s, {u"none"_s}}, window.grid(), 0, page, true);
     FinishListSummaries();
@@ -318,15 +323,15 @@ TEST_F(ListLoadersTest, NewerLoadOfTheSameGridWins)
     QTimer::singleShot(0, [&] {
         nested = true;
         qint32 p = 1;
-        LoadContractList({u"Bh=?"_s, {u"NEW"_s}}, window.grid(), 0, p, true);
+        LoadContractList({u"Bh LIKE ?"_s, {u"NEW%"_s}}, window.grid(), 0, p, true);
     });
     qint32 page = 1;
-    LoadContractList({u"Bh=?"_s, {u"OLD"_s}}, window.grid(), 0, page, true);
+    LoadContractList({u"Bh LIKE ?"_s, {u"OLD%"_s}}, window.grid(), 0, page, true);
     ASSERT_TRUE(nested);
     EXPECT_EQ(StatusPanel::Text(), u"完成"_s);
     EXPECT_EQ(window.grid()->Rows(), 4);
     for (int r = 1; r < window.grid()->Rows(); ++r)
-        EXPECT_EQ(window.grid()->TextMatrix(r, 1), u"NEW"_s);
+        EXPECT_TRUE(window.grid()->TextMatrix(r, 1).startsWith(u"NEW"_s));
     EXPECT_EQ(window.label.text(), u"当前第1页，共1页,3条记录。"_s);
 }
 

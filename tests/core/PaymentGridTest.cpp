@@ -14,9 +14,12 @@ namespace {
 
 qint32 addContract(const QVariant &amount, int automatic = 0, int status = 47)
 {
+    // Contract numbers are unique.
+    static int number = 0;
     return qint32(gConn.insert(u"T_Contract"_s,
         {u"Bh"_s, u"MC"_s, u"ZJE"_s, u"HTZT"_s, u"ISSP"_s, u"ISGD"_s, u"ATHTZT"_s},
-        {u"HT-1"_s, u"合同"_s, amount, status, 1, 0, automatic}));
+        {QString(u"HT-"_s + QString::number(++number)), u"合同"_s, amount, status, 1, 0,
+            automatic}));
 }
 
 struct Line {

@@ -32,7 +32,8 @@ protected:
         };
         for (const C &c : {C {3, 0}, C {4, 0}, C {9, 0}, C {4, 1}})
             gConn.insert(u"T_Contract"_s, {u"Bh"_s, u"ClassID"_s, u"ISGD"_s, u"ISSP"_s},
-                {u"HT"_s, c.classId, c.isgd, c.isgd});
+                {QString(u"HT"_s + QString::number(c.classId * 10 + c.isgd)), c.classId, c.isgd,
+                    c.isgd});
         gConn.insert(u"T_ContractSZ"_s, {u"Contract_ID"_s, u"Ysyfje"_s}, {2, 50});
     }
     ~NavigationTest() override
