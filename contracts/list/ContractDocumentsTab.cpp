@@ -8,11 +8,13 @@
 #include "core/Globals.h"
 #include "core/common/Purview.h"
 #include "documents/frmOpenFile.h"
+#include "documents/frmWddy.h"
 #include "documents/store/DocumentStore.h"
 #include "platform/ui/Desktop.h"
 #include "platform/ui/ToolBar.h"
 
 #include <QEvent>
+#include <QSqlQuery>
 
 #include <functional>
 #include <stdexcept>
@@ -84,6 +86,23 @@ void frmContractList::Toolbar7_ButtonClick(const QString &key)
     if (key == u"dr"_s) {
         if (!Granted(82))
             return;
+        const std::optional<qint64> contract = CurrentRecordId(grid());
+        if (!contract)
+            return;
+        std::optional<QString> guid;
+        if (!RunCommand([&] {
+                QSqlQuery row
+                    = gConn.query(u"select GUID from T_Contract where ID=?"_s, {*contract});
+                if (row.next())
+                    guid = row.value(0).toString();
+            }))
+            return;
+        if (!guid)
+            return; // deleted meanwhile
+        frmWddy dialog(this);
+        connect(&dialog, &frmWddy::imported, this, [this] { Toolbar2_ButtonClick(5); });
+        if (dialog.Prepare(*guid, frmWddy::ContractList))
+            ShowModal(&dialog);
     } else if (key == u"xz"_s) {
         if (!Granted(83))
             return;

@@ -8,7 +8,9 @@
 #include "core/grid/VSFlexGroup.h"
 #include "documents/DocumentList.h"
 #include "documents/frmOpenFile.h"
+#include "documents/frmWddy.h"
 #include "documents/store/DocumentStore.h"
+#include "platform/ui/ComboBox.h"
 #include "platform/ui/StyledButton.h"
 #include "platform/ui/ToolBar.h"
 #include "platform/ui/VSFlexGrid.h"
@@ -17,6 +19,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -384,13 +387,57 @@ TEST_F(ContractDocumentsTabTest, ArchivedContractDisablesTheToolbarButStillDownl
     EXPECT_TRUE(desktop->messages.isEmpty());
 }
 
-TEST_F(ContractDocumentsTabTest, ImportWithoutASelectedContractDoesNothing)
+TEST_F(ContractDocumentsTabTest, ImportStoresForTheCurrentContractAndReloadsTheTab)
 {
+    gConn.insert(u"T_DataDictionary"_s, {u"ID"_s, u"UpID"_s, u"MC"_s}, {2001, 67, u"合同正本"_s});
+    gConn.insert(u"T_DataDictionary"_s, {u"ID"_s, u"UpID"_s, u"MC"_s}, {2002, 67, u"补充协议"_s});
+    gConn.insert(u"T_DataDictionary"_s, {u"ID"_s, u"UpID"_s, u"MC"_s}, {2003, 59, u"客户资料"_s});
+    QFile file(sources.filePath(u"补充协议一.docx"_s));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("supplement");
+    file.close();
     frmContractList &w = open(1);
+    struct Seen {
+        QString tag;
+        QString objFlag;
+        QStringList categories;
+        int selected = 0;
+    } seen;
+    desktop->onModal = [&](QDialog *dialog) {
+        auto *d = qobject_cast<frmWddy *>(dialog);
+        EXPECT_NE(d, nullptr);
+        if (!d)
+            return int(QDialog::Rejected);
+        seen.tag = d->Tag;
+        seen.objFlag = d->objFlag->text();
+        for (int i = 0; i < d->Combo2->count(); ++i)
+            seen.categories << d->Combo2->itemText(i);
+        seen.selected = d->Combo2->currentIndex();
+        d->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(d));
+        d->AddFiles({file.fileName()});
+        d->Combo2->setCurrentIndex(1);
+        QTest::mouseClick(d->Command2, Qt::LeftButton);
+        return d->result();
+    };
+    clickButton(w.Toolbar7, u"dr"_s);
+    ASSERT_EQ(desktop->modalsShown.size(), 1);
+    EXPECT_EQ(seen.tag, u"G1"_s);
+    EXPECT_EQ(seen.objFlag, u"2"_s);
+    EXPECT_EQ(seen.categories, (QStringList {u"合同正本"_s, u"补充协议"_s}));
+    EXPECT_EQ(seen.selected, -1);
+    EXPECT_EQ(listed(),
+        (QStringList {
+            u"合同正本.pdf"_s, u"报价单.xlsx"_s, u"补充协议一.docx"_s, u"验收单.docx"_s}));
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM T_FileInfo WHERE GUID='G1' AND ClassID=2002"_s), 1);
+
+    // Without a contract in the grid, or with one deleted meanwhile, nothing opens.
+    showContract(3);
+    gConn.execute(u"DELETE FROM T_Contract WHERE ID=3"_s);
+    clickButton(w.Toolbar7, u"dr"_s);
     w.grid()->setRows(1);
     clickButton(w.Toolbar7, u"dr"_s);
-    EXPECT_TRUE(desktop->modalsShown.isEmpty());
-    EXPECT_TRUE(desktop->messages.isEmpty());
+    EXPECT_EQ(desktop->modalsShown.size(), 1);
 }
 
 // The documents tab as the operator sees it. With ZENTARO_SHOTS naming a
