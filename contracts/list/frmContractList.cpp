@@ -46,6 +46,7 @@ frmContractList::frmContractList(QWidget *parent)
 {
     setObjectName(u"frmContractList"_s);
     buildToolbar();
+    connectDocumentsTab();
 }
 
 frmContractList::~frmContractList() = default;

@@ -26,6 +26,11 @@ public:
     void Toolbar1_ButtonClick(const QString &key);
     void Toolbar1_ButtonMenuClick(const QString &buttonKey, const QString &itemKey);
 
+    // The documents tab's toolbar and double-click (ContractDocumentsTab.cpp).
+    void Toolbar7_ButtonClick(const QString &key);
+    void LSV1_DblClick();
+
 private:
     void buildToolbar();
+    void connectDocumentsTab();
 };

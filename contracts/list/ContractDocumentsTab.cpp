@@ -1,0 +1,140 @@
+// The contract list's documents tab: import documents for the current
+// contract, download or open the selected ones, delete them.
+
+#include "contracts/list/frmContractList.h"
+
+#include "contracts/list/frame/DocumentListSeam.h"
+#include "core/CommandGuard.h"
+#include "core/Globals.h"
+#include "core/common/Purview.h"
+#include "documents/frmOpenFile.h"
+#include "documents/frmWddy.h"
+#include "documents/store/DocumentStore.h"
+#include "platform/ui/Desktop.h"
+#include "platform/ui/ToolBar.h"
+
+#include <QEvent>
+#include <QSqlQuery>
+
+#include <functional>
+#include <stdexcept>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The list's double-click, also on its empty area below the items.
+class DoubleClickFilter : public QObject {
+public:
+    DoubleClickFilter(QObject *parent, std::function<void()> onDoubleClick)
+        : QObject(parent)
+        , m_onDoubleClick(std::move(onDoubleClick))
+    {
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::MouseButtonDblClick)
+            m_onDoubleClick();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> m_onDoubleClick;
+};
+
+// Tests the permission item; a refusal is shown here.
+bool Granted(qint32 item)
+{
+    bool granted = false;
+    if (!RunCommand([&] { granted = Pub_Common::HasPurview(gUserAccount, item); }))
+        return false;
+    if (!granted)
+        MsgBox(QString::fromUtf16(Pub_Common::NoPurviewText), vbCritical | vbOKOnly, gSysTitle);
+    return granted;
+}
+
+QList<qint64> IdList(const QString &ids)
+{
+    QList<qint64> list;
+    for (const QString &id : ids.split(u',', Qt::SkipEmptyParts))
+        list << id.toLongLong();
+    return list;
+}
+
+} // namespace
+
+void frmContractList::connectDocumentsTab()
+{
+    connect(Toolbar7, &ToolBar::ButtonClick, this, &frmContractList::Toolbar7_ButtonClick);
+    LSV1->viewport()->installEventFilter(new DoubleClickFilter(LSV1, [this] { LSV1_DblClick(); }));
+}
+
+void frmContractList::LSV1_DblClick()
+{
+    if (LSV1->itemCount() == 0)
+        return;
+    if (!Granted(31))
+        return;
+    // Pressed even when the toolbar is disabled for an archived contract.
+    Toolbar7_ButtonClick(u"xz"_s);
+}
+
+void frmContractList::Toolbar7_ButtonClick(const QString &key)
+{
+    if (key == u"dr"_s) {
+        if (!Granted(82))
+            return;
+        const std::optional<qint64> contract = CurrentRecordId(grid());
+        if (!contract)
+            return;
+        std::optional<QString> guid;
+        if (!RunCommand([&] {
+                QSqlQuery row
+                    = gConn.query(u"select GUID from T_Contract where ID=?"_s, {*contract});
+                if (row.next())
+                    guid = row.value(0).toString();
+            }))
+            return;
+        if (!guid)
+            return; // deleted meanwhile
+        frmWddy dialog(this);
+        connect(&dialog, &frmWddy::imported, this, [this] { Toolbar2_ButtonClick(5); });
+        if (dialog.Prepare(*guid, frmWddy::ContractList))
+            ShowModal(&dialog);
+    } else if (key == u"xz"_s) {
+        if (!Granted(83))
+            return;
+        LSV1->selectFileNames.clear();
+        const QString ids = LSV1->GetListViewSelectID();
+        if (ids.isEmpty())
+            return;
+        frmOpenFile::Open(this, IdList(ids), LSV1->selectFileNames.split(u','));
+    } else if (key == u"sc"_s) {
+        if (!Granted(84))
+            return;
+        const QList<qint64> ids = IdList(LSV1->GetListViewSelectID());
+        if (ids.isEmpty())
+            return;
+        if (MsgBox(u"确定删除吗？删除后将不可恢复。"_s, vbYesNo | vbQuestion | vbDefaultButton2,
+                gSysTitle)
+            != vbYes)
+            return;
+        DocumentStore::DeleteResult removed;
+        if (!RunCommand([&] {
+                removed = DocumentStore::DeleteDocuments(ids);
+                if (!removed.ok)
+                    throw std::runtime_error(removed.error.toStdString());
+            }))
+            return;
+        QString report = u"删除成功。"_s;
+        if (removed.documents == ids.size())
+            report += u"\n共删除%1个文档。"_s.arg(removed.documents);
+        else
+            report += u"\n共删除%1个文档，另有%2个文档已不存在。"_s.arg(removed.documents)
+                          .arg(ids.size() - removed.documents);
+        MsgBox(report, vbInformation | vbOKOnly, gSysTitle);
+        Toolbar2_ButtonClick(5);
+    }
+}
