@@ -57,6 +57,9 @@ int main(int argc, char *argv[])
     } else if (args.isEmpty()) {
         const QString ini = AppFolder::sysIni();
         QDir().mkpath(AppFolder::path());
+        // The work folders belong to the prepared workstation, so they are
+        // there before the program first fills or writes into them.
+        AppFolder::ensureWorkFolders();
         if (!QFileInfo::exists(ini)) {
             Pub_Common::WriteIni(u"database"_s, u"server"_s, u"sqlite"_s, ini);
             Pub_Common::WriteIni(u"database"_s, u"DatabaseName"_s, u"zentaroht.db"_s, ini);
