@@ -3,6 +3,7 @@
 #include "contracts/list/frame/ListFrame.h"
 
 class QAction;
+class ContractPaymentsTab;
 class DocumentList;
 
 // The contract list: the list-window frame bound to the contracts, with its
@@ -25,7 +26,11 @@ public:
 
     void Toolbar1_ButtonClick(const QString &key);
     void Toolbar1_ButtonMenuClick(const QString &buttonKey, const QString &itemKey);
+    void Toolbar3_ButtonClick(const QString &key);
+    void VS1_DblClick();
 
 private:
     void buildToolbar();
+
+    ContractPaymentsTab *m_payments;
 };
