@@ -70,6 +70,11 @@ frmPactSZ::frmPactSZ(QWidget *parent)
     Text6->setObjectName(u"Text6"_s);
     Text6->setMaxLength(25);
     Text6->setEnabled(false);
+    // The registrar cannot be edited, but must stay readable.
+    QPalette registrar = Text6->palette();
+    registrar.setColor(
+        QPalette::Disabled, QPalette::Text, registrar.color(QPalette::Active, QPalette::Text));
+    Text6->setPalette(registrar);
     Text2->setObjectName(u"Text2"_s);
     Text2->setMaxLength(25);
     Text1->setObjectName(u"Text1"_s);
