@@ -1,5 +1,7 @@
 #include "contracts/records/SubRecordDialog.h"
 
+#include "platform/ui/Desktop.h"
+
 #include <QAbstractSpinBox>
 #include <QCheckBox>
 #include <QComboBox>
@@ -49,6 +51,20 @@ void SubRecordDialog::SetModify(qint64 rowID)
     SaveID->setText(QString::number(rowID));
     if (Check1)
         Check1->hide();
+}
+
+Bookkeeping SubRecordDialog::BookkeepingValues(const QString &adder) const
+{
+    return {
+        {QString::fromUtf16(m_descriptor.adderColumn), QString::fromUtf16(m_descriptor.timeColumn)},
+        {adder.trimmed(), StampTime()}};
+}
+
+QDateTime SubRecordDialog::StampTime()
+{
+    const QDateTime now = Now();
+    const QTime t = now.time();
+    return QDateTime(now.date(), QTime(t.hour(), t.minute(), t.second()));
 }
 
 void SubRecordDialog::SetReadOnly(bool readOnly)

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QDateTime>
 #include <QDialog>
+#include <QStringList>
+#include <QVariantList>
 
 class QCheckBox;
 class QFrame;
@@ -15,6 +18,15 @@ struct SubRecordDescriptor {
     bool keepAdding; // the dialog has the keep-adding box
     bool keepAddingTicked;
     bool formKeys; // "'" and "|" dropped, Enter moves on like Tab
+    // Written on every save, insert and update alike: who and when.
+    const char16_t *adderColumn;
+    const char16_t *timeColumn;
+};
+
+// The bookkeeping columns of a save and their values.
+struct Bookkeeping {
+    QStringList columns;
+    QVariantList values;
 };
 
 // The frame of the small modal dialogs that add or modify one row hanging on a
@@ -42,6 +54,11 @@ public:
     // A sub-record of an archived contract is shown, not changed.
     void SetReadOnly(bool readOnly);
     bool IsReadOnly() const { return m_readOnly; }
+
+    // The adder and the present moment to the whole second, under the
+    // dialog's own column names.
+    Bookkeeping BookkeepingValues(const QString &adder) const;
+    static QDateTime StampTime();
 
     static constexpr char16_t MissingRowText[] = u"对不起，未找到要修改的记录。";
 

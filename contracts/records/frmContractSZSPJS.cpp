@@ -26,6 +26,8 @@ const SubRecordDescriptor frmContractSZSPJS::Descriptor {
     .keepAdding = false,
     .keepAddingTicked = false,
     .formKeys = false,
+    .adderColumn = u"AddRen",
+    .timeColumn = u"AddTime",
 };
 
 namespace {
@@ -174,7 +176,7 @@ void frmContractSZSPJS::Command1_Click()
                 != vbYes)
                 return;
             qint64 contractID = 0;
-            if (refused(PaymentPlan::SettleSplit(lineID, dueCents, s, Now(), &contractID)))
+            if (refused(PaymentPlan::SettleSplit(lineID, dueCents, s, StampTime(), &contractID)))
                 return;
             // The cut line is approved at once, so it may complete the contract.
             Mod_DataManager::CheckContractComplete(static_cast<qint32>(contractID));

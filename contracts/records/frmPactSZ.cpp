@@ -29,6 +29,8 @@ const SubRecordDescriptor frmPactSZ::Descriptor {
     .keepAdding = true,
     .keepAddingTicked = false,
     .formKeys = true,
+    .adderColumn = u"AddRen",
+    .timeColumn = u"AddTime",
 };
 
 namespace {
@@ -184,12 +186,12 @@ void frmPactSZ::Command1_Click()
         const PaymentPlan::PlanValues values {
             DTPicker1->date(), cents, DTPicker2->date(), Text1->toPlainText(), Text6->text()};
         if (modify) {
-            if (!PaymentPlan::UpdatePlanLine(lineID, values, Now())) {
+            if (!PaymentPlan::UpdatePlanLine(lineID, values, StampTime())) {
                 MsgBox(QString::fromUtf16(MissingRowText), vbCritical | vbOKOnly, gSysTitle);
                 return;
             }
         } else {
-            PaymentPlan::InsertPlanLine(Tag.toLongLong(), values, Now());
+            PaymentPlan::InsertPlanLine(Tag.toLongLong(), values, StampTime());
         }
         finishSave();
     });

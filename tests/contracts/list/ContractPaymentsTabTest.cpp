@@ -194,6 +194,24 @@ TEST_F(ContractPaymentsTabTest, ALineApprovedElsewhereMeanwhileIsNotMerged)
     EXPECT_EQ(list->VS1->TextMatrix(rowOf(b), 8), u"是"_s); // the tab shows it now
 }
 
+TEST_F(ContractPaymentsTabTest, AFailingDatabaseIsShownAndTheLinesStay)
+{
+    const qint64 a = addLine(1, {.due = 100});
+    const qint64 b = addLine(1, {.due = 50});
+    open(1);
+    failOn(u"delete");
+    const QStringList before = allLines();
+    for (const char16_t *key : {u"hb", u"sc"}) {
+        selectRows(rowOf(b), rowOf(a));
+        answer({vbYes});
+        press(QString::fromUtf16(key));
+        ASSERT_EQ(desktop->messages.size(), 2);
+        EXPECT_TRUE(desktop->messages[1].prompt.contains(u"disk full"_s));
+        EXPECT_EQ(desktop->messages[1].icon(), vbCritical);
+        EXPECT_EQ(allLines(), before);
+    }
+}
+
 TEST_F(ContractPaymentsTabTest, SettleNeedsAnApprovedContract)
 {
     addContract(2, 1000, false);

@@ -95,6 +95,38 @@ TEST_F(PaymentDialogsTest, NewLineIsTypedAsAUserWould)
     EXPECT_EQ(column(id, u"Txrq").toString(), u"2024-03-05 00:00:00"_s);
     EXPECT_EQ(column(id, u"AddTime").toString(), u"2024-03-05 09:30:15"_s);
     EXPECT_TRUE(desktop->messages.isEmpty());
+
+    const Bookkeeping stamp = dialog->BookkeepingValues(u" op "_s);
+    EXPECT_EQ(stamp.columns, (QStringList {u"AddRen"_s, u"AddTime"_s}));
+    EXPECT_EQ(
+        stamp.values, (QVariantList {u"op"_s, QDateTime(QDate(2024, 3, 5), QTime(9, 30, 15))}));
+}
+
+TEST_F(PaymentDialogsTest, AFailingDatabaseIsShownAndWritesNothing)
+{
+    const qint64 line = addLine(1, {.due = 1000});
+    failOn(u"insert");
+    failOn(u"update");
+    const QStringList before = allLines();
+
+    auto plan = frmPactSZ::ForNewLine(1);
+    show(*plan);
+    plan->Text2->setText(u"100"_s);
+    click(plan->Command1);
+    auto split = frmContractSZSPJS::ForLine(line);
+    show(*split);
+    split->Text5->setText(u"300"_s);
+    split->Combo1->setCurrentIndex(0);
+    desktop->answers.enqueue(vbYes);
+    click(split->Command1);
+
+    ASSERT_EQ(desktop->messages.size(), 3);
+    EXPECT_TRUE(desktop->messages[0].prompt.contains(u"disk full"_s));
+    EXPECT_EQ(desktop->messages[0].icon(), vbCritical);
+    EXPECT_TRUE(desktop->messages[2].prompt.contains(u"disk full"_s));
+    EXPECT_TRUE(plan->isVisible());
+    EXPECT_TRUE(split->isVisible());
+    EXPECT_EQ(allLines(), before);
 }
 
 TEST_F(PaymentDialogsTest, KeepAddingInsertsEachLineAndStartsAgainFromZero)
