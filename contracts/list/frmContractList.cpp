@@ -1,6 +1,7 @@
 #include "contracts/list/frmContractList.h"
 
 #include "contracts/list/ContractListBinding.h"
+#include "contracts/list/ContractPaymentsTab.h"
 #include "contracts/list/frame/DocumentListSeam.h"
 #include "core/SingleWindow.h"
 #include "platform/ui/ToolBar.h"
@@ -43,6 +44,7 @@ frmContractList::frmContractList(QWidget *parent)
     , Toolbar7(PanelToolbars.at(4))
     , Toolbar8(PanelToolbars.at(5))
     , Toolbar9(PanelToolbars.at(6))
+    , m_payments(new ContractPaymentsTab(*this))
 {
     setObjectName(u"frmContractList"_s);
     buildToolbar();
@@ -115,3 +117,13 @@ void frmContractList::Toolbar1_ButtonClick(const QString &key)
 }
 
 void frmContractList::Toolbar1_ButtonMenuClick(const QString &, const QString &) { }
+
+void frmContractList::Toolbar3_ButtonClick(const QString &key)
+{
+    m_payments->Toolbar3_ButtonClick(key);
+}
+
+void frmContractList::VS1_DblClick()
+{
+    m_payments->VS1_DblClick();
+}

@@ -3,6 +3,7 @@
 #include "contracts/list/frame/ListFrame.h"
 
 class QAction;
+class ContractPaymentsTab;
 class DocumentList;
 
 // The contract list: the list-window frame bound to the contracts, with its
@@ -25,6 +26,8 @@ public:
 
     void Toolbar1_ButtonClick(const QString &key);
     void Toolbar1_ButtonMenuClick(const QString &buttonKey, const QString &itemKey);
+    void Toolbar3_ButtonClick(const QString &key);
+    void VS1_DblClick();
 
     // The documents tab's toolbar and double-click (ContractDocumentsTab.cpp).
     void Toolbar7_ButtonClick(const QString &key);
@@ -33,4 +36,6 @@ public:
 private:
     void buildToolbar();
     void connectDocumentsTab();
+
+    ContractPaymentsTab *m_payments;
 };

@@ -1,0 +1,133 @@
+#include "contracts/records/SubRecordDialog.h"
+
+#include "platform/ui/Desktop.h"
+
+#include <QAbstractSpinBox>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+using namespace Qt::StringLiterals;
+
+SubRecordDialog::SubRecordDialog(const SubRecordDescriptor &descriptor, QWidget *parent)
+    : QDialog(parent)
+    , SaveID(new QLabel(u"Label2"_s, this))
+    , Line1(new QFrame(this))
+    , m_descriptor(descriptor)
+{
+    setWindowTitle(QString::fromUtf16(descriptor.newCaption));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
+        | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
+    SaveID->setObjectName(u"SaveID"_s);
+    SaveID->hide();
+    Line1->setObjectName(u"Line1"_s);
+    Line1->setFrameShape(QFrame::HLine);
+    Line1->setFrameShadow(QFrame::Sunken);
+    if (descriptor.keepAdding) {
+        Check1 = new QCheckBox(u"连续新增"_s, this);
+        Check1->setObjectName(u"Check1"_s);
+        Check1->setChecked(descriptor.keepAddingTicked);
+    }
+}
+
+SubRecordDialog::~SubRecordDialog() = default;
+
+bool SubRecordDialog::IsModify() const
+{
+    return m_descriptor.modifyCaption
+        && windowTitle() == QString::fromUtf16(m_descriptor.modifyCaption);
+}
+
+void SubRecordDialog::SetModify(qint64 rowID)
+{
+    if (m_descriptor.modifyCaption)
+        setWindowTitle(QString::fromUtf16(m_descriptor.modifyCaption));
+    SaveID->setText(QString::number(rowID));
+    if (Check1)
+        Check1->hide();
+}
+
+Bookkeeping SubRecordDialog::BookkeepingValues(const QString &adder) const
+{
+    return {
+        {QString::fromUtf16(m_descriptor.adderColumn), QString::fromUtf16(m_descriptor.timeColumn)},
+        {adder.trimmed(), StampTime()}};
+}
+
+QDateTime SubRecordDialog::StampTime()
+{
+    const QDateTime now = Now();
+    const QTime t = now.time();
+    return QDateTime(now.date(), QTime(t.hour(), t.minute(), t.second()));
+}
+
+void SubRecordDialog::SetReadOnly(bool readOnly)
+{
+    m_readOnly = readOnly;
+    for (QWidget *field : fields()) {
+        if (auto *edit = qobject_cast<QLineEdit *>(field))
+            edit->setReadOnly(readOnly);
+        else if (auto *text = qobject_cast<QPlainTextEdit *>(field))
+            text->setReadOnly(readOnly);
+        else if (auto *spin = qobject_cast<QAbstractSpinBox *>(field))
+            spin->setReadOnly(readOnly);
+        else
+            field->setEnabled(!readOnly);
+    }
+    if (readOnly)
+        okButton()->setEnabled(false);
+    if (Check1)
+        Check1->setEnabled(!readOnly);
+}
+
+QLayout *SubRecordDialog::makeButtonRow(QPushButton *ok, QPushButton *cancel)
+{
+    auto *row = new QHBoxLayout;
+    if (Check1)
+        row->addWidget(Check1);
+    row->addStretch(1);
+    row->addWidget(ok);
+    row->addWidget(cancel);
+    return row;
+}
+
+void SubRecordDialog::finishSave()
+{
+    emit saved(m_descriptor.tabButton);
+    if (!IsModify() && Check1 && Check1->isChecked()) {
+        clearForNext();
+        return;
+    }
+    accept();
+}
+
+void SubRecordDialog::installFormKeys()
+{
+    if (!m_descriptor.formKeys)
+        return;
+    for (QWidget *child : findChildren<QWidget *>())
+        child->installEventFilter(this);
+}
+
+bool SubRecordDialog::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress && m_descriptor.formKeys) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        // Both characters break the statements and exports of the older
+        // workstations, so they never get into a field.
+        if (key->text() == u"'"_s || key->text() == u"|"_s)
+            return true;
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
+            && !qobject_cast<QPushButton *>(watched)) {
+            focusNextChild();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}

@@ -1,0 +1,86 @@
+#pragma once
+
+#include <QDateTime>
+#include <QDialog>
+#include <QStringList>
+#include <QVariantList>
+
+class QCheckBox;
+class QFrame;
+class QLabel;
+class QPushButton;
+
+// What tells the sub-record dialogs of a contract apart in their common frame.
+struct SubRecordDescriptor {
+    const char16_t *newCaption;
+    const char16_t *modifyCaption; // null: the dialog always works on one stored row
+    int tabButton; // the contract list's detail tab refreshed after a save
+    bool keepAdding; // the dialog has the keep-adding box
+    bool keepAddingTicked;
+    bool formKeys; // "'" and "|" dropped, Enter moves on like Tab
+    // Written on every save, insert and update alike: who and when.
+    const char16_t *adderColumn;
+    const char16_t *timeColumn;
+};
+
+// The bookkeeping columns of a save and their values.
+struct Bookkeeping {
+    QStringList columns;
+    QVariantList values;
+};
+
+// The frame of the small modal dialogs that add or modify one row hanging on a
+// contract: mode by caption, the keep-adding box, the hidden row id, OK and
+// Cancel, the form-level keys, read-only opening and the saved() notice the
+// opener turns into a refresh of its tab.
+class SubRecordDialog : public QDialog {
+    Q_OBJECT
+
+public:
+    SubRecordDialog(const SubRecordDescriptor &descriptor, QWidget *parent = nullptr);
+    ~SubRecordDialog() override;
+
+    const SubRecordDescriptor &descriptor() const { return m_descriptor; }
+
+    QCheckBox *Check1 = nullptr; // 连续新增
+    QLabel *SaveID; // hidden: the id of the row being modified
+    QFrame *Line1; // the separator above the buttons
+    QString Tag; // the contract's id
+
+    // The dialog modifies when its caption is the modify caption, exactly.
+    bool IsModify() const;
+    // Puts the dialog in modify mode for the row.
+    void SetModify(qint64 rowID);
+    // A sub-record of an archived contract is shown, not changed.
+    void SetReadOnly(bool readOnly);
+    bool IsReadOnly() const { return m_readOnly; }
+
+    // The adder and the present moment to the whole second, under the
+    // dialog's own column names.
+    Bookkeeping BookkeepingValues(const QString &adder) const;
+    static QDateTime StampTime();
+
+    static constexpr char16_t MissingRowText[] = u"对不起，未找到要修改的记录。";
+
+signals:
+    void saved(int tabButton);
+
+protected:
+    // The OK and Cancel buttons with the keep-adding box at the left, under
+    // the separator; the caller lays its fields out above.
+    QLayout *makeButtonRow(QPushButton *ok, QPushButton *cancel);
+    // After a successful write: tells the opener, then either clears the
+    // fields for the next new row or closes.
+    void finishSave();
+    virtual void clearForNext() { }
+    // Every field of the dialog, for the read-only state.
+    virtual QList<QWidget *> fields() const = 0;
+    virtual QPushButton *okButton() const = 0;
+    // Installs the form-level keys on every child; called once the children exist.
+    void installFormKeys();
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    SubRecordDescriptor m_descriptor;
+    bool m_readOnly = false;
+};
