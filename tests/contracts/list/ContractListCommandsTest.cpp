@@ -486,4 +486,61 @@ TEST_F(ContractListCommandsTest, FailingDatabaseGivesOneErrorMessagePerCommand)
     }
 }
 
+TEST(ContractListSelection, IdsComeFromTheSelectedRowsAsWholeNumbersNeverFromTheHeader)
+{
+    struct Case {
+        const char *name;
+        QString header;
+        QStringList cells; // column 0 of rows 1...
+        int row, rowSel;
+        QList<qint64> ids;
+    };
+    const Case cases[] = {
+        {"upwards, a cell that is no number left out", u"ID"_s, {u"7"_s, u"x"_s, u" 5 "_s}, 3, 1,
+            {7, 5}},
+        {"one row", u"ID"_s, {u"7"_s, u"9"_s}, 2, 2, {9}},
+        {"header is no id column", u"编号"_s, {u"7"_s}, 1, 1, {}},
+        {"empty id cell in the current row", u"ID"_s, {u"7"_s, u""_s}, 2, 1, {}},
+        {"only the header row", u"ID"_s, {}, 0, 0, {}},
+        {"a number that would change the statement", u"ID"_s, {u"1) or (1=1"_s}, 1, 1, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        VSFlexGrid grid;
+        grid.setCols(2);
+        grid.setRows(c.cells.size() + 1);
+        grid.setTextMatrix(0, 0, c.header);
+        for (int r = 0; r < c.cells.size(); ++r)
+            grid.setTextMatrix(r + 1, 0, c.cells[r]);
+        if (c.row > 0) {
+            grid.setRow(c.row);
+            grid.setRowSel(c.rowSel);
+        }
+        EXPECT_EQ(ContractListCommands::SelectedIds(&grid), c.ids);
+    }
+}
+
+TEST_F(ContractListCommandsTest, NewContractOpensWithAnEmptyNumberBoxEvenWithTheRuleOn)
+{
+    gConn.execute(u"DELETE FROM T_DataDictionary WHERE MC=?"_s, {u"合同编号"_s});
+    gConn.insert(u"T_DataDictionary"_s, {u"ID"_s, u"UpID"_s, u"MC"_s, u"MemoValue"_s},
+        {400, 0, u"合同编号"_s, u"1:HT{YYYY}{R,4,1,R}"_s});
+    open();
+    bool seen = false;
+    desktop->onModal = [&](QDialog *dialog) {
+        if (auto *d = qobject_cast<frmPactMdy *>(dialog)) {
+            seen = true;
+            EXPECT_EQ(d->Tag, u"Add"_s);
+            EXPECT_EQ(d->labShowList->text(), u"1"_s);
+            EXPECT_EQ(d->Text1->text(), QString());
+            EXPECT_EQ(d->Text1->property("Tag").toString(), u"0"_s);
+            EXPECT_TRUE(d->Text1->isEnabled());
+            EXPECT_EQ(d->DTPicker6->date(), QDate(2024, 3, 5));
+        }
+        return 0;
+    };
+    press(u"tj"_s);
+    EXPECT_TRUE(seen);
+}
+
 } // namespace
