@@ -7,7 +7,6 @@
 #include "core/Globals.h"
 #include "core/common/Numbering.h"
 #include "core/common/Purview.h"
-#include "core/grid/VSFlexGroup.h"
 #include "core/print/frmVSPrintReport.h"
 #include "platform/db/Database.h"
 #include "platform/office/GridExport.h"
@@ -17,7 +16,6 @@
 
 #include <QLineEdit>
 #include <QMdiSubWindow>
-#include <QPushButton>
 #include <QRadioButton>
 #include <QSqlQuery>
 
