@@ -1,6 +1,7 @@
 #include "contracts/list/ContractListBinding.h"
 
 #include "contracts/list/frame/DocumentListSeam.h"
+#include "contracts/list/frmContractList.h"
 #include "contracts/list/frmSearchContract.h"
 #include "core/Globals.h"
 #include "core/loaders/DetailGrids.h"
@@ -101,7 +102,11 @@ ListBinding ContractListBinding()
         .openAdvancedSearch
         = [](ListFrame &frame) { frmSearchContract::Open(&frame, frame.grid()); },
         .dblClickPurview = 16,
-        .openRecord = {},
+        .openRecord =
+            [](ListFrame &frame) {
+                if (auto *list = qobject_cast<frmContractList *>(&frame))
+                    list->ContractKindMdy(0, frame.grid(), 0);
+            },
         .tabs = {{u"sfkx", u"收付款项", u"Toolbar3", u"VS1", PanelContent::Grid,
                      {{u"xz", u"新增计划"}, {u"xg", u"修改计划"}, {u"sc", u"删除计划"},
                          {u"hb", u"合并计划"}, {u"js", u"结算金额"}, {u"sp", u"结算审批"},

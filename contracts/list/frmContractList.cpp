@@ -9,7 +9,6 @@
 
 #include <QAction>
 #include <QIcon>
-#include <QMdiSubWindow>
 
 using namespace Qt::StringLiterals;
 
@@ -102,21 +101,6 @@ void frmContractList::buildToolbar()
     connect(Toolbar1, &ToolBar::ButtonClick, this, &frmContractList::Toolbar1_ButtonClick);
     connect(Toolbar1, &ToolBar::ButtonMenuClick, this, &frmContractList::Toolbar1_ButtonMenuClick);
 }
-
-void frmContractList::Toolbar1_ButtonClick(const QString &key)
-{
-    if (key == u"sx"_s) {
-        Refresh();
-    } else if (key == u"gb"_s) {
-        // The window lives in the work area's tab; closing the tab unloads it.
-        if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
-            sub->close();
-        else
-            deleteLater();
-    }
-}
-
-void frmContractList::Toolbar1_ButtonMenuClick(const QString &, const QString &) { }
 
 void frmContractList::Toolbar3_ButtonClick(const QString &key)
 {

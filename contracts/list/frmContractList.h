@@ -24,6 +24,7 @@ public:
     DocumentList *LSV1;
     ToolBar *Toolbar3, *Toolbar4, *Toolbar5, *Toolbar6, *Toolbar7, *Toolbar8, *Toolbar9;
 
+    // The command toolbar's handlers live with the commands (ContractListCommands.cpp).
     void Toolbar1_ButtonClick(const QString &key);
     void Toolbar1_ButtonMenuClick(const QString &buttonKey, const QString &itemKey);
     void Toolbar3_ButtonClick(const QString &key);
@@ -32,6 +33,10 @@ public:
     // The documents tab's toolbar and double-click (ContractDocumentsTab.cpp).
     void Toolbar7_ButtonClick(const QString &key);
     void LSV1_DblClick();
+
+    // Opens the contract dialog for the contract of the grid's current row:
+    // mode 0 modifies it, any other copies it; number source 0 keeps its number.
+    void ContractKindMdy(qint16 mode, VSFlexGrid *grid, qint16 numberSource);
 
 private:
     void buildToolbar();
