@@ -49,6 +49,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fcntl.h>
 #include <memory>
@@ -223,8 +224,10 @@ QList<qint64> barePage(const SqlFilter &filter, qint64 offset, qint64 *total)
 {
     const QString where = filter.whereClause();
     *total = gConn.scalar(u"SELECT COUNT(*) FROM T_Contract"_s + where, filter.binds).toLongLong();
+    // No more rows are asked for than the count leaves, so a search that
+    // matches a few stops scanning once it has them.
     QVariantList binds = filter.binds;
-    binds << 20 << offset;
+    binds << std::clamp<qint64>(*total - offset, 0, 20) << offset;
     QSqlQuery q = gConn.query(u"SELECT c.ID, c.Bh, c.MC, k.MC, p.XMMC, y.MC, c.ZJE, z.MC, "
                               "ROUND(c.ZJE*100) - (SELECT COALESCE(SUM(CAST(ROUND(s.Sssfje*100) "
                               "AS INTEGER)),0) FROM T_ContractSZ s WHERE s.Contract_ID=c.ID), "
@@ -438,8 +441,9 @@ frmContractList &startState(Action action, const QString &text)
     Seam::current().nodeClick(1, u"Root"_s);
     frmContractList &list = frmContractList::instance();
     list.Text1->clear();
+    // Typed text arrives as the input method commits it (the test keys know ASCII only).
     if (action == SearchNumber || action == SearchName)
-        QTest::keyClicks(list.Text1, text);
+        list.Text1->insert(text);
     settleAll();
     return list;
 }
