@@ -1,5 +1,6 @@
 #include "contracts/list/frmContractList.h"
 
+#include "contracts/list/ContractDeliveriesTab.h"
 #include "contracts/list/ContractListBinding.h"
 #include "contracts/list/ContractPaymentsTab.h"
 #include "contracts/list/frame/DocumentListSeam.h"
@@ -48,6 +49,7 @@ frmContractList::frmContractList(QWidget *parent)
     setObjectName(u"frmContractList"_s);
     buildToolbar();
     connectDocumentsTab();
+    new ContractDeliveriesTab(*this);
 }
 
 frmContractList::~frmContractList() = default;
