@@ -3,6 +3,7 @@
 #include "contracts/list/ContractDeliveriesTab.h"
 #include "contracts/list/ContractListBinding.h"
 #include "contracts/list/ContractPaymentsTab.h"
+#include "contracts/list/ContractRecordTab.h"
 #include "contracts/list/frame/DocumentListSeam.h"
 #include "core/SingleWindow.h"
 #include "platform/ui/ToolBar.h"
@@ -45,6 +46,9 @@ frmContractList::frmContractList(QWidget *parent)
     , Toolbar8(PanelToolbars.at(5))
     , Toolbar9(PanelToolbars.at(6))
     , m_payments(new ContractPaymentsTab(*this))
+    , m_exec(new ContractRecordTab(*this, ExecutionTabConfig(*this)))
+    , m_reminders(new ContractRecordTab(*this, ReminderTabConfig(*this)))
+    , m_changes(new ContractRecordTab(*this, ChangeTabConfig(*this)))
 {
     setObjectName(u"frmContractList"_s);
     buildToolbar();
@@ -112,4 +116,34 @@ void frmContractList::Toolbar3_ButtonClick(const QString &key)
 void frmContractList::VS1_DblClick()
 {
     m_payments->VS1_DblClick();
+}
+
+void frmContractList::Toolbar4_ButtonClick(const QString &key)
+{
+    m_exec->ButtonClick(key);
+}
+
+void frmContractList::Toolbar5_ButtonClick(const QString &key)
+{
+    m_reminders->ButtonClick(key);
+}
+
+void frmContractList::Toolbar6_ButtonClick(const QString &key)
+{
+    m_changes->ButtonClick(key);
+}
+
+void frmContractList::VS2_DblClick()
+{
+    m_exec->DblClick();
+}
+
+void frmContractList::VS3_DblClick()
+{
+    m_reminders->DblClick();
+}
+
+void frmContractList::VS4_DblClick()
+{
+    m_changes->DblClick();
 }

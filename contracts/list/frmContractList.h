@@ -4,6 +4,7 @@
 
 class QAction;
 class ContractPaymentsTab;
+class ContractRecordTab;
 class DocumentList;
 
 // The contract list: the list-window frame bound to the contracts, with its
@@ -34,6 +35,14 @@ public:
     void Toolbar7_ButtonClick(const QString &key);
     void LSV1_DblClick();
 
+    // The execution, reminder and change tabs (ContractRecordTab.cpp).
+    void Toolbar4_ButtonClick(const QString &key);
+    void Toolbar5_ButtonClick(const QString &key);
+    void Toolbar6_ButtonClick(const QString &key);
+    void VS2_DblClick();
+    void VS3_DblClick();
+    void VS4_DblClick();
+
     // Opens the contract dialog for the contract of the grid's current row:
     // mode 0 modifies it, any other copies it; number source 0 keeps its number.
     void ContractKindMdy(qint16 mode, VSFlexGrid *grid, qint16 numberSource);
@@ -43,4 +52,5 @@ private:
     void connectDocumentsTab();
 
     ContractPaymentsTab *m_payments;
+    ContractRecordTab *m_exec, *m_reminders, *m_changes;
 };

@@ -1,0 +1,181 @@
+#include "contracts/records/frmPactExec.h"
+
+#include "core/CommandGuard.h"
+#include "core/Globals.h"
+#include "platform/db/Database.h"
+#include "platform/ui/DatePicker.h"
+#include "platform/ui/Desktop.h"
+#include "platform/ui/Twips.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+const SubRecordDescriptor frmPactExec::Descriptor {
+    .newCaption = u"执行情况",
+    .modifyCaption = u"修改合同执行情况",
+    .tabButton = 2,
+    .keepAdding = true,
+    .keepAddingTicked = true,
+    .formKeys = true,
+    .adderColumn = u"Contract_AddRen",
+    .timeColumn = u"AddTime",
+};
+
+namespace {
+
+constexpr int TextLimit = 100;
+
+// A plain text box has no length limit of its own.
+QPlainTextEdit *limitedText(QWidget *parent, const char16_t *name)
+{
+    auto *box = new QPlainTextEdit(parent);
+    box->setObjectName(QString::fromUtf16(name));
+    box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    box->setTabChangesFocus(true);
+    QObject::connect(box, &QPlainTextEdit::textChanged, box, [box] {
+        const QString text = box->toPlainText();
+        if (text.size() > TextLimit) {
+            box->setPlainText(text.left(TextLimit));
+            box->moveCursor(QTextCursor::End);
+        }
+    });
+    return box;
+}
+
+} // namespace
+
+frmPactExec::frmPactExec(QWidget *parent)
+    : SubRecordDialog(Descriptor, parent)
+    , Label1(new QLabel(u"负责人"_s, this))
+    , Label2(new QLabel(u"执行日期"_s, this))
+    , Label3(new QLabel(u"执行情况"_s, this))
+    , Label4(new QLabel(u"备注"_s, this))
+    , Text4(new QLineEdit(this))
+    , DTPicker1(new DatePicker(this))
+    , Text2(limitedText(this, u"Text2"))
+    , Text1(limitedText(this, u"Text1"))
+    , Command1(new QPushButton(u"确定(&O)"_s, this))
+    , Command2(new QPushButton(u"取消(&C)"_s, this))
+{
+    setObjectName(u"frmPactExec"_s);
+    Text4->setObjectName(u"Text4"_s);
+    Text4->setMaxLength(25);
+    DTPicker1->setObjectName(u"DTPicker1"_s);
+    DTPicker1->setDisplayFormat(u"yyyy-MM-dd"_s);
+    DTPicker1->setDate(Now().date());
+    Command1->setObjectName(u"Command1"_s);
+    Command2->setObjectName(u"Command2"_s);
+    Command1->setAutoDefault(false);
+    Command2->setAutoDefault(false);
+
+    auto *grid = new QGridLayout;
+    grid->addWidget(Label1, 0, 0);
+    grid->addWidget(Text4, 0, 1);
+    grid->addWidget(Label2, 0, 2);
+    grid->addWidget(DTPicker1, 0, 3);
+    grid->addWidget(Label3, 1, 0, Qt::AlignTop);
+    grid->addWidget(Text2, 1, 1, 1, 3);
+    grid->addWidget(Label4, 2, 0, Qt::AlignTop);
+    grid->addWidget(Text1, 2, 1, 1, 3);
+    grid->setColumnStretch(1, 1);
+    grid->setColumnStretch(3, 1);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(grid, 1);
+    layout->addWidget(Line1);
+    layout->addLayout(makeButtonRow(Command1, Command2));
+    setFixedSize(twipsToPixels(6870), twipsToPixels(3750));
+    setTabOrder(Text4, DTPicker1);
+    setTabOrder(DTPicker1, Text2);
+    setTabOrder(Text2, Text1);
+    setTabOrder(Text1, Command1);
+    setTabOrder(Command1, Command2);
+
+    connect(Command1, &QPushButton::clicked, this, &frmPactExec::Command1_Click);
+    connect(Command2, &QPushButton::clicked, this, &QDialog::reject);
+    installFormKeys();
+}
+
+frmPactExec::~frmPactExec() = default;
+
+std::unique_ptr<frmPactExec> frmPactExec::ForNewRecord(qint64 contractID, QWidget *parent)
+{
+    auto dialog = std::make_unique<frmPactExec>(parent);
+    dialog->DTPicker1->setDate(Now().date());
+    dialog->Tag = QString::number(contractID);
+    return dialog;
+}
+
+std::unique_ptr<frmPactExec> frmPactExec::ForRecord(qint64 recordID, QWidget *parent)
+{
+    QSqlQuery q = gConn.query(u"select Contract_Fzr, Contract_Exec, Contract_Addtime, "
+                              u"Contract_Memo, Contract_ID from T_ContractExec where ID=?"_s,
+        {recordID});
+    if (!q.next())
+        return nullptr;
+    auto dialog = std::make_unique<frmPactExec>(parent);
+    dialog->Text4->setText(q.value(0).toString());
+    dialog->Text2->setPlainText(q.value(1).toString());
+    if (!q.value(2).isNull())
+        dialog->DTPicker1->setDate(Database::toDateTime(q.value(2)).date());
+    dialog->Text1->setPlainText(q.value(3).toString());
+    dialog->Tag = q.value(4).toString();
+    dialog->SetModify(recordID);
+    if (dialog->Check1)
+        dialog->Check1->setChecked(false);
+    return dialog;
+}
+
+void frmPactExec::Command1_Click()
+{
+    if (Text2->toPlainText().trimmed().isEmpty()) {
+        MsgBox(QString::fromUtf16(EmptyText), vbCritical | vbOKOnly, gSysTitle);
+        return;
+    }
+    RunCommand([this] {
+        const Bookkeeping stamp = BookkeepingValues(gUserAccount);
+        QStringList columns {
+            u"Contract_Fzr"_s, u"Contract_Addtime"_s, u"Contract_Exec"_s, u"Contract_Memo"_s};
+        QVariantList values {Database::verbatim(Text4->text().trimmed()),
+            QDateTime(DTPicker1->date(), QTime(0, 0)),
+            Database::verbatim(Text2->toPlainText().trimmed()),
+            Database::verbatim(Text1->toPlainText().trimmed())};
+        columns += stamp.columns;
+        values += stamp.values;
+        if (IsModify()) {
+            QStringList sets;
+            for (const QString &column : columns)
+                sets.append(column + u"=?"_s);
+            values.append(SaveID->text().toLongLong());
+            if (gConn.execute(
+                    u"update T_ContractExec set %1 where ID=?"_s.arg(sets.join(u',')), values)
+                == 0) {
+                MsgBox(QString::fromUtf16(MissingRowText), vbCritical | vbOKOnly, gSysTitle);
+                return;
+            }
+        } else {
+            gConn.insert(u"T_ContractExec"_s, columns << u"Contract_ID"_s,
+                values << Tag.trimmed().toLongLong());
+        }
+        finishSave();
+    });
+}
+
+void frmPactExec::clearForNext()
+{
+    Text2->clear();
+    Text4->clear();
+    Text1->clear();
+}
+
+QList<QWidget *> frmPactExec::fields() const
+{
+    return {Text4, DTPicker1, Text2, Text1};
+}
