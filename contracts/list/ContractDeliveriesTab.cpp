@@ -61,7 +61,8 @@ ContractDeliveriesTab::ContractDeliveriesTab(frmContractList &list)
     , m_list(list)
 {
     setObjectName(u"ContractDeliveriesTab"_s);
-    connect(list.Toolbar9, &ToolBar::ButtonClick, this, &ContractDeliveriesTab::Toolbar9_ButtonClick);
+    connect(
+        list.Toolbar9, &ToolBar::ButtonClick, this, &ContractDeliveriesTab::Toolbar9_ButtonClick);
     connect(list.VS6, &VSFlexGrid::DblClick, this, &ContractDeliveriesTab::VS6_DblClick);
 }
 
@@ -79,8 +80,8 @@ int ContractDeliveriesTab::DeleteDeliveries(const QList<qint64> &ids)
     for (const qint64 id : ids) {
         // The approval is read inside the transaction, so one given on
         // another workstation meanwhile still keeps the delivery.
-        const QVariant approved = gConn.scalar(
-            u"select coalesce(ISSP,0) from T_ContractFHXX where ID=?"_s, {id});
+        const QVariant approved
+            = gConn.scalar(u"select coalesce(ISSP,0) from T_ContractFHXX where ID=?"_s, {id});
         if (!approved.isValid() || approved.toInt() != 0)
             continue;
         gConn.execute(u"delete from T_FhxxShop where Fhxx_ID=?"_s, {id});
@@ -175,13 +176,13 @@ void ContractDeliveriesTab::approveDelivery()
     const auto delivery = currentDelivery(m_list.VS6);
     if (!delivery)
         return;
-    const QVariant state = gConn.scalar(
-        u"select coalesce(ISSP,0) from T_ContractFHXX where ID=?"_s, {*delivery});
+    const QVariant state
+        = gConn.scalar(u"select coalesce(ISSP,0) from T_ContractFHXX where ID=?"_s, {*delivery});
     if (!state.isValid())
         return;
     const bool approved = state.toInt() != 0;
-    if (MsgBox(approved ? u"确定撤消审批吗？"_s : u"确定审批吗？"_s, vbYesNo | vbQuestion,
-            gSysTitle)
+    if (MsgBox(
+            approved ? u"确定撤消审批吗？"_s : u"确定审批吗？"_s, vbYesNo | vbQuestion, gSysTitle)
         != vbYes)
         return;
     gConn.execute(u"update T_ContractFHXX set ISSP=? where ID=?"_s, {approved ? 0 : 1, *delivery});

@@ -1,6 +1,7 @@
 #include "contracts/list/frmContractList.h"
 
 #include "contracts/list/ContractDeliveriesTab.h"
+#include "contracts/list/ContractGoodsTab.h"
 #include "contracts/list/ContractListBinding.h"
 #include "contracts/list/ContractPaymentsTab.h"
 #include "contracts/list/ContractRecordTab.h"
@@ -53,6 +54,7 @@ frmContractList::frmContractList(QWidget *parent)
     setObjectName(u"frmContractList"_s);
     buildToolbar();
     connectDocumentsTab();
+    new ContractRecordTab(*this, GoodsTabConfig(*this));
     new ContractDeliveriesTab(*this);
 }
 

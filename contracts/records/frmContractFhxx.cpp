@@ -145,7 +145,8 @@ frmContractFhxx::frmContractFhxx(QWidget *parent)
     Command2->setAutoDefault(false);
     Command3->setAutoDefault(false);
 
-    auto label = [this](const char16_t *text) { return new QLabel(QString::fromUtf16(text), this); };
+    auto label
+        = [this](const char16_t *text) { return new QLabel(QString::fromUtf16(text), this); };
     auto *frame = new QGroupBox(this);
     auto *grid = new QGridLayout(frame);
     grid->addWidget(label(u"发 货 人"), 0, 0);
@@ -226,8 +227,7 @@ std::unique_ptr<frmContractFhxx> frmContractFhxx::ForDelivery(
     dialog->SetModify(deliveryID);
     dialog->Check2->setChecked(false);
     dialog->ReloadLines();
-    if (q.value(8).toInt() != 0
-        && !Pub_Common::HasPurview(gUserAccount, ApprovedEditPurview)) {
+    if (q.value(8).toInt() != 0 && !Pub_Common::HasPurview(gUserAccount, ApprovedEditPurview)) {
         dialog->Command2->setEnabled(false);
         dialog->Toolbar9->setEnabled(false);
     }
@@ -282,11 +282,10 @@ void frmContractFhxx::Command2_Click()
                 binds);
         } else {
             const qint32 id = Pub_Common::NextID(u"T_ContractFHXX"_s);
-            gConn.insert(u"T_ContractFHXX"_s,
-                QStringList {u"ID"_s, u"Contract_ID"_s} + columns,
+            gConn.insert(u"T_ContractFHXX"_s, QStringList {u"ID"_s, u"Contract_ID"_s} + columns,
                 QVariantList {id, ContractID->text().toLongLong()} + values);
-            gConn.execute(u"update T_FhxxShop set Fhxx_ID=? where Fhxx_ID=?"_s,
-                {id, Tag.toLongLong()});
+            gConn.execute(
+                u"update T_FhxxShop set Fhxx_ID=? where Fhxx_ID=?"_s, {id, Tag.toLongLong()});
         }
         tx.commit();
         if (!IsModify()) {
@@ -393,9 +392,8 @@ void frmContractFhxx::deleteLines()
         return;
     // Only this delivery's own lines, whatever the grid was showing.
     ids.prepend(Tag.toLongLong());
-    gConn.execute(u"delete from T_FhxxShop where Fhxx_ID=? and ID in (%1)"_s.arg(
-                      marks.join(u',')),
-        ids);
+    gConn.execute(
+        u"delete from T_FhxxShop where Fhxx_ID=? and ID in (%1)"_s.arg(marks.join(u',')), ids);
     ReloadLines();
 }
 

@@ -86,7 +86,8 @@ GoodsLineDialog::~GoodsLineDialog() = default;
 
 void GoodsLineDialog::layOut(QWidget *extraLabel, QWidget *extra, int widthTwips, int heightTwips)
 {
-    auto label = [this](const char16_t *text) { return new QLabel(QString::fromUtf16(text), this); };
+    auto label
+        = [this](const char16_t *text) { return new QLabel(QString::fromUtf16(text), this); };
     auto *number = new QHBoxLayout;
     number->addWidget(Text8, 1);
     Command4->setFixedWidth(twipsToPixels(375));

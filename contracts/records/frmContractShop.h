@@ -67,7 +67,8 @@ public:
 
     static const SubRecordDescriptor Descriptor;
 
-    static std::unique_ptr<frmContractShop> ForNewLine(qint64 contractID, QWidget *parent = nullptr);
+    static std::unique_ptr<frmContractShop> ForNewLine(
+        qint64 contractID, QWidget *parent = nullptr);
     // The stored line for modification; null when it is gone.
     static std::unique_ptr<frmContractShop> ForLine(qint64 lineID, QWidget *parent = nullptr);
 

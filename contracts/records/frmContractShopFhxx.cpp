@@ -90,9 +90,9 @@ void frmContractShopFhxx::Command2_Click()
         const Bookkeeping kept = BookkeepingValues(gUserAccount);
         const QStringList columns = {u"Fhxx_ID"_s, u"Shop_ID"_s, u"SL"_s, u"DJ"_s, u"CCBH"_s,
             u"BZ"_s, u"Addren"_s, u"Addtime"_s};
-        const QVariantList values = {Tag.toLongLong(), goodsID(), quantity, price,
-            Text9->text().trimmed(), Text7->toPlainText().trimmed(), kept.values[0],
-            kept.values[1]};
+        const QVariantList values
+            = {Tag.toLongLong(), goodsID(), quantity, price, Text9->text().trimmed(),
+                Text7->toPlainText().trimmed(), kept.values[0], kept.values[1]};
         if (IsModify()) {
             QVariantList binds = values;
             binds.append(SaveID->text().toLongLong());
