@@ -57,12 +57,13 @@ public:
     void VS6_DblClick();
     // Reloads the goods grid with the lines of this dialog's delivery.
     void ReloadLines();
+    // Cancel and the close box: the lines of an unsaved delivery go with it.
+    void reject() override;
 
 protected:
     void clearForNext() override;
     QList<QWidget *> fields() const override;
     QPushButton *okButton() const override { return Command2; }
-    void reject() override;
 
 private:
     bool pending() const { return Tag.toLongLong() < 0; }
