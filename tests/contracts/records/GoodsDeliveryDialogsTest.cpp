@@ -5,6 +5,7 @@
 #include "contracts/records/frmContractShop.h"
 #include "contracts/records/frmContractShopFhxx.h"
 #include "core/common/Purview.h"
+#include "platform/office/XlsxReader.h"
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/ToolBar.h"
 #include "platform/ui/VSFlexGrid.h"
@@ -264,6 +265,32 @@ TEST_F(GoodsDeliveryDialogsTest, ApprovedDeliveryStaysLockedWithoutTheApprovalRi
     QTest::mouseClick(open->Command2, Qt::LeftButton);
     EXPECT_EQ(prompts(), QStringList {u"对不起，该发货记录已审批，不能修改。"_s});
     EXPECT_EQ(gConn.scalar(u"select Shr from T_ContractFHXX where ID=3"_s), u"李四"_s);
+}
+
+TEST_F(GoodsDeliveryDialogsTest, DeliveryLinesPrintExportAndDelete)
+{
+    auto d = frmContractFhxx::ForNewDelivery(1);
+    d->Toolbar9->click(u"dy"_s);
+    EXPECT_EQ(prompts(), QStringList {u"没有要输出的内容。"_s});
+    EXPECT_TRUE(desktop->modalsShown.isEmpty());
+    addLine(*d, u"A1"_s);
+    addLine(*d, u"A2"_s);
+    d->Toolbar9->click(u"dc"_s);
+    ASSERT_EQ(desktop->opened.size(), 1);
+    const XlsxReader::Sheet sheet = XlsxReader::ReadFirstSheet(desktop->opened.first());
+    ASSERT_EQ(sheet.rows.size(), 3);
+    EXPECT_EQ(sheet.rows[0].size(), 11);
+    EXPECT_EQ(sheet.rows[1].value(9), u"A2"_s);
+    EXPECT_EQ(sheet.rows[1].value(8), u"2469"_s);
+
+    desktop->messages.clear();
+    desktop->answers.enqueue(vbYes);
+    d->VS6->setRow(1);
+    d->VS6->setRowSel(2);
+    d->Toolbar9->click(u"sc"_s);
+    EXPECT_EQ(prompts(), QStringList {u"确定删除此记录吗?"_s});
+    EXPECT_EQ(d->VS6->Rows(), 1);
+    EXPECT_EQ(count(u"select count(*) from T_FhxxShop"_s), 0);
 }
 
 TEST_F(GoodsDeliveryDialogsTest, Look)
