@@ -293,6 +293,36 @@ TEST_F(GoodsDeliveryDialogsTest, DeliveryLinesPrintExportAndDelete)
     EXPECT_EQ(count(u"select count(*) from T_FhxxShop"_s), 0);
 }
 
+TEST_F(GoodsDeliveryDialogsTest, DeliveryToolbarAsksItsPermissions)
+{
+    auto d = frmContractFhxx::ForNewDelivery(1);
+    addLine(*d, u"A1"_s);
+    gConn.insert(u"T_User"_s, {u"Zh"_s, u"UserQX"_s}, {u"op"_s, u""_s});
+    gIsManager = false;
+    gUserAccount = u"op"_s;
+    const QString all = u",90,91,92,93,94,"_s;
+    const std::pair<const char16_t *, int> cases[]
+        = {{u"xz", 90}, {u"xg", 91}, {u"sc", 92}, {u"dc", 93}, {u"dy", 94}, {u"", 91}};
+    for (const auto &[key, missing] : cases) {
+        QString items = all;
+        items.replace(u","_s + QString::number(missing) + u","_s, u","_s);
+        gConn.execute(u"update T_User set UserQX=? where Zh='op'"_s, {items});
+        desktop->messages.clear();
+        desktop->modalsShown.clear();
+        desktop->opened.clear();
+        d->VS6->setRow(1);
+        if (*key)
+            d->Toolbar9->click(QString::fromUtf16(key));
+        else
+            d->VS6_DblClick();
+        EXPECT_EQ(prompts(), QStringList {QString::fromUtf16(Pub_Common::NoPurviewText)})
+            << missing;
+        EXPECT_TRUE(desktop->modalsShown.isEmpty());
+        EXPECT_TRUE(desktop->opened.isEmpty());
+    }
+    EXPECT_EQ(count(u"select count(*) from T_FhxxShop"_s), 1);
+}
+
 TEST_F(GoodsDeliveryDialogsTest, Look)
 {
     auto look = [](QWidget &window, const QString &name) {
