@@ -51,7 +51,7 @@ public:
     void ButtonClick(const QString &key);
     void DblClick();
 
-    // The delete's confirmation and its report after the rows are gone.
+    // The one question asked before the selected rows are deleted.
     static constexpr char16_t DeleteQuestion[] = u"确定删除此记录吗?";
 
 private:
