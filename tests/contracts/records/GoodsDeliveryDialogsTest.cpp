@@ -103,6 +103,22 @@ TEST_F(GoodsDeliveryDialogsTest, AmountFollowsQuantityAndPrice)
     }
 }
 
+TEST_F(GoodsDeliveryDialogsTest, QuantityAndPriceTakeDigitsAndPointsOnly)
+{
+    frmContractShopFhxx d;
+    d.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
+    d.Text1->clear();
+    QTest::keyClicks(d.Text1, u"1'-a.5"_s);
+    QTest::keyClick(d.Text1, Qt::Key_Return);
+    EXPECT_EQ(d.Text1->text(), u"1.5"_s);
+    QTest::keyClicks(d.Text6, u"2|,0"_s);
+    EXPECT_EQ(d.Text6->text(), u"20"_s);
+    EXPECT_EQ(d.Text2->text(), u"30"_s);
+    QTest::keyClicks(d.Text7, u"it's"_s);
+    EXPECT_EQ(d.Text7->toPlainText(), u"it's"_s);
+}
+
 TEST_F(GoodsDeliveryDialogsTest, NumbersAreCheckedBeforeAnythingIsWritten)
 {
     struct Case {
