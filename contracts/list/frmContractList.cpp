@@ -1,5 +1,7 @@
 #include "contracts/list/frmContractList.h"
 
+#include "contracts/list/ContractDeliveriesTab.h"
+#include "contracts/list/ContractGoodsTab.h"
 #include "contracts/list/ContractListBinding.h"
 #include "contracts/list/ContractPaymentsTab.h"
 #include "contracts/list/ContractRecordTab.h"
@@ -52,6 +54,8 @@ frmContractList::frmContractList(QWidget *parent)
     setObjectName(u"frmContractList"_s);
     buildToolbar();
     connectDocumentsTab();
+    new ContractRecordTab(*this, GoodsTabConfig(*this));
+    new ContractDeliveriesTab(*this);
 }
 
 frmContractList::~frmContractList() = default;

@@ -1,0 +1,203 @@
+#include "contracts/list/ContractDeliveriesTab.h"
+
+#include "contracts/list/frmContractList.h"
+#include "contracts/records/frmContractFhxx.h"
+#include "core/CommandGuard.h"
+#include "core/Globals.h"
+#include "core/common/Purview.h"
+#include "core/print/frmVSPrintReport.h"
+#include "platform/office/GridExport.h"
+#include "platform/ui/Desktop.h"
+#include "platform/ui/ToolBar.h"
+#include "platform/ui/VSFlexGrid.h"
+
+#include <QScopeGuard>
+#include <QSqlQuery>
+
+#include <optional>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+bool granted(qint32 purview)
+{
+    if (Pub_Common::HasPurview(gUserAccount, purview))
+        return true;
+    MsgBox(QString::fromUtf16(Pub_Common::NoPurviewText), vbCritical | vbOKOnly, gSysTitle);
+    return false;
+}
+
+std::optional<qint64> currentContract(const VSFlexGrid *grid)
+{
+    if (grid->Rows() <= 1 || grid->Row() < 1 || grid->TextMatrix(0, 0) != u"ID"_s)
+        return std::nullopt;
+    bool ok = false;
+    const qint64 id = grid->TextMatrix(grid->Row(), 0).trimmed().toLongLong(&ok);
+    return ok ? std::optional(id) : std::nullopt;
+}
+
+bool deliveryRowCurrent(const VSFlexGrid *grid)
+{
+    if (grid->Rows() <= 1 || grid->Row() < 1)
+        return false;
+    const QString text = grid->TextMatrix(grid->Row(), 0);
+    return !text.isEmpty() && text != u"ID"_s;
+}
+
+std::optional<qint64> currentDelivery(const VSFlexGrid *grid)
+{
+    if (!deliveryRowCurrent(grid))
+        return std::nullopt;
+    bool ok = false;
+    const qint64 id = grid->TextMatrix(grid->Row(), 0).trimmed().toLongLong(&ok);
+    return ok ? std::optional(id) : std::nullopt;
+}
+
+} // namespace
+
+ContractDeliveriesTab::ContractDeliveriesTab(frmContractList &list)
+    : QObject(&list)
+    , m_list(list)
+{
+    setObjectName(u"ContractDeliveriesTab"_s);
+    connect(
+        list.Toolbar9, &ToolBar::ButtonClick, this, &ContractDeliveriesTab::Toolbar9_ButtonClick);
+    connect(list.VS6, &VSFlexGrid::DblClick, this, &ContractDeliveriesTab::VS6_DblClick);
+}
+
+ContractDeliveriesTab::~ContractDeliveriesTab() = default;
+
+void ContractDeliveriesTab::reload()
+{
+    m_list.Toolbar2_ButtonClick(7);
+}
+
+int ContractDeliveriesTab::DeleteDeliveries(const QList<qint64> &ids)
+{
+    int deleted = 0;
+    Transaction tx(gConn);
+    for (const qint64 id : ids) {
+        // The approval is read inside the transaction, so one given on
+        // another workstation meanwhile still keeps the delivery.
+        const QVariant approved
+            = gConn.scalar(u"select coalesce(ISSP,0) from T_ContractFHXX where ID=?"_s, {id});
+        if (!approved.isValid() || approved.toInt() != 0)
+            continue;
+        gConn.execute(u"delete from T_FhxxShop where Fhxx_ID=?"_s, {id});
+        deleted += gConn.execute(
+            u"delete from T_ContractFHXX where ID=? and coalesce(ISSP,0)=0"_s, {id});
+    }
+    tx.commit();
+    return deleted;
+}
+
+void ContractDeliveriesTab::Toolbar9_ButtonClick(const QString &key)
+{
+    if (key == u"xg"_s) {
+        VS6_DblClick();
+        return;
+    }
+    RunCommand([&] {
+        const auto contract = currentContract(m_list.grid());
+        if (!contract)
+            return;
+        if (key == u"xz"_s) {
+            if (granted(90))
+                addDelivery(*contract);
+        } else if (key == u"sc"_s) {
+            if (granted(92))
+                deleteDeliveries();
+        } else if (key == u"dc"_s) {
+            if (granted(93))
+                ExportGrid(m_list.VS6, &m_list);
+        } else if (key == u"sp"_s) {
+            if (granted(100))
+                approveDelivery();
+        } else if (key == u"dy"_s) {
+            if (granted(94))
+                printGrid();
+        }
+    });
+}
+
+void ContractDeliveriesTab::addDelivery(qint64 contractID)
+{
+    frmContractFhxx::DeleteLeftoverLines();
+    auto dialog = frmContractFhxx::ForNewDelivery(contractID, &m_list);
+    connect(dialog.get(), &SubRecordDialog::saved, &m_list, &ListFrame::Toolbar2_ButtonClick);
+    ShowModal(dialog.get());
+}
+
+void ContractDeliveriesTab::VS6_DblClick()
+{
+    RunCommand([&] {
+        if (!granted(91))
+            return;
+        const auto contract = currentContract(m_list.grid());
+        if (!contract)
+            return;
+        const auto delivery = currentDelivery(m_list.VS6);
+        if (!delivery)
+            return;
+        auto dialog = frmContractFhxx::ForDelivery(*delivery, *contract, &m_list);
+        if (!dialog)
+            return;
+        connect(dialog.get(), &SubRecordDialog::saved, &m_list, &ListFrame::Toolbar2_ButtonClick);
+        ShowModal(dialog.get());
+    });
+}
+
+void ContractDeliveriesTab::deleteDeliveries()
+{
+    VSFlexGrid *grid = m_list.VS6;
+    if (!deliveryRowCurrent(grid))
+        return;
+    QList<qint64> ids;
+    const int from = qMin(grid->Row(), grid->RowSel()), to = qMax(grid->Row(), grid->RowSel());
+    for (int row = qMax(from, 1); row <= to && row < grid->Rows(); ++row) {
+        bool ok = false;
+        const qint64 id = grid->TextMatrix(row, 0).trimmed().toLongLong(&ok);
+        if (ok)
+            ids.append(id);
+    }
+    if (ids.isEmpty())
+        return;
+    if (MsgBox(u"确定删除此记录吗?"_s, vbYesNo | vbQuestion, gSysTitle) != vbYes)
+        return;
+    DeleteDeliveries(ids);
+    reload();
+}
+
+void ContractDeliveriesTab::approveDelivery()
+{
+    if (!deliveryRowCurrent(m_list.VS6))
+        return;
+    const auto delivery = currentDelivery(m_list.VS6);
+    if (!delivery)
+        return;
+    const QVariant state
+        = gConn.scalar(u"select coalesce(ISSP,0) from T_ContractFHXX where ID=?"_s, {*delivery});
+    if (!state.isValid())
+        return;
+    const bool approved = state.toInt() != 0;
+    if (MsgBox(
+            approved ? u"确定撤消审批吗？"_s : u"确定审批吗？"_s, vbYesNo | vbQuestion, gSysTitle)
+        != vbYes)
+        return;
+    gConn.execute(u"update T_ContractFHXX set ISSP=? where ID=?"_s, {approved ? 0 : 1, *delivery});
+    reload();
+}
+
+void ContractDeliveriesTab::printGrid()
+{
+    VSFlexGrid *grid = m_list.VS6;
+    if (grid->Rows() <= 1) {
+        MsgBox(u"没有要输出的内容。"_s, vbQuestion | vbOKOnly, gSysTitle);
+        return;
+    }
+    // The header row prints as an ordinary row while the preview is open.
+    grid->setFixedRows(0);
+    const auto restore = qScopeGuard([grid] { grid->setFixedRows(1); });
+    frmVSPrintReport::PrintGrid(grid, u"合同发货记录"_s, gReportSubtitle, Now().date(), 0);
+}
