@@ -170,20 +170,14 @@ void ContractRecordTab::deleteRecords()
         marks.append(u"?"_s);
         binds.append(id);
     }
-    int removed = 0;
     {
         Transaction transaction(gConn);
-        removed = gConn.execute(u"Delete from %1 where ID in(%2)"_s.arg(
-                                    QString::fromUtf16(m_config.recordTable), marks.join(u',')),
+        gConn.execute(u"Delete from %1 where ID in(%2)"_s.arg(
+                          QString::fromUtf16(m_config.recordTable), marks.join(u',')),
             binds);
         transaction.commit();
     }
-    // Another workstation may have removed some of them meanwhile.
-    QString report = u"删除成功。\n共删除%1条记录。"_s.arg(removed);
-    if (removed < ids.size())
-        report = u"删除成功。\n共删除%1条记录，另有%2条记录已不存在。"_s.arg(removed).arg(
-            ids.size() - removed);
-    MsgBox(report, vbInformation | vbOKOnly, gSysTitle);
+    // No success message: the reloaded tab shows what is left.
     m_list.Toolbar2_ButtonClick(m_config.tabButton);
 }
 

@@ -299,13 +299,12 @@ TEST_F(ContractRecordTabTest, AddModifyAndDeleteOnEachTab)
         EXPECT_EQ(count(tab), 2);
         EXPECT_EQ(grid(tab)->TextMatrix(1, tab.tabButton == 4 ? 3 : 2), u"改"_s);
 
-        // Both rows selected from the bottom up: one question, one report.
+        // Both rows selected from the bottom up: one question, no success message.
         grid(tab)->setRow(2);
         grid(tab)->setRowSel(1);
         answer({vbYes});
         press(tab, u"sc"_s);
-        EXPECT_EQ(
-            prompts(), (QStringList {u"确定删除此记录吗?"_s, u"删除成功。\n共删除2条记录。"_s}));
+        EXPECT_EQ(prompts(), (QStringList {u"确定删除此记录吗?"_s}));
         EXPECT_EQ(desktop->messages.value(0).buttons(), vbYesNo);
         EXPECT_EQ(count(tab), 0);
         EXPECT_EQ(grid(tab)->Rows(), 1);
@@ -332,7 +331,7 @@ TEST_F(ContractRecordTabTest, DeleteAnsweredNoOrOfRowsGoneMeanwhile)
     gConn.execute(u"delete from T_ContractTx where ID=?"_s, {b});
     answer({vbYes});
     press(tab, u"sc"_s);
-    EXPECT_EQ(prompts().value(1), u"删除成功。\n共删除2条记录，另有1条记录已不存在。"_s);
+    EXPECT_EQ(prompts(), (QStringList {u"确定删除此记录吗?"_s}));
     EXPECT_EQ(count(tab), 0);
 }
 
