@@ -1,5 +1,6 @@
 #include "contracts/list/ContractDeliveriesTab.h"
 
+#include "contracts/list/frame/ListFrame.h"
 #include "contracts/list/frmContractList.h"
 #include "contracts/records/frmContractFhxx.h"
 #include "core/CommandGuard.h"
@@ -19,23 +20,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-bool granted(qint32 purview)
-{
-    if (Pub_Common::HasPurview(gUserAccount, purview))
-        return true;
-    MsgBox(QString::fromUtf16(Pub_Common::NoPurviewText), vbCritical | vbOKOnly, gSysTitle);
-    return false;
-}
-
-std::optional<qint64> currentContract(const VSFlexGrid *grid)
-{
-    if (grid->Rows() <= 1 || grid->Row() < 1 || grid->TextMatrix(0, 0) != u"ID"_s)
-        return std::nullopt;
-    bool ok = false;
-    const qint64 id = grid->TextMatrix(grid->Row(), 0).trimmed().toLongLong(&ok);
-    return ok ? std::optional(id) : std::nullopt;
-}
 
 bool deliveryRowCurrent(const VSFlexGrid *grid)
 {
@@ -99,23 +83,23 @@ void ContractDeliveriesTab::Toolbar9_ButtonClick(const QString &key)
         return;
     }
     RunCommand([&] {
-        const auto contract = currentContract(m_list.grid());
+        const auto contract = CurrentRecordId(m_list.grid());
         if (!contract)
             return;
         if (key == u"xz"_s) {
-            if (granted(90))
+            if (Pub_Common::CheckPurview(90))
                 addDelivery(*contract);
         } else if (key == u"sc"_s) {
-            if (granted(92))
+            if (Pub_Common::CheckPurview(92))
                 deleteDeliveries();
         } else if (key == u"dc"_s) {
-            if (granted(93))
+            if (Pub_Common::CheckPurview(93))
                 ExportGrid(m_list.VS6, &m_list);
         } else if (key == u"sp"_s) {
-            if (granted(100))
+            if (Pub_Common::CheckPurview(100))
                 approveDelivery();
         } else if (key == u"dy"_s) {
-            if (granted(94))
+            if (Pub_Common::CheckPurview(94))
                 printGrid();
         }
     });
@@ -132,9 +116,9 @@ void ContractDeliveriesTab::addDelivery(qint64 contractID)
 void ContractDeliveriesTab::VS6_DblClick()
 {
     RunCommand([&] {
-        if (!granted(91))
+        if (!Pub_Common::CheckPurview(91))
             return;
-        const auto contract = currentContract(m_list.grid());
+        const auto contract = CurrentRecordId(m_list.grid());
         if (!contract)
             return;
         const auto delivery = currentDelivery(m_list.VS6);

@@ -55,11 +55,7 @@ template <class T> QList<QList<T>> chunks(const QList<T> &values)
 bool granted(qint32 item)
 {
     bool allowed = false;
-    if (!RunCommand([&] { allowed = Pub_Common::HasPurview(gUserAccount, item); }))
-        return false;
-    if (!allowed)
-        MsgBox(QString::fromUtf16(Pub_Common::NoPurviewText), vbCritical | vbOKOnly, gSysTitle);
-    return allowed;
+    return RunCommand([&] { allowed = Pub_Common::CheckPurview(item); }) && allowed;
 }
 
 // The number box of a dialog the numbering rule fills: the raw template,

@@ -1,5 +1,6 @@
 #include "contracts/list/ContractPaymentsTab.h"
 
+#include "contracts/list/frame/ListFrame.h"
 #include "contracts/list/frmContractList.h"
 #include "contracts/records/PaymentPlan.h"
 #include "contracts/records/frmContractSZSPJS.h"
@@ -22,27 +23,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-bool granted(qint32 purview)
-{
-    if (Pub_Common::HasPurview(gUserAccount, purview))
-        return true;
-    MsgBox(QString::fromUtf16(Pub_Common::NoPurviewText), vbCritical | vbOKOnly, gSysTitle);
-    return false;
-}
-
-// The contract of the main grid's current row, when the grid shows one.
-std::optional<qint64> currentContract(const VSFlexGrid *grid)
-{
-    if (grid->Rows() <= 1 || grid->Row() < 1 || grid->TextMatrix(0, 0) != u"ID"_s)
-        return std::nullopt;
-    const QString id = grid->TextMatrix(grid->Row(), 0).trimmed();
-    if (id.isEmpty())
-        return std::nullopt;
-    bool ok = false;
-    const qint64 value = id.toLongLong(&ok);
-    return ok ? std::optional(value) : std::nullopt;
-}
 
 // The plan line of a grid row: its column 0 holds the line's id.
 std::optional<qint64> lineOfRow(const VSFlexGrid *grid, int row)
@@ -105,33 +85,33 @@ void ContractPaymentsTab::reload()
 void ContractPaymentsTab::Toolbar3_ButtonClick(const QString &key)
 {
     RunCommand([&] {
-        if (!granted(27))
+        if (!Pub_Common::CheckPurview(27))
             return;
-        const auto contract = currentContract(m_list.grid());
+        const auto contract = CurrentRecordId(m_list.grid());
         if (!contract)
             return;
         if (key == u"xz"_s) {
-            if (granted(60))
+            if (Pub_Common::CheckPurview(60))
                 addLine(*contract);
         } else if (key == u"xg"_s) {
             VS1_DblClick();
         } else if (key == u"sc"_s) {
-            if (granted(62))
+            if (Pub_Common::CheckPurview(62))
                 deleteLines();
         } else if (key == u"hb"_s) {
-            if (granted(63))
+            if (Pub_Common::CheckPurview(63))
                 mergeLines();
         } else if (key == u"js"_s) {
-            if (granted(65))
+            if (Pub_Common::CheckPurview(65))
                 settleLine(*contract);
         } else if (key == u"sp"_s) {
-            if (granted(96))
+            if (Pub_Common::CheckPurview(96))
                 approveLine();
         } else if (key == u"dc"_s) {
-            if (granted(66))
+            if (Pub_Common::CheckPurview(66))
                 ExportGrid(m_list.VS1, &m_list);
         } else if (key == u"dy"_s) {
-            if (granted(67))
+            if (Pub_Common::CheckPurview(67))
                 printGrid();
         }
     });
@@ -150,7 +130,7 @@ void ContractPaymentsTab::addLine(qint64 contractID)
 void ContractPaymentsTab::VS1_DblClick()
 {
     RunCommand([&] {
-        if (!granted(61))
+        if (!Pub_Common::CheckPurview(61))
             return;
         const auto line = currentLine(m_list.VS1);
         if (!line)

@@ -1,5 +1,6 @@
 #include "contracts/list/ContractRecordTab.h"
 
+#include "contracts/list/frame/ListFrame.h"
 #include "contracts/list/frmContractList.h"
 #include "contracts/records/SubRecordDialog.h"
 #include "contracts/records/frmContractHTBG.h"
@@ -22,24 +23,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-bool granted(qint32 purview)
-{
-    if (Pub_Common::HasPurview(gUserAccount, purview))
-        return true;
-    MsgBox(QString::fromUtf16(Pub_Common::NoPurviewText), vbCritical | vbOKOnly, gSysTitle);
-    return false;
-}
-
-// The contract of the contract grid's current row, when the grid shows one.
-std::optional<qint64> currentContract(const VSFlexGrid *grid)
-{
-    if (grid->Rows() <= 1 || grid->Row() < 1 || grid->TextMatrix(0, 0) != u"ID"_s)
-        return std::nullopt;
-    bool ok = false;
-    const qint64 id = grid->TextMatrix(grid->Row(), 0).trimmed().toLongLong(&ok);
-    return ok ? std::optional(id) : std::nullopt;
-}
 
 bool hasDataRow(const VSFlexGrid *grid)
 {
@@ -91,27 +74,27 @@ ContractRecordTab::~ContractRecordTab() = default;
 void ContractRecordTab::ButtonClick(const QString &key)
 {
     RunCommand([&] {
-        const auto contract = currentContract(m_list.grid());
+        const auto contract = CurrentRecordId(m_list.grid());
         if (!contract)
             return;
         if (key == u"xz"_s) {
-            if (granted(m_config.addPurview))
+            if (Pub_Common::CheckPurview(m_config.addPurview))
                 addRecord(*contract);
         } else if (key == u"xg"_s) {
-            if (!granted(m_config.modifyPurview))
+            if (!Pub_Common::CheckPurview(m_config.modifyPurview))
                 return;
             if (m_config.dblClickPurview != 0)
                 DblClick();
             else
                 openCurrent();
         } else if (key == u"sc"_s) {
-            if (granted(m_config.deletePurview))
+            if (Pub_Common::CheckPurview(m_config.deletePurview))
                 deleteRecords();
         } else if (key == u"dc"_s) {
-            if (granted(m_config.exportPurview))
+            if (Pub_Common::CheckPurview(m_config.exportPurview))
                 ExportGrid(m_config.grid, &m_list);
         } else if (key == u"dy"_s) {
-            if (granted(m_config.printPurview))
+            if (Pub_Common::CheckPurview(m_config.printPurview))
                 printGrid();
         }
     });
@@ -124,7 +107,7 @@ void ContractRecordTab::DblClick()
     RunCommand([&] {
         if (m_config.rowsBeforeDblClickPurview && !hasDataRow(m_config.grid))
             return;
-        if (!granted(m_config.dblClickPurview))
+        if (!Pub_Common::CheckPurview(m_config.dblClickPurview))
             return;
         openCurrent();
     });

@@ -45,14 +45,6 @@ namespace {
 
 constexpr int BoxLimit = 25;
 
-bool granted(qint32 purview)
-{
-    if (Pub_Common::HasPurview(gUserAccount, purview))
-        return true;
-    MsgBox(QString::fromUtf16(Pub_Common::NoPurviewText), vbCritical | vbOKOnly, gSysTitle);
-    return false;
-}
-
 DatePicker *datePicker(QWidget *parent, const char16_t *name)
 {
     auto *picker = new DatePicker(parent);
@@ -328,7 +320,7 @@ void frmContractFhxx::Toolbar9_ButtonClick(const QString &key)
 {
     RunCommand([&] {
         if (key == u"xz"_s) {
-            if (!granted(90))
+            if (!Pub_Common::CheckPurview(90))
                 return;
             auto line = frmContractShopFhxx::ForNewLine(
                 Tag.toLongLong(), ContractID->text().toLongLong(), this);
@@ -337,13 +329,13 @@ void frmContractFhxx::Toolbar9_ButtonClick(const QString &key)
         } else if (key == u"xg"_s) {
             VS6_DblClick();
         } else if (key == u"sc"_s) {
-            if (granted(92))
+            if (Pub_Common::CheckPurview(92))
                 deleteLines();
         } else if (key == u"dc"_s) {
-            if (granted(93))
+            if (Pub_Common::CheckPurview(93))
                 ExportGrid(VS6, this);
         } else if (key == u"dy"_s) {
-            if (granted(94))
+            if (Pub_Common::CheckPurview(94))
                 printLines();
         }
     });
@@ -352,7 +344,7 @@ void frmContractFhxx::Toolbar9_ButtonClick(const QString &key)
 void frmContractFhxx::VS6_DblClick()
 {
     RunCommand([this] {
-        if (!granted(91))
+        if (!Pub_Common::CheckPurview(91))
             return;
         if (!rowIsLine(VS6))
             return;

@@ -19,6 +19,14 @@ bool HasPurview(const QString &account, qint32 purviewId)
     return granted.contains(u',' + QString::number(purviewId) + u',');
 }
 
+bool CheckPurview(qint32 purviewId)
+{
+    if (HasPurview(gUserAccount, purviewId))
+        return true;
+    MsgBox(QString::fromUtf16(NoPurviewText), vbCritical | vbOKOnly, gSysTitle);
+    return false;
+}
+
 ScopeConditions BuildScopes(bool isManager, const QString &bmID, const QString &account)
 {
     bool isNumber = false;

@@ -26,6 +26,10 @@ ScopeConditions BuildScopes(bool isManager, const QString &bmID, const QString &
 // Sets gContractScope, gProjectScope and gCustomerScope.
 void SetScopes(const ScopeConditions &scopes);
 
+// The test of a guarded command for the logged-in operator: a refusal shows
+// the message below. A database error reaches the caller's command guard.
+bool CheckPurview(qint32 purviewId);
+
 // The refusal every guarded command shows when the test fails.
 inline constexpr char16_t NoPurviewText[] = u"对不起，你没有权限(请与系统管理员联系)。";
 
