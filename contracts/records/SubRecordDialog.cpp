@@ -131,3 +131,19 @@ bool SubRecordDialog::eventFilter(QObject *watched, QEvent *event)
     }
     return QDialog::eventFilter(watched, event);
 }
+
+QPlainTextEdit *SubRecordDialog::makeLimitedText(QWidget *parent, const char16_t *name, int limit)
+{
+    auto *box = new QPlainTextEdit(parent);
+    box->setObjectName(QString::fromUtf16(name));
+    box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    box->setTabChangesFocus(true);
+    QObject::connect(box, &QPlainTextEdit::textChanged, box, [box, limit] {
+        const QString text = box->toPlainText();
+        if (text.size() > limit) {
+            box->setPlainText(text.left(limit));
+            box->moveCursor(QTextCursor::End);
+        }
+    });
+    return box;
+}

@@ -8,6 +8,7 @@
 class QCheckBox;
 class QFrame;
 class QLabel;
+class QPlainTextEdit;
 class QPushButton;
 
 // What tells the sub-record dialogs of a contract apart in their common frame.
@@ -69,6 +70,9 @@ protected:
     // The OK and Cancel buttons with the keep-adding box at the left, under
     // the separator; the caller lays its fields out above.
     QLayout *makeButtonRow(QPushButton *ok, QPushButton *cancel);
+    // A text box of several lines that takes at most `limit` characters; a
+    // plain text box has no limit of its own.
+    static QPlainTextEdit *makeLimitedText(QWidget *parent, const char16_t *name, int limit);
     // After a successful write: tells the opener, then either clears the
     // fields for the next new row or closes.
     void finishSave();

@@ -29,28 +29,8 @@ const SubRecordDescriptor frmPactExec::Descriptor {
     .timeColumn = u"AddTime",
 };
 
-namespace {
-
+// The longest text a box of these dialogs takes.
 constexpr int TextLimit = 100;
-
-// A plain text box has no length limit of its own.
-QPlainTextEdit *limitedText(QWidget *parent, const char16_t *name)
-{
-    auto *box = new QPlainTextEdit(parent);
-    box->setObjectName(QString::fromUtf16(name));
-    box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    box->setTabChangesFocus(true);
-    QObject::connect(box, &QPlainTextEdit::textChanged, box, [box] {
-        const QString text = box->toPlainText();
-        if (text.size() > TextLimit) {
-            box->setPlainText(text.left(TextLimit));
-            box->moveCursor(QTextCursor::End);
-        }
-    });
-    return box;
-}
-
-} // namespace
 
 frmPactExec::frmPactExec(QWidget *parent)
     : SubRecordDialog(Descriptor, parent)
@@ -60,8 +40,8 @@ frmPactExec::frmPactExec(QWidget *parent)
     , Label4(new QLabel(u"备注"_s, this))
     , Text4(new QLineEdit(this))
     , DTPicker1(new DatePicker(this))
-    , Text2(limitedText(this, u"Text2"))
-    , Text1(limitedText(this, u"Text1"))
+    , Text2(makeLimitedText(this, u"Text2", TextLimit))
+    , Text1(makeLimitedText(this, u"Text1", TextLimit))
     , Command1(new QPushButton(u"确定(&O)"_s, this))
     , Command2(new QPushButton(u"取消(&C)"_s, this))
 {
