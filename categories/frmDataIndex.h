@@ -49,7 +49,7 @@ public:
     // Writes a choice into the caller's boxes of the kind: the id into the
     // dynamic property "Tag" of Text8 (kinds 1, 4, 5), Text16 (kind 2) or
     // Text12 (kind 3), the name into that box, and for goods the number into
-    // Text8, name, specification, unit and price into Text3 to Text6. False,
+    // Text8, and name, model (规格), unit and price into Text3 to Text6. False,
     // and nothing written, when the kind or a box is unknown.
     static bool WriteChoice(QWidget *caller, int kind, const DataChoice &choice);
     // Pick over the caller and WriteChoice into it. False when nothing was written.

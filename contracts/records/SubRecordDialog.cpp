@@ -1,5 +1,6 @@
 #include "contracts/records/SubRecordDialog.h"
 
+#include "core/Globals.h"
 #include "platform/ui/Desktop.h"
 
 #include <QAbstractSpinBox>
@@ -146,4 +147,21 @@ QPlainTextEdit *SubRecordDialog::makeLimitedText(QWidget *parent, const char16_t
         }
     });
     return box;
+}
+
+bool SubRecordDialog::writeRow(const QString &table, QStringList columns, QVariantList values)
+{
+    if (!IsModify()) {
+        gConn.insert(table, columns << u"Contract_ID"_s, values << Tag.trimmed().toLongLong());
+        return true;
+    }
+    QStringList sets;
+    for (const QString &column : std::as_const(columns))
+        sets.append(column + u"=?"_s);
+    values.append(SaveID->text().toLongLong());
+    if (gConn.execute(u"update %1 set %2 where ID=?"_s.arg(table, sets.join(u',')), values) == 0) {
+        MsgBox(QString::fromUtf16(MissingRowText), vbCritical | vbOKOnly, gSysTitle);
+        return false;
+    }
+    return true;
 }

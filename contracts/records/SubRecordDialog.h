@@ -73,6 +73,10 @@ protected:
     // A text box of several lines that takes at most `limit` characters; a
     // plain text box has no limit of its own.
     static QPlainTextEdit *makeLimitedText(QWidget *parent, const char16_t *name, int limit);
+    // Writes the dialog's row of `table`: in modify mode the row SaveID,
+    // otherwise a new row of the contract in Tag. False, after the missing-row
+    // message, when the row to modify is gone.
+    bool writeRow(const QString &table, QStringList columns, QVariantList values);
     // After a successful write: tells the opener, then either clears the
     // fields for the next new row or closes.
     void finishSave();

@@ -129,22 +129,8 @@ void frmPactExec::Command1_Click()
             Database::verbatim(Text1->toPlainText().trimmed())};
         columns += stamp.columns;
         values += stamp.values;
-        if (IsModify()) {
-            QStringList sets;
-            for (const QString &column : columns)
-                sets.append(column + u"=?"_s);
-            values.append(SaveID->text().toLongLong());
-            if (gConn.execute(
-                    u"update T_ContractExec set %1 where ID=?"_s.arg(sets.join(u',')), values)
-                == 0) {
-                MsgBox(QString::fromUtf16(MissingRowText), vbCritical | vbOKOnly, gSysTitle);
-                return;
-            }
-        } else {
-            gConn.insert(u"T_ContractExec"_s, columns << u"Contract_ID"_s,
-                values << Tag.trimmed().toLongLong());
-        }
-        finishSave();
+        if (writeRow(u"T_ContractExec"_s, columns, values))
+            finishSave();
     });
 }
 

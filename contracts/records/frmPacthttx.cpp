@@ -141,22 +141,8 @@ void frmPacthttx::Command1_Click()
             Database::verbatim(Text1->toPlainText().trimmed())};
         columns += stamp.columns;
         values += stamp.values;
-        if (IsModify()) {
-            QStringList sets;
-            for (const QString &column : columns)
-                sets.append(column + u"=?"_s);
-            values.append(SaveID->text().toLongLong());
-            if (gConn.execute(
-                    u"update T_ContractTx set %1 where ID=?"_s.arg(sets.join(u',')), values)
-                == 0) {
-                MsgBox(QString::fromUtf16(MissingRowText), vbCritical | vbOKOnly, gSysTitle);
-                return;
-            }
-        } else {
-            gConn.insert(u"T_ContractTx"_s, columns << u"Contract_ID"_s,
-                values << Tag.trimmed().toLongLong());
-        }
-        finishSave();
+        if (writeRow(u"T_ContractTx"_s, columns, values))
+            finishSave();
     });
 }
 
