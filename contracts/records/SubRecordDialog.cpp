@@ -1,6 +1,7 @@
 #include "contracts/records/SubRecordDialog.h"
 
 #include "core/Globals.h"
+#include "platform/ui/DatePicker.h"
 #include "platform/ui/Desktop.h"
 
 #include <QAbstractSpinBox>
@@ -164,4 +165,13 @@ bool SubRecordDialog::writeRow(const QString &table, QStringList columns, QVaria
         return false;
     }
     return true;
+}
+
+DatePicker *SubRecordDialog::makeDatePicker(QWidget *parent, const char16_t *name)
+{
+    auto *picker = new DatePicker(parent);
+    picker->setObjectName(QString::fromUtf16(name));
+    picker->setDisplayFormat(u"yyyy-MM-dd"_s);
+    picker->setDate(Now().date());
+    return picker;
 }

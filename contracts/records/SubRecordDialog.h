@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <QVariantList>
 
+class DatePicker;
 class QCheckBox;
 class QFrame;
 class QLabel;
@@ -77,6 +78,8 @@ protected:
     // otherwise a new row of the contract in Tag. False, after the missing-row
     // message, when the row to modify is gone.
     bool writeRow(const QString &table, QStringList columns, QVariantList values);
+    // A date picker showing "yyyy-MM-dd", set to today.
+    static DatePicker *makeDatePicker(QWidget *parent, const char16_t *name);
     // After a successful write: tells the opener, then either clears the
     // fields for the next new row or closes.
     void finishSave();

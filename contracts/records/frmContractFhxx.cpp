@@ -45,15 +45,6 @@ namespace {
 
 constexpr int BoxLimit = 25;
 
-DatePicker *datePicker(QWidget *parent, const char16_t *name)
-{
-    auto *picker = new DatePicker(parent);
-    picker->setObjectName(QString::fromUtf16(name));
-    picker->setDisplayFormat(u"yyyy-MM-dd"_s);
-    picker->setDate(Now().date());
-    return picker;
-}
-
 QLineEdit *textBox(QWidget *parent, const char16_t *name)
 {
     auto *edit = new QLineEdit(parent);
@@ -93,9 +84,9 @@ bool rowIsLine(const VSFlexGrid *grid)
 frmContractFhxx::frmContractFhxx(QWidget *parent)
     : SubRecordDialog(Descriptor, parent)
     , Combo1(new ComboBox(this))
-    , DTPicker4(datePicker(this, u"DTPicker4"))
+    , DTPicker4(makeDatePicker(this, u"DTPicker4"))
     , Text1(textBox(this, u"Text1"))
-    , DTPicker1(datePicker(this, u"DTPicker1"))
+    , DTPicker1(makeDatePicker(this, u"DTPicker1"))
     , Text2(textBox(this, u"Text2"))
     , Text3(textBox(this, u"Text3"))
     , Text4(textBox(this, u"Text4"))

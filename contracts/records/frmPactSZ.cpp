@@ -37,15 +37,6 @@ namespace {
 
 constexpr int RemarkLimit = 500;
 
-DatePicker *datePicker(QWidget *parent, const char16_t *name)
-{
-    auto *picker = new DatePicker(parent);
-    picker->setObjectName(QString::fromUtf16(name));
-    picker->setDisplayFormat(u"yyyy-MM-dd"_s);
-    picker->setDate(Now().date());
-    return picker;
-}
-
 QDate storedDate(const QVariant &value)
 {
     return value.isNull() ? QDate() : Database::toDateTime(value).date();
@@ -61,9 +52,9 @@ frmPactSZ::frmPactSZ(QWidget *parent)
     , Label4(new QLabel(u"应收(付)日期"_s, this))
     , Label5(new QLabel(u"备    注"_s, this))
     , Text6(new QLineEdit(this))
-    , DTPicker1(datePicker(this, u"DTPicker1"))
+    , DTPicker1(makeDatePicker(this, u"DTPicker1"))
     , Text2(new QLineEdit(u"0.00"_s, this))
-    , DTPicker2(datePicker(this, u"DTPicker2"))
+    , DTPicker2(makeDatePicker(this, u"DTPicker2"))
     , Text1(new QPlainTextEdit(this))
     , Command1(new QPushButton(u"确定(&O)"_s, this))
     , Command2(new QPushButton(u"取消(&C)"_s, this))
