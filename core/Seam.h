@@ -26,6 +26,12 @@ public:
     virtual void newCustomer() = 0;
     virtual void newProject() = 0;
     virtual void newGoods() = 0;
+    // The Excel import of one kind (0 customers, 1 projects, 2 contracts,
+    // 3 goods), after the opener's own permission test.
+    virtual void openDataInput(int kind) = 0;
+    // The column settings of one list ("Contract_list", "Customer_list",
+    // "Project_list"), after the opener's own permission test.
+    virtual void openColumnSettings(const QString &listTable) = 0;
 
     static Seam &current();
     // Installs another implementation and returns the one it replaces.
@@ -45,6 +51,8 @@ public:
     void newCustomer() override { }
     void newProject() override { }
     void newGoods() override { }
+    void openDataInput(int) override { }
+    void openColumnSettings(const QString &) override { }
 
     QString statusText;
     int width = 0;

@@ -69,3 +69,7 @@ void MainWindowSeam::setNavigationWidth(int twips)
 void MainWindowSeam::newCustomer() { }
 void MainWindowSeam::newProject() { }
 void MainWindowSeam::newGoods() { }
+
+void MainWindowSeam::openDataInput(int) { }
+
+void MainWindowSeam::openColumnSettings(const QString &) { }

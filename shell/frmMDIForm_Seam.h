@@ -14,4 +14,6 @@ public:
     void newCustomer() override;
     void newProject() override;
     void newGoods() override;
+    void openDataInput(int kind) override;
+    void openColumnSettings(const QString &listTable) override;
 };

@@ -15,10 +15,14 @@ public:
     void newCustomer() override { newRecords << QStringLiteral("customer"); }
     void newProject() override { newRecords << QStringLiteral("project"); }
     void newGoods() override { newRecords << QStringLiteral("goods"); }
+    void openDataInput(int kind) override { dataInputs << kind; }
+    void openColumnSettings(const QString &listTable) override { columnSettings << listTable; }
 
     int loginsOpened = 0;
     QStringList clicked;
     QStringList newRecords;
+    QList<int> dataInputs;
+    QStringList columnSettings;
 };
 
 // Installs a recording seam for the lifetime of the guard.
