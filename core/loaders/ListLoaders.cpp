@@ -11,6 +11,7 @@
 #include "platform/ui/VSFlexGrid.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QHash>
 #include <QLabel>
 #include <QLineEdit>
@@ -205,37 +206,64 @@ PageWindow startPage(const QString &table, const SqlFilter &filter, qint32 &page
     return w;
 }
 
-// The rows of a load, newest first. A page in the older half of the result
-// is read from the oldest end, so the last page costs what the first does;
-// its few rows are then handed out in the list's order.
+// The statement of a load's rows, newest first. A page in the older half of
+// the result is read from the oldest end, so the last page costs what the
+// first does; its few rows are then handed out in the list's order. A window
+// whose total is not known yet (-1) is read from the newest end.
+struct PageStatement {
+    QString sql;
+    QVariantList binds;
+    bool fromOldest = false;
+};
+
+PageStatement pageStatement(
+    const QString &items, const QString &table, const SqlFilter &filter, const PageWindow &w)
+{
+    PageStatement st;
+    st.fromOldest = w.count >= 0 && w.total >= 0 && w.offset > (w.total - w.count) / 2;
+    st.sql = u"SELECT "_s + items + u" FROM "_s + table + filter.whereClause() + u" ORDER BY "_s
+        + table + (st.fromOldest ? u".ID ASC"_s : u".ID DESC"_s);
+    st.binds = filter.binds;
+    if (w.count >= 0) {
+        const qint64 rows = w.total >= 0 ? std::min(w.count, w.total - w.offset) : w.count;
+        const qint64 offset = st.fromOldest ? w.total - w.offset - rows : w.offset;
+        st.sql = gConn.dialect().paged(st.sql);
+        for (qint64 v : gConn.dialect().pagingBinds(offset, rows))
+            st.binds << v;
+    }
+    return st;
+}
+
+QVariantList recordValues(const QSqlQuery &q)
+{
+    const QSqlRecord record = q.record();
+    QVariantList values;
+    values.reserve(record.count());
+    for (int i = 0; i < record.count(); ++i)
+        values << record.value(i);
+    return values;
+}
+
+// The rows of a load, read from the statement as they come or handed over
+// already read.
 class PageRows {
 public:
     PageRows(
         const QString &items, const QString &table, const SqlFilter &filter, const PageWindow &w)
     {
-        const bool fromOldest = w.count >= 0 && w.offset > (w.total - w.count) / 2;
-        QString sql = u"SELECT "_s + items + u" FROM "_s + table + filter.whereClause()
-            + u" ORDER BY "_s + table + (fromOldest ? u".ID ASC"_s : u".ID DESC"_s);
-        QVariantList binds = filter.binds;
-        if (w.count >= 0) {
-            const qint64 rows = std::min(w.count, w.total - w.offset);
-            const qint64 offset = fromOldest ? w.total - w.offset - rows : w.offset;
-            sql = gConn.dialect().paged(sql);
-            for (qint64 v : gConn.dialect().pagingBinds(offset, rows))
-                binds << v;
-        }
-        m_query = gConn.query(sql, binds);
-        if (fromOldest) {
+        const PageStatement st = pageStatement(items, table, filter, w);
+        m_query = gConn.query(st.sql, st.binds);
+        if (st.fromOldest) {
             m_buffered = true;
-            while (m_query.next()) {
-                const QSqlRecord record = m_query.record();
-                QVariantList values;
-                for (int i = 0; i < record.count(); ++i)
-                    values << record.value(i);
-                m_rows.prepend(values);
-            }
+            while (m_query.next())
+                m_rows.prepend(recordValues(m_query));
             m_query.finish();
         }
+    }
+    explicit PageRows(QList<QVariantList> rows)
+        : m_buffered(true)
+        , m_rows(std::move(rows))
+    {
     }
     bool next()
     {
@@ -374,10 +402,74 @@ QThreadPool &summaryPool()
     return pool;
 }
 
+// Page reads and counts of the contract list run beside the window too, on a
+// pool of their own, so that they never wait behind an older load's sums.
+QThreadPool &asidePool()
+{
+    static QThreadPool pool;
+    static const bool sized = [] {
+        pool.setMaxThreadCount(4);
+        qAddPostRoutine([] { asidePool().waitForDone(); });
+        return true;
+    }();
+    Q_UNUSED(sized);
+    return pool;
+}
+
+// What a page read beside the window brings back.
+struct AsideRead {
+    bool opened = false;
+    std::optional<QString> error;
+    QList<QVariantList> rows;
+};
+
+// Runs the page statement on a connection of its own in a worker thread while
+// the event loop turns, so that a page that takes long to find (a search that
+// reads every contract) never freezes the window. Loads started meanwhile take
+// the grid over as they do between rows.
+AsideRead readAside(const PageStatement &st)
+{
+    auto result = std::make_shared<AsideRead>();
+    const Database::CopySettings connection = gConn.copySettings();
+    QEventLoop loop;
+    const QPointer<QEventLoop> waiting(&loop);
+    asidePool().start([=] {
+        try {
+            Database db;
+            if (db.openCopy(connection)) {
+                result->opened = true;
+                QSqlQuery q = db.query(st.sql, st.binds);
+                while (q.next()) {
+                    if (st.fromOldest)
+                        result->rows.prepend(recordValues(q));
+                    else
+                        result->rows.append(recordValues(q));
+                }
+            }
+        } catch (const DbError &e) {
+            result->error = e.message();
+        }
+        if (QCoreApplication *app = QCoreApplication::instance())
+            QMetaObject::invokeMethod(
+                app,
+                [waiting] {
+                    if (waiting)
+                        waiting->quit();
+                },
+                Qt::QueuedConnection);
+    });
+    loop.exec();
+    return std::move(*result);
+}
+
 struct SummaryParts {
     int generation = 0;
     int arrived = 0;
     bool failed = false;
+    // Held while the load has not shown a row yet: a load that finds none
+    // leaves the caption as it was.
+    bool held = true;
+    QPointer<VSFlexGroup> target;
     qint64 receivable = 0, payable = 0, received = 0, paid = 0;
 };
 
@@ -390,10 +482,27 @@ QString summaryCaption(const SummaryParts &s)
         + f(s.receivable - s.received) + u"  未付："_s + f(s.payable - s.paid) + u"）"_s;
 }
 
+void showSummary()
+{
+    const SummaryParts &p = pendingSummary;
+    if (p.held || p.arrived < SummaryStatements || !p.target)
+        return;
+    // Figures of a failed summary are not known: no caption rather than stale ones.
+    p.target->setCaption(p.failed ? QString() : summaryCaption(p));
+}
+
+// The load of the newest summary has rows: its caption may show.
+void releaseSummary(int generation)
+{
+    if (pendingSummary.generation != generation)
+        return;
+    pendingSummary.held = false;
+    showSummary();
+}
+
 // Runs one summary statement (kind, sum in cents per row) beside the window and
 // hands its sums by kind (10 receipts, anything else payments) to the caption.
-void runSummaryPart(const QString &sql, const QVariantList &binds, bool settled, int generation,
-    const QPointer<VSFlexGroup> &target)
+void runSummaryPart(const QString &sql, const QVariantList &binds, bool settled, int generation)
 {
     const Database::CopySettings connection = gConn.copySettings();
     summaryPool().start([=] {
@@ -429,10 +538,8 @@ void runSummaryPart(const QString &sql, const QVariantList &binds, bool settled,
                     p.receivable += sums->first;
                     p.payable += sums->second;
                 }
-                if (++p.arrived < SummaryStatements || !target)
-                    return;
-                // Figures of a failed summary are not known: no caption rather than stale ones.
-                target->setCaption(p.failed ? QString() : summaryCaption(p));
+                ++p.arrived;
+                showSummary();
             },
             Qt::QueuedConnection);
     });
@@ -441,6 +548,7 @@ void runSummaryPart(const QString &sql, const QVariantList &binds, bool settled,
 void startSummary(const SqlFilter &filter, int generation, VSFlexGroup *group)
 {
     pendingSummary = SummaryParts {generation};
+    pendingSummary.target = group;
     const SqlDialect &d = gConn.dialect();
     // The filter picks its contracts by its own index; the sums then walk the
     // approved contracts by kind and id through covering indexes, so that each
@@ -456,7 +564,7 @@ void startSummary(const SqlFilter &filter, int generation, VSFlexGroup *group)
     // Amounts in whole cents, so that a million of them still add up to the cent.
     runSummaryPart(u"SELECT T_Contract.SFLX, "_s + d.sumCents(u"T_Contract.ZJE"_s)
             + u" FROM T_Contract"_s + approved.whereClause() + u" GROUP BY T_Contract.SFLX"_s,
-        approved.binds, false, generation, group);
+        approved.binds, false, generation);
     // The settlements, the long part, in two halves by kind that run side by side.
     for (const QString &kind :
         {u"T_Contract.SFLX=10"_s, u"(T_Contract.SFLX<>10 OR T_Contract.SFLX IS NULL)"_s}) {
@@ -465,14 +573,51 @@ void startSummary(const SqlFilter &filter, int generation, VSFlexGroup *group)
                 + u" FROM T_Contract JOIN T_ContractSZ s ON s.Contract_ID=T_Contract.ID AND "
                   "s.ISSP=1"_s
                 + part.whereClause() + u" GROUP BY T_Contract.SFLX"_s,
-            part.binds, true, generation, group);
+            part.binds, true, generation);
     }
+}
+
+// The contract list's page label, completed when the count of the whole
+// filter arrives from beside the window; a newer load's label is never
+// overwritten.
+void startCount(const SqlFilter &filter, PageWindow w, int pageSize, int generation,
+    const QPointer<QLabel> &label)
+{
+    const Database::CopySettings connection = gConn.copySettings();
+    const QString sql = u"SELECT COUNT(*) FROM T_Contract"_s + filter.whereClause();
+    const QVariantList binds = filter.binds;
+    asidePool().start([=] {
+        if (generation != latestSummary)
+            return;
+        std::optional<qint64> total;
+        try {
+            Database db;
+            if (db.openCopy(connection))
+                total = db.scalar(sql, binds).toLongLong();
+        } catch (const DbError &) {
+        }
+        QCoreApplication *app = QCoreApplication::instance();
+        if (!app || !total)
+            return;
+        QMetaObject::invokeMethod(
+            app,
+            [=]() mutable {
+                if (generation != latestSummary || !label)
+                    return;
+                w.total = *total;
+                w.pageCount = static_cast<qint32>(std::min<qint64>(
+                    (w.total + pageSize - 1) / pageSize, std::numeric_limits<qint32>::max()));
+                label->setText(pageLabel(w));
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 } // namespace
 
 void FinishListSummaries()
 {
+    asidePool().waitForDone();
     summaryPool().waitForDone();
     QCoreApplication::sendPostedEvents(QCoreApplication::instance(), QEvent::MetaCall);
 }
@@ -518,12 +663,23 @@ void LoadContractList(
     const ListWindowParts parts = partsOf(ListWindow::Contract);
     // Whatever this load ends in, a summary still being computed for an older one is not shown.
     const int summary = hostMode == 0 ? ++latestSummary : 0;
-    const PageWindow w = startPage(
-        table, filter, page, paged, paged ? PageSizeFromBox(parts.txtPageSize) : 0, gContractPage);
-    if (paged && w.total == 0)
-        return;
-    if (hostMode == 0 && parts.VSFlexGroup1)
-        startSummary(filter, summary, parts.VSFlexGroup1);
+    const int pageSize = paged ? PageSizeFromBox(parts.txtPageSize) : 0;
+    // The list window's own pages are shown before they are counted: the
+    // count of a million contracts takes longer than the page, so it follows
+    // beside the window with the summary. Only a request for the last page,
+    // or for a page beyond it, needs the count first.
+    const bool countAside = paged && hostMode == 0 && page >= 0;
+    PageWindow w;
+    if (countAside) {
+        w.page = std::max<qint32>(page, 1);
+        w.offset = qint64(w.page - 1) * pageSize;
+        w.count = pageSize;
+        w.total = -1;
+    } else {
+        w = startPage(table, filter, page, paged, pageSize, gContractPage);
+        if (paged && w.total == 0)
+            return;
+    }
 
     int idCol = -1;
     int approvalCol = -1;
@@ -559,7 +715,44 @@ void LoadContractList(
     if (withBalance)
         items += u", T_Contract.ZJE, (SELECT "_s + gConn.dialect().sumCents(u"s.Sssfje"_s)
             + u" FROM T_ContractSZ s WHERE s.Contract_ID=T_Contract.ID)"_s;
-    PageRows q(items, table, filter, w);
+    // The sums start at once: they take the longest.
+    if (hostMode == 0 && parts.VSFlexGroup1)
+        startSummary(filter, summary, parts.VSFlexGroup1);
+    std::optional<PageRows> read;
+    if (countAside) {
+        AsideRead aside = readAside(pageStatement(items, table, filter, w));
+        if (ticket.superseded())
+            return;
+        if (aside.error)
+            throw DbError(*aside.error);
+        if (aside.opened && !aside.rows.isEmpty()) {
+            page = w.page;
+            read.emplace(std::move(aside.rows));
+        } else if (aside.opened && w.page == 1) {
+            // No rows: the caption keeps what it showed, whatever sums are on their way.
+            ++latestSummary;
+            page = 0;
+            return;
+        } else {
+            // Past the last page, or no second connection: the count comes
+            // first and says which page there is to show.
+            w = startPage(table, filter, page, paged, pageSize, gContractPage);
+            if (w.total == 0) {
+                ++latestSummary;
+                return;
+            }
+            read.emplace(items, table, filter, w);
+        }
+    } else {
+        read.emplace(items, table, filter, w);
+    }
+    releaseSummary(summary);
+    const bool counted = w.total >= 0;
+    if (paged && !counted && parts.Label1) {
+        parts.Label1->setText(u"当前第"_s + QString::number(w.page) + u"页"_s);
+        startCount(filter, w, pageSize, summary, parts.Label1);
+    }
+    PageRows &q = *read;
     QStringList cells;
     cells.reserve(columns.size());
     while (q.next()) {
@@ -606,7 +799,7 @@ void LoadContractList(
     }
     resolveLookups();
 
-    if (paged && parts.Label1)
+    if (paged && counted && parts.Label1)
         parts.Label1->setText(pageLabel(w));
 }
 

@@ -107,6 +107,8 @@ TEST_F(ListLoadersTest, ContractPagesAreClampedAndTheLastPageIsStored)
     }
     qint32 page = -1;
     LoadContractList({}, window.grid(), 0, page, true);
+    Mod_DataManager::FinishListSummaries();
+
     EXPECT_EQ(window.label.text(), u"当前第3页，共3页,45条记录。"_s);
     EXPECT_EQ(StatusPanel::Text(), u"完成"_s);
     EXPECT_EQ(window.grid()->RowHeight(1), 280);
@@ -207,6 +209,35 @@ TEST_F(ListLoadersTest, SummaryCoversTheWholeFilter)
     LoadContractList({}, window.grid(), 1, page, false);
     FinishListSummaries();
     EXPECT_EQ(window.group.Caption(), u"x"_s);
+}
+
+TEST_F(ListLoadersTest, PageComesBeforeItsCountAndTheWindowKeepsTurning)
+{
+    FakeWindow window(ListWindow::Contract);
+    for (int i = 1; i <= 45; ++i)
+        contract({QString(u"HT%1"_s.arg(i))});
+    // The page is read beside the window: events queued before the load run
+    // while it waits, and the rows are in the grid when it returns.
+    bool turned = false;
+    QTimer::singleShot(0, [&] { turned = true; });
+    qint32 page = 2;
+    LoadContractList({}, window.grid(), 0, page, true);
+    EXPECT_TRUE(turned);
+    EXPECT_EQ(window.grid()->Rows(), 21);
+    EXPECT_EQ(window.grid()->TextMatrix(1, 0), u"25"_s);
+    // The label names the page at once and the totals when the count arrives.
+    const QString shown = window.label.text();
+    EXPECT_TRUE(shown == u"当前第2页"_s || shown == u"当前第2页，共3页,45条记录。"_s)
+        << shown.toStdString();
+    FinishListSummaries();
+    EXPECT_EQ(window.label.text(), u"当前第2页，共3页,45条记录。"_s);
+    // A count still on its way for an older load never overwrites a newer label.
+    page = 1;
+    LoadContractList({}, window.grid(), 0, page, true);
+    page = -1;
+    LoadContractList({u"Bh LIKE ?"_s, {u"HT4%"_s}}, window.grid(), 0, page, true);
+    FinishListSummaries();
+    EXPECT_EQ(window.label.text(), u"当前第1页，共1页,7条记录。"_s);
 }
 
 TEST_F(ListLoadersTest, SummaryArrivesBesideThePageAndTheNewestLoadWins)
@@ -332,6 +363,8 @@ TEST_F(ListLoadersTest, NewerLoadOfTheSameGridWins)
     EXPECT_EQ(window.grid()->Rows(), 4);
     for (int r = 1; r < window.grid()->Rows(); ++r)
         EXPECT_TRUE(window.grid()->TextMatrix(r, 1).startsWith(u"NEW"_s));
+    Mod_DataManager::FinishListSummaries();
+
     EXPECT_EQ(window.label.text(), u"当前第1页，共1页,3条记录。"_s);
 }
 
@@ -353,6 +386,8 @@ TEST_F(ListLoadersTest, CustomerListConvertsCellByCell)
     EXPECT_EQ(g->TextMatrix(1, column(g, u"停止使用"_s)), u"是"_s);
     EXPECT_EQ(g->CellForeColor(1, 1), QColor(255, 0, 0));
     EXPECT_EQ(g->CellBackColor(1, 1), QColor(225, 253, 254));
+    Mod_DataManager::FinishListSummaries();
+
     EXPECT_EQ(window.label.text(), u"当前第6页，共6页,26条记录。"_s);
 
     // The record picker: 20 a page whatever the box says, and no label.

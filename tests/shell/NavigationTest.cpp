@@ -1,3 +1,4 @@
+#include "core/loaders/ListLoaders.h"
 #include "contracts/list/frmContractList.h"
 #include "core/common/Purview.h"
 #include "core/grid/VSFlexGroup.h"
@@ -86,6 +87,8 @@ TEST_F(NavigationTest, ContractTreeOpensTheListWithItsFirstTab)
     ASSERT_NE(main.MDIClient->activeSubWindow(), nullptr);
     EXPECT_EQ(main.MDIClient->activeSubWindow()->widget(), &list);
     EXPECT_TRUE(list.isVisible());
+    Mod_DataManager::FinishListSummaries();
+
     EXPECT_EQ(list.Label1->text(), u"当前第1页，共1页,2条记录。"_s);
 
     // The same window again for another node; the pager follows that node.

@@ -1,3 +1,4 @@
+#include "core/loaders/ListLoaders.h"
 #include "contracts/list/ContractListBinding.h"
 #include "contracts/list/frmContractList.h"
 #include "core/Globals.h"
@@ -226,12 +227,16 @@ TEST_F(ContractListTest, QuickSearchKeepsThePageAndLowersItToTheResult)
     list.Text1->setText(u"HT"_s);
     click(list.CurtButton1);
     EXPECT_EQ(gContractPage, 2);
+    Mod_DataManager::FinishListSummaries();
+
     EXPECT_EQ(list.Label1->text(), u"当前第2页，共3页,3条记录。"_s);
 
     gContractPage = 3;
     list.Text1->setText(u"钢"_s);
     click(list.CurtButton1);
     EXPECT_EQ(gContractPage, 1);
+    Mod_DataManager::FinishListSummaries();
+
     EXPECT_EQ(list.Label1->text(), u"当前第1页，共1页,1条记录。"_s);
     EXPECT_EQ(gridIds(list.grid()), (QSet<int> {1}));
 
@@ -245,7 +250,10 @@ TEST_F(ContractListTest, PagerAndJumpBox)
 {
     seam->key = u"gdht"_s; // five contracts, one a page
     frmContractList &list = open(u"1"_s);
-    auto label = [&] { return list.Label1->text(); };
+    auto label = [&] {
+        Mod_DataManager::FinishListSummaries();
+        return list.Label1->text();
+    };
 
     click(list.CurtButton45);
     EXPECT_EQ(label(), u"当前第1页，共5页,5条记录。"_s);
@@ -297,6 +305,8 @@ TEST_F(ContractListTest, PageSizeBoxTakesDigitsAndPointsAndEnterLoadsTheFirstPag
     QTest::keyClick(list.txtPageSize, Qt::Key_Return);
     EXPECT_EQ(gContractPage, 1);
     EXPECT_EQ(list.txtPageSize->text(), u"2"_s);
+    Mod_DataManager::FinishListSummaries();
+
     EXPECT_EQ(list.Label1->text(), u"当前第1页，共2页,3条记录。"_s);
 }
 

@@ -405,12 +405,16 @@ TEST_F(SearchWindowTest, LoadsItsControlsAndSearchesFromTheKeyboard)
     // HT-02, HT-04 (HT-03 is archived), one a page, newest first.
     EXPECT_EQ(shownIds(), idsOf(u"E"_s));
     EXPECT_EQ(gContractPage, 1);
+    Mod_DataManager::FinishListSummaries();
+
     EXPECT_EQ(pageLabel.text(), u"当前第1页，共2页,2条记录。"_s);
 
     // The list's next page goes on through the search result.
     LoadContractList(gContractFilter, grid(), 0, ++gContractPage, true);
     EXPECT_EQ(shownIds(), idsOf(u"C"_s));
     EXPECT_EQ(gContractPage, 2);
+    Mod_DataManager::FinishListSummaries();
+
     EXPECT_EQ(pageLabel.text(), u"当前第2页，共2页,2条记录。"_s);
 }
 
