@@ -75,10 +75,15 @@ protected:
     ~ReportWindowTest() override
     {
         frmMDIForm::unload();
+        // Windows shown without a main window stand on their own; their
+        // calendar pop-ups are top-level widgets too and go with them.
+        QList<QPointer<frmReport>> reports;
         for (QWidget *w : QApplication::topLevelWidgets()) {
-            if (qobject_cast<frmReport *>(w))
-                delete w;
+            if (auto *report = qobject_cast<frmReport *>(w))
+                reports << report;
         }
+        for (const QPointer<frmReport> &report : reports)
+            delete report.data();
         Seam::install(std::move(previousSeam));
         Desktop::install(std::move(previousDesktop));
     }
@@ -355,7 +360,9 @@ TEST_F(ReportWindowTest, ApprovalsOfPaymentLinesAndDeliveries)
             = line ? addLine(contract, c.due, c.settled, c.issp) : addDelivery(contract, c.issp);
         frmReport *report = open(QString::fromUtf16(c.kind));
         ASSERT_NE(report, nullptr);
-        putRows(report, {{u"%1"_s.arg(id), u"HT%1"_s.arg(contract), u"500.00"_s}});
+        // A row of no record below the line's: only a re-query takes it away.
+        putRows(report,
+            {{u"%1"_s.arg(id), u"HT%1"_s.arg(contract), u"500.00"_s}, {u"999999"_s, u""_s, u""_s}});
         desktop->answers.enqueue(c.answer);
         click(report, c.key);
         EXPECT_EQ(prompts(), c.prompts);
@@ -365,8 +372,7 @@ TEST_F(ReportWindowTest, ApprovalsOfPaymentLinesAndDeliveries)
         EXPECT_EQ(
             value(u"select HTZT from T_Contract where ID=?"_s, contract).toInt(), c.statusAfter);
         // A change re-queries the report, which replaces the rows it was built on.
-        const bool changed = c.isspAfter != c.issp;
-        EXPECT_EQ(column0(report).contains(u"%1"_s.arg(id)), !changed);
+        EXPECT_EQ(column0(report).contains(u"999999"_s), c.isspAfter == c.issp);
         delete report;
     }
 }
@@ -568,9 +574,9 @@ TEST_F(ReportWindowTest, ASecondRequeryOrACloseDuringABuildWaitsForIt)
     addContract(1, 100000, false);
     {
         Transaction tx(gConn);
+        // Open lines due in the period, each one row of the receivables report.
         for (int i = 0; i < 3000; ++i)
-            gConn.insert(u"T_ContractSZ"_s, {u"Contract_ID"_s, u"Ysyfje"_s, u"ISSP"_s, u"Ysyfrq"_s},
-                {1, 10, 0, QDateTime(QDate(2024, 3, 2), QTime(0, 0))});
+            addLine(1, 10, 0.0, 0);
         tx.commit();
     }
     if (!builderFills(u"ysyf"_s))
