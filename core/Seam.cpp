@@ -1,5 +1,7 @@
 #include "core/Seam.h"
 
+#include <QWidget>
+
 namespace {
 
 std::unique_ptr<Seam> &installed()
@@ -23,4 +25,10 @@ std::unique_ptr<Seam> Seam::install(std::unique_ptr<Seam> seam)
         seam = std::make_unique<QuietSeam>();
     std::swap(installed(), seam);
     return seam;
+}
+
+void QuietSeam::showWorkWindow(QWidget *window)
+{
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->show();
 }

@@ -4,6 +4,8 @@
 
 #include <memory>
 
+class QWidget;
+
 // What the lower folders need of the main window, which they cannot include:
 // the shell installs its implementation at start-up; before that (and in
 // tests that install their own) a quiet one answers.
@@ -32,6 +34,9 @@ public:
     // The column settings of one list ("Contract_list", "Customer_list",
     // "Project_list"), after the opener's own permission test.
     virtual void openColumnSettings(const QString &listTable) = 0;
+    // Shows a new work window as a tab of the main window's work area; the
+    // window is deleted when it closes.
+    virtual void showWorkWindow(QWidget *window) = 0;
 
     static Seam &current();
     // Installs another implementation and returns the one it replaces.
@@ -53,6 +58,8 @@ public:
     void newGoods() override { }
     void openDataInput(int) override { }
     void openColumnSettings(const QString &) override { }
+    // Without a main window the work window stands on its own.
+    void showWorkWindow(QWidget *window) override;
 
     QString statusText;
     int width = 0;

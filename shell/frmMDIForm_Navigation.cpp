@@ -4,15 +4,16 @@
 #include "contracts/list/frmContractList.h"
 #include "core/CommandGuard.h"
 #include "core/Globals.h"
+#include "platform/ui/Desktop.h"
 #include "platform/ui/TreeView.h"
+#include "reports/frmReport.h"
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-// What the nodes of one tree open. The customer, project and goods lists, the
-// statistics reports (permission 39, then a new report window) and the
-// document library open nothing until their windows exist.
+// What the nodes of one tree open. The customer, project and goods lists and
+// the document library open nothing until their windows exist.
 struct NodeKind {
     int tree;
     const char16_t *opens;
@@ -33,12 +34,27 @@ void openContractList(frmMDIForm &main, const QString &key)
     list.setFocus();
 }
 
+// Every node of the statistics tree asks permission 39; a report code opens
+// a new report window for the month so far. The goods-detail node opens the
+// kind its window knows as "hpmx".
+void openStatisticsReport(frmMDIForm &, const QString &key)
+{
+    const QString kind = key == u"hpmxcx"_s ? u"hpmx"_s : key;
+    const ReportKind *report = key == u"hpmx"_s ? nullptr : FindReportKind(kind);
+    const QDate today = Now().date();
+    ReportRequest request;
+    request.kind = report ? kind : QString();
+    request.from = QDate(today.year(), today.month(), 1);
+    request.to = today;
+    OpenReport(request, report ? report->caption : QString());
+}
+
 constexpr NodeKind NodeKinds[] = {
     {0, u"goods list", nullptr},
     {1, u"contract list", &openContractList},
     {2, u"customer list", nullptr},
     {3, u"project list", nullptr},
-    {4, u"statistics report", nullptr},
+    {4, u"statistics report", &openStatisticsReport},
     {5, u"document library", nullptr},
 };
 

@@ -73,3 +73,12 @@ void MainWindowSeam::newGoods() { }
 void MainWindowSeam::openDataInput(int) { }
 
 void MainWindowSeam::openColumnSettings(const QString &) { }
+
+void MainWindowSeam::showWorkWindow(QWidget *window)
+{
+    if (frmMDIForm *main = loadedMainWindow()) {
+        main->ShowWorkWindow(window);
+        return;
+    }
+    QuietSeam().showWorkWindow(window);
+}

@@ -16,4 +16,5 @@ public:
     void newGoods() override;
     void openDataInput(int kind) override;
     void openColumnSettings(const QString &listTable) override;
+    void showWorkWindow(QWidget *window) override;
 };
