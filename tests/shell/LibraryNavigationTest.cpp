@@ -9,9 +9,13 @@
 #include "tests/shell/ShellFixture.h"
 
 #include <QAction>
+#include <QDir>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPushButton>
 #include <QTest>
+#include <QToolBox>
 
 using namespace Qt::StringLiterals;
 
@@ -137,6 +141,67 @@ TEST_F(LibraryNavigationTest, ContractListPrintsThroughATemplateAfterPermission3
     list.Toolbar1_ButtonMenuClick(u"dy"_s, u"htmbtd"_s);
     EXPECT_EQ(chosen.size(), 1);
     EXPECT_EQ(prompts(), QStringList {u"对不起，你没有权限(请与系统管理员联系)。"_s});
+}
+
+// The library inside the main window and the chooser over it: every control
+// of the page bar and the chooser's buttons lie inside their window. With
+// ZENTARO_SHOTS naming a folder, both are saved there as pictures.
+TEST_F(LibraryNavigationTest, LibraryAndChooserLook)
+{
+    const struct {
+        const char16_t *name, *ext;
+        int classId;
+    } docs[] = {
+        {u"销售合同模板", u"docx", 3001},
+        {u"采购合同模板", u"doc", 3001},
+        {u"员工手册", u"pdf", 3002},
+        {u"报价单", u"xlsx", 3002},
+    };
+    for (const auto &d : docs)
+        gConn.insert(u"T_FileInfo"_s,
+            {u"FileName"_s, u"FileExtName"_s, u"FileSize"_s, u"Creator"_s, u"Addtime"_s,
+                u"ClassID"_s, u"GUID"_s},
+            {QString::fromUtf16(d.name), QString::fromUtf16(d.ext), 52736, u"Admin"_s,
+                QDateTime(QDate(2024, 3, 5), QTime(9, 0)), d.classId, u"000"_s});
+    frmMDIForm &main = shownMain();
+    for (int i = 0; i < main.PanelControl1->count(); ++i) {
+        QWidget *page = main.PanelControl1->widget(i);
+        if (page == main.TreeView1[5] || page->isAncestorOf(main.TreeView1[5]))
+            main.PanelControl1->setCurrentIndex(i);
+    }
+    main.TreeView1[5]->expandAll();
+    main.TreeView1[5]->setCurrentItem(main.TreeView1[5]->node(u"Root"_s));
+    main.TreeView1_NodeClick(5, main.TreeView1[5]->node(u"Root"_s));
+    frmContractTemplate &library = frmContractTemplate::instance();
+    QTest::qWait(50);
+    for (QWidget *w : library.picPageList->findChildren<QWidget *>()) {
+        EXPECT_TRUE(library.picPageList->rect().contains(w->geometry()))
+            << w->objectName().toStdString();
+    }
+    EXPECT_TRUE(library.rect().contains(library.Picture2->geometry()));
+    EXPECT_EQ(library.LSV1->itemCount(), 4);
+    const QString folder = qEnvironmentVariable("ZENTARO_SHOTS");
+    if (!folder.isEmpty()) {
+        QDir().mkpath(folder);
+        EXPECT_TRUE(main.grab().save(folder + u"/library.png"_s));
+    }
+
+    desktop->onModal = [&](QDialog *d) {
+        auto *chooser = qobject_cast<frmHtmb *>(d);
+        EXPECT_NE(chooser, nullptr);
+        if (!chooser)
+            return 0;
+        chooser->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(chooser));
+        chooser->LSV1->itemAt(1)->setSelected(true);
+        for (QPushButton *b : chooser->findChildren<QPushButton *>())
+            EXPECT_TRUE(chooser->rect().contains(b->geometry())) << b->objectName().toStdString();
+        if (!folder.isEmpty())
+            EXPECT_TRUE(chooser->grab().save(folder + u"/chooser.png"_s));
+        return 0;
+    };
+    frmHtmb::Open(&main, {1, 2});
+    EXPECT_TRUE(desktop->messages.isEmpty());
 }
 
 } // namespace
