@@ -3,7 +3,6 @@
 #include "core/Globals.h"
 #include "core/common/CategoryTree.h"
 
-#include <cfenv>
 #include <cmath>
 #include <limits>
 
@@ -42,18 +41,15 @@ QList<qint32> ParseIds(const QString &text)
     return ids;
 }
 
-// A decimal text read as a whole number, halves to the even one.
+// A decimal text read as a whole number, halves to the even one (the
+// program keeps the default rounding mode).
 std::optional<double> WholeNumber(const QString &text)
 {
     bool ok = false;
     const double value = text.trimmed().toDouble(&ok);
     if (!ok || !std::isfinite(value))
         return std::nullopt;
-    const int saved = std::fegetround();
-    std::fesetround(FE_TONEAREST);
-    const double rounded = std::nearbyint(value);
-    std::fesetround(saved);
-    return rounded;
+    return std::nearbyint(value);
 }
 
 } // namespace

@@ -55,15 +55,6 @@ frmContractTemplate::frmContractTemplate(QWidget *parent)
     , CurtButton1(new StyledButton(u"查找"_s, Picture2))
     , LSV1(new DocumentList)
     , picPageList(new QWidget)
-    , Label2(new QLabel(u"单页显示"_s, picPageList))
-    , txtPageSize(new QLineEdit(u"20"_s, picPageList))
-    , Label3(new QLabel(u"条记录"_s, picPageList))
-    , CurtButton45(new StyledButton(u"首页"_s, picPageList))
-    , CurtButton47(new StyledButton(u"上一页"_s, picPageList))
-    , CurtButton49(new StyledButton(u"下一页"_s, picPageList))
-    , CurtButton2(new StyledButton(u"尾页"_s, picPageList))
-    , CurtButton3(new StyledButton(u"跳转"_s, picPageList))
-    , Label1(new QLabel(picPageList))
 {
     setObjectName(u"frmContractTemplate"_s);
     setWindowTitle(u"合同模板"_s);
@@ -149,21 +140,28 @@ void frmContractTemplate::buildPageBar()
     palette.setColor(QPalette::Window, palette.color(QPalette::Mid));
     picPageList->setPalette(palette);
 
+    // From the left: the page size, the five page buttons and the page label.
+    auto label = [this](const char16_t *text) {
+        return new QLabel(QString::fromUtf16(text), picPageList);
+    };
+    auto button = [this](const char16_t *text) {
+        return new StyledButton(QString::fromUtf16(text), picPageList);
+    };
     struct Place {
         QWidget *control;
         const char16_t *name;
         int left, width;
     };
     const Place places[] = {
-        {Label2, u"Label2", 10, 855},
-        {txtPageSize, u"txtPageSize", 800, 495},
-        {Label3, u"Label3", 1320, 855},
-        {CurtButton45, u"CurtButton45", 2040, 945},
-        {CurtButton47, u"CurtButton47", 2985, 945},
-        {CurtButton49, u"CurtButton49", 3930, 945},
-        {CurtButton2, u"CurtButton2", 4875, 945},
-        {CurtButton3, u"CurtButton3", 5820, 945},
-        {Label1, u"Label1", 7080, 8415},
+        {Label2 = label(u"单页显示"), u"Label2", 10, 855},
+        {txtPageSize = new QLineEdit(u"20"_s, picPageList), u"txtPageSize", 800, 495},
+        {Label3 = label(u"条记录"), u"Label3", 1320, 855},
+        {CurtButton45 = button(u"首页"), u"CurtButton45", 2040, 945},
+        {CurtButton47 = button(u"上一页"), u"CurtButton47", 2985, 945},
+        {CurtButton49 = button(u"下一页"), u"CurtButton49", 3930, 945},
+        {CurtButton2 = button(u"尾页"), u"CurtButton2", 4875, 945},
+        {CurtButton3 = button(u"跳转"), u"CurtButton3", 5820, 945},
+        {Label1 = label(u""), u"Label1", 7080, 8415},
     };
     for (const Place &p : places) {
         p.control->setObjectName(QString::fromUtf16(p.name));

@@ -194,10 +194,12 @@ TEST_F(LibraryNavigationTest, LibraryAndChooserLook)
         chooser->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(chooser));
         chooser->LSV1->itemAt(1)->setSelected(true);
-        for (QPushButton *b : chooser->findChildren<QPushButton *>())
+        for (QPushButton *b : chooser->findChildren<QPushButton *>()) {
             EXPECT_TRUE(chooser->rect().contains(b->geometry())) << b->objectName().toStdString();
-        if (!folder.isEmpty())
+        }
+        if (!folder.isEmpty()) {
             EXPECT_TRUE(chooser->grab().save(folder + u"/chooser.png"_s));
+        }
         return 0;
     };
     frmHtmb::Open(&main, {1, 2});
