@@ -443,6 +443,7 @@ TEST_F(LibraryWindowTest, TemplatesButtonAndSplitter)
 {
     addDocument(u"模板"_s, SteelTemplates);
     addDocument(u"制度"_s, Rules);
+    addDocument(u"分支行"_s, 83); // the branch row itself is no template category
     library.Toolbar7->button(u"sc"_s)->setVisible(false);
     ASSERT_TRUE(library.ShowTemplates());
     EXPECT_EQ(names(library.LSV1), QStringList {u"模板.docx"_s});

@@ -104,6 +104,11 @@ TEST_F(LibraryNavigationTest, TemplatesButtonSelectsTheTemplatesNode)
     EXPECT_EQ(library.windowTitle(), u"合同模板"_s);
     EXPECT_EQ(listed(), QStringList {u"模板.docx"_s});
     EXPECT_TRUE(library.isVisible());
+
+    // Its close command unloads it; the next opener makes it again.
+    library.Toolbar7->click(u"tc"_s);
+    QTest::qWait(20);
+    EXPECT_FALSE(frmContractTemplate::isLoaded());
 }
 
 TEST_F(LibraryNavigationTest, ContractListPrintsThroughATemplateAfterPermission34)
