@@ -16,6 +16,8 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -69,14 +71,25 @@ SqlFilter DocumentList::CreateStrWhereSQL(const QString &guid)
 
 void DocumentList::CreateTmpFileList(const QString &guid)
 {
+    FillRows(CreateStrWhereSQL(guid));
+}
+
+void DocumentList::FillRows(const SqlFilter &where, qint64 page, qint64 pageSize)
+{
     // Emptied before the query, so a query that fails never leaves the
     // documents of the previous record listed under the new one.
     clearItems();
-    const SqlFilter where = CreateStrWhereSQL(guid);
-    QSqlQuery q = gConn.query(u"SELECT ID, FileName, FileExtName, FileSize, Creator, Addtime, "
-                              "ClassID FROM T_FileInfo"_s
-            + where.whereClause() + u" ORDER BY ID DESC"_s,
-        where.binds);
+    QString sql = u"SELECT ID, FileName, FileExtName, FileSize, Creator, Addtime, "
+                  "ClassID FROM T_FileInfo"_s
+        + where.whereClause() + u" ORDER BY ID DESC"_s;
+    QVariantList binds = where.binds;
+    if (pageSize > 0) {
+        sql = gConn.dialect().paged(sql);
+        for (const qint64 v :
+            gConn.dialect().pagingBinds((std::max<qint64>(page, 1) - 1) * pageSize, pageSize))
+            binds << v;
+    }
+    QSqlQuery q = gConn.query(sql, binds);
     m_filling = true;
     const auto filled = qScopeGuard([this] {
         m_filling = false;

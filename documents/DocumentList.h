@@ -21,6 +21,10 @@ public:
     // first unless a column click chose a sort. Throws DbError when the
     // documents cannot be read; run it inside RunCommand.
     void CreateTmpFileList(const QString &guid);
+    // Refills the list with the documents that meet the condition, newest
+    // first unless a column click chose a sort; with a page size, only that
+    // page (counted from 1) of them. Throws DbError like CreateTmpFileList.
+    void FillRows(const SqlFilter &where, qint64 page = 0, qint64 pageSize = 0);
 
     // Adds one document. A failure (an id already listed, a category that
     // cannot be read) is shown with the error icon; what was added stays.

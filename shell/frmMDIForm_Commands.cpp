@@ -7,6 +7,7 @@
 #include "core/CommandGuard.h"
 #include "core/Globals.h"
 #include "core/common/Purview.h"
+#include "documents/frmContractTemplate.h"
 #include "platform/ui/Desktop.h"
 #include "platform/ui/ListView.h"
 #include "platform/ui/ToolBar.h"
@@ -77,6 +78,14 @@ void frmMDIForm::Toolbar1_ButtonClick(const QString &key)
         allowed(41);
     } else if (key == u"xzkh"_s) {
         allowed(19);
+    } else if (key == u"htmb"_s) {
+        if (QTreeWidgetItem *node = TreeView1[5]->node(u"Child83"_s))
+            TreeView1[5]->setCurrentItem(node);
+        frmContractTemplate &library = frmContractTemplate::instance();
+        if (!library.ShowTemplates())
+            return;
+        ShowWorkWindow(&library);
+        library.setFocus();
     } else if (key == u"xgmm"_s) {
         frmMdyPwd::Open(this);
     } else if (key == u"exit"_s) {

@@ -4,6 +4,7 @@
 #include "contracts/list/frmContractList.h"
 #include "core/CommandGuard.h"
 #include "core/Globals.h"
+#include "documents/frmContractTemplate.h"
 #include "platform/ui/Desktop.h"
 #include "platform/ui/TreeView.h"
 #include "reports/frmReport.h"
@@ -12,8 +13,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// What the nodes of one tree open. The customer, project and goods lists and
-// the document library open nothing until their windows exist.
+// What the nodes of one tree open. The customer, project and goods lists
+// open nothing until their windows exist.
 struct NodeKind {
     int tree;
     const char16_t *opens;
@@ -49,13 +50,23 @@ void openStatisticsReport(frmMDIForm &, const QString &key)
     OpenReport(request, report ? report->caption : QString());
 }
 
+void openDocumentLibrary(frmMDIForm &main, const QString &key)
+{
+    frmContractTemplate &library = frmContractTemplate::instance();
+    const QTreeWidgetItem *node = main.TreeView1[5]->node(key);
+    if (!library.ShowNode(key, node ? node->text(0) : QString()))
+        return;
+    main.ShowWorkWindow(&library);
+    library.setFocus();
+}
+
 constexpr NodeKind NodeKinds[] = {
     {0, u"goods list", nullptr},
     {1, u"contract list", &openContractList},
     {2, u"customer list", nullptr},
     {3, u"project list", nullptr},
     {4, u"statistics report", &openStatisticsReport},
-    {5, u"document library", nullptr},
+    {5, u"document library", &openDocumentLibrary},
 };
 
 } // namespace

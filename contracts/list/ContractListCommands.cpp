@@ -8,6 +8,7 @@
 #include "core/common/Numbering.h"
 #include "core/common/Purview.h"
 #include "core/print/frmVSPrintReport.h"
+#include "documents/frmHtmb.h"
 #include "platform/db/Database.h"
 #include "platform/office/GridExport.h"
 #include "platform/ui/Desktop.h"
@@ -327,7 +328,13 @@ void frmContractList::Toolbar1_ButtonClick(const QString &key)
 
 void frmContractList::Toolbar1_ButtonMenuClick(const QString &, const QString &itemKey)
 {
-    if (itemKey == u"htlbdy"_s) {
+    if (itemKey == u"htmbtd"_s) {
+        if (!granted(34))
+            return;
+        const QList<qint64> ids = SelectedIds(grid());
+        if (!ids.isEmpty())
+            frmHtmb::Open(this, ids);
+    } else if (itemKey == u"htlbdy"_s) {
         if (granted(51))
             Toolbar1_ButtonClick(u"dy"_s);
     } else if (itemKey == u"dc"_s) {
