@@ -10,5 +10,5 @@ enum class MergeOutput { Print = 0, Preview = 1 };
 
 // Merges the contracts into the Word template at docPath and prints or
 // previews the result. Every failure is told to the operator; false then.
-bool PrintDoc(QWidget *parent, const QString &docPath, const QList<qint64> &contractIds,
-    MergeOutput output);
+bool PrintDoc(
+    QWidget *parent, const QString &docPath, const QList<qint64> &contractIds, MergeOutput output);
