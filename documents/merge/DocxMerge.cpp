@@ -92,12 +92,12 @@ struct Replacement {
     qsizetype start;
     qsizetype end;
     QString text;
+    bool goodsMark;
 };
 
 // Finds the placeholders left to right. A "#" that closes an unknown name may
 // open the next one, so "#甲#合同编号#" still finds #合同编号#.
-QList<Replacement> Placeholders(
-    const QString &text, const MergeData &data, bool mainText, bool *hasGoodsMark)
+QList<Replacement> Placeholders(const QString &text, const MergeData &data, bool mainText)
 {
     QList<Replacement> found;
     qsizetype open = text.indexOf(u'#');
@@ -110,8 +110,7 @@ QList<Replacement> Placeholders(
             const bool mark = mainText && name == QStringView(GoodsMark);
             const QString *value = mark ? nullptr : data.find(name);
             if (mark || value) {
-                found.append({open, close + 1, value ? *value : QString()});
-                *hasGoodsMark = *hasGoodsMark || mark;
+                found.append({open, close + 1, value ? *value : QString(), mark});
                 open = text.indexOf(u'#', close + 1);
                 continue;
             }
@@ -155,19 +154,84 @@ void SplitBreaks(Node *t)
         flush();
 }
 
-// Replaces the placeholders of one paragraph; true when it held a goods mark.
-bool MergeParagraph(Node *paragraph, const MergeData &data, bool mainText)
+std::unique_ptr<Node> DeepCopy(const Node &node)
+{
+    auto copy = std::make_unique<Node>();
+    copy->kind = node.kind;
+    copy->name = node.name;
+    copy->text = node.text;
+    copy->attributes = node.attributes;
+    for (const auto &c : node.children)
+        copy->insert(qsizetype(copy->children.size()), DeepCopy(*c));
+    return copy;
+}
+
+// Moves the children of the node from the index on into a copy of the node
+// (with its properties, w:pPr or w:rPr, copied along) placed right behind
+// it; returns the copy.
+Node *SplitAt(Node *node, qsizetype index)
+{
+    auto copy = std::make_unique<Node>();
+    copy->name = node->name;
+    copy->attributes = node->attributes;
+    if (index > 0 && !node->children.empty()) {
+        const Node &first = *node->children.front();
+        if (first.kind == Node::Kind::Element && first.name.endsWith(u"Pr"))
+            copy->insert(0, DeepCopy(first));
+    }
+    for (size_t i = size_t(index); i < node->children.size(); ++i)
+        copy->insert(qsizetype(copy->children.size()), std::move(node->children[i]));
+    node->children.erase(node->children.begin() + index, node->children.end());
+    return node->parent->insert(node->indexInParent() + 1, std::move(copy));
+}
+
+// Splits the paragraph where the text element's text reaches the offset, as
+// Word does when a table is added there; returns the new second paragraph.
+Node *SplitParagraph(Node *paragraph, Node *t, qsizetype offset, QList<Node *> *changed)
+{
+    const QString text = TextOf(t);
+    Node *container = t->parent;
+    qsizetype index = t->indexInParent() + 1;
+    if (offset < text.size()) {
+        SetText(t, text.left(offset));
+        auto rest = std::make_unique<Node>();
+        rest->name = t->name;
+        rest->attributes = t->attributes;
+        SetText(rest.get(), text.mid(offset));
+        changed->append(container->insert(index, std::move(rest)));
+    }
+    for (;;) {
+        Node *copy = SplitAt(container, index);
+        if (container == paragraph) {
+            // A section ends with its last paragraph, which is now the second.
+            if (Node *properties = paragraph->child(u"w:pPr")) {
+                if (Node *section = properties->child(u"w:sectPr"))
+                    properties->children.erase(
+                        properties->children.begin() + section->indexInParent());
+            }
+            return copy;
+        }
+        index = copy->indexInParent();
+        container = container->parent;
+    }
+}
+
+// Replaces the placeholders of one paragraph. With splitAtMark, a paragraph
+// that holds the goods mark is split where the first mark stood and the new
+// second paragraph is returned; the goods table goes in between.
+Node *MergeParagraph(Node *paragraph, const MergeData &data, bool mainText, bool splitAtMark)
 {
     QString text;
     QList<Segment> segments;
     Segments(paragraph, &text, &segments);
     if (!text.contains(u'#'))
-        return false;
-    bool hasGoodsMark = false;
-    const QList<Replacement> found = Placeholders(text, data, mainText, &hasGoodsMark);
+        return nullptr;
+    const QList<Replacement> found = Placeholders(text, data, mainText);
     if (found.isEmpty())
-        return false;
+        return nullptr;
     QList<Node *> changed;
+    Node *markNode = nullptr;
+    qsizetype markOffset = 0;
     for (const Segment &s : segments) {
         if (!s.t)
             continue;
@@ -182,6 +246,10 @@ bool MergeParagraph(Node *paragraph, const MergeData &data, bool mainText)
             if (r.start >= s.start) {
                 out += QStringView(text).mid(pos, r.start - pos);
                 out += r.text;
+                if (r.goodsMark && !markNode) {
+                    markNode = s.t;
+                    markOffset = out.size();
+                }
             }
             pos = qMin(r.end, s.end);
         }
@@ -191,9 +259,12 @@ bool MergeParagraph(Node *paragraph, const MergeData &data, bool mainText)
         SetText(s.t, out);
         changed.append(s.t);
     }
+    Node *second = nullptr;
+    if (splitAtMark && markNode)
+        second = SplitParagraph(paragraph, markNode, markOffset, &changed);
     for (Node *t : std::as_const(changed))
         SplitBreaks(t);
-    return hasGoodsMark;
+    return second;
 }
 
 const Node *BodySection(const Node *root)
@@ -304,26 +375,10 @@ std::unique_ptr<Node> GoodsTableNode(const GoodsTable &goods, int textWidth)
     return table;
 }
 
-void InsertGoodsTable(Node *paragraph, const GoodsTable &goods, int textWidth)
+// The table goes between the two halves of the paragraph that held the mark.
+void InsertGoodsTable(Node *second, const GoodsTable &goods, int textWidth)
 {
-    Node *parent = paragraph->parent;
-    const qsizetype at = paragraph->indexInParent() + 1;
-    parent->insert(at, GoodsTableNode(goods, textWidth));
-    // A table is always followed by a paragraph (also the last one of a cell
-    // or of the body before its section settings).
-    const bool paragraphFollows = at + 1 < qsizetype(parent->children.size()) && [&] {
-        for (size_t i = size_t(at + 1); i < parent->children.size(); ++i) {
-            const Node *next = parent->children[i].get();
-            if (next->kind == Node::Kind::Element)
-                return next->name == u"w:p";
-        }
-        return false;
-    }();
-    if (!paragraphFollows) {
-        auto p = std::make_unique<Node>();
-        p->name = u"w:p"_s;
-        parent->insert(at + 1, std::move(p));
-    }
+    second->parent->insert(second->indexInParent(), GoodsTableNode(goods, textWidth));
 }
 
 bool IsMergedPart(const QString &name, bool *mainText)
@@ -357,13 +412,14 @@ QString MergePart(QByteArray *xml, const MergeData &data, bool mainText)
         return error;
     QList<Node *> paragraphs;
     XmlTree::Collect(document.root.get(), u"w:p", &paragraphs);
-    Node *firstMark = nullptr;
+    Node *afterTable = nullptr;
     for (Node *p : std::as_const(paragraphs)) {
-        if (MergeParagraph(p, data, mainText) && !firstMark)
-            firstMark = p;
+        Node *second = MergeParagraph(
+            p, data, mainText, mainText && !afterTable && !data.goods.rows.isEmpty());
+        afterTable = afterTable ? afterTable : second;
     }
-    if (firstMark && !data.goods.rows.isEmpty())
-        InsertGoodsTable(firstMark, data.goods, TextWidthTwips(document.root.get()));
+    if (afterTable)
+        InsertGoodsTable(afterTable, data.goods, TextWidthTwips(document.root.get()));
     *xml = XmlTree::Write(document);
     return {};
 }

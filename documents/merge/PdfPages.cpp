@@ -93,7 +93,8 @@ MergePreview::MergePreview(const PdfPages &pages, QWidget *parent)
     setWindowTitle(u"打印预览"_s);
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
         | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
-    resize(twipsToPixels(12000), twipsToPixels(14000));
+    // Shown like the program's other print preview.
+    setWindowState(Qt::WindowMaximized);
     m_pages.preparePrinter(m_printer.get());
 
     QFont songti(u"宋体"_s);

@@ -188,25 +188,32 @@ TEST(DocxMerge, GoodsTableStandsBehindTheFirstMarkWithOneRowPerLine)
         DocxMerge::MergeData data = Contract();
         data.goods.rows = c.lines;
         data.goods.total = c.total;
+        // The mark stands inside a paragraph, split across two runs, and
+        // again in the next paragraph.
         const auto merged = MergeFixture(
-            {Paragraph({u"货品：#合同"_s, u"货品#"_s}) + Paragraph({u"#合同货品#之后"_s}), {}, {}},
+            {Paragraph({u"货品：#合同"_s, u"货品#（见下表）"_s}) + Paragraph({u"#合同货品#之后"_s}),
+                {}, {}},
             data);
         const QByteArray xml = DocxFixture::Entry(merged->target, u"word/document.xml"_s);
         ASSERT_TRUE(DocxFixture::ParsesAsXml(xml));
+        const QString body = QString::fromUtf8(xml);
+        EXPECT_FALSE(body.contains(u"合同货品"_s));
         const QList<QList<TableRow>> tables = Tables(xml);
-        const QStringList texts = DocxFixture::ParagraphTexts(xml);
-        EXPECT_EQ(texts.first(), u"货品："_s);
-        EXPECT_TRUE(texts.contains(u"之后"_s));
-        EXPECT_FALSE(QString::fromUtf8(xml).contains(u"合同货品"_s));
         if (c.lines.isEmpty()) {
             EXPECT_TRUE(tables.isEmpty());
+            EXPECT_EQ(
+                DocxFixture::ParagraphTexts(xml), (QStringList {u"货品：（见下表）"_s, u"之后"_s}));
             continue;
         }
         ASSERT_EQ(tables.size(), 1);
-        // The table stands between the first and the second mark's paragraphs.
-        const QString body = QString::fromUtf8(xml);
+        // The table stands where the first mark stood: the paragraph is split there.
+        const QStringList texts = DocxFixture::ParagraphTexts(xml);
+        EXPECT_EQ(texts.first(), u"货品："_s);
+        EXPECT_EQ(texts.last(), u"之后"_s);
         EXPECT_LT(body.indexOf(u"货品："_s), body.indexOf(u"<w:tbl>"_s));
-        EXPECT_GT(body.indexOf(u"之后"_s), body.indexOf(u"</w:tbl>"_s));
+        EXPECT_TRUE(body.mid(body.indexOf(u"</w:tbl>"_s)).startsWith(u"</w:tbl><w:p>"_s));
+        EXPECT_GT(body.indexOf(u"（见下表）"_s), body.indexOf(u"</w:tbl>"_s));
+        EXPECT_LT(body.indexOf(u"（见下表）"_s), body.indexOf(u"之后"_s));
 
         const QList<TableRow> &rows = tables.first();
         ASSERT_EQ(rows.size(), c.lines.size() + 2);
