@@ -46,7 +46,7 @@ QString TemplateAsDocx(const QString &docPath, const QTemporaryDir &work)
         Fail(unreadable);
         return {};
     }
-    if (DocxMerge::IsZipPackage(docPath))
+    if (DocxMerge::IsDocxPackage(docPath))
         return docPath;
     // Not a zip package: a Word 97-2003 document, or no Word file at all,
     // which the converter refuses.

@@ -1,13 +1,12 @@
 #include "documents/merge/DocxMerge.h"
 
+#include "documents/merge/DocxPackage.h"
 #include "documents/merge/XmlTree.h"
-#include "documents/merge/ZipPackage.h"
 
 #include <QFile>
 #include <QRegularExpression>
 
 using namespace Qt::StringLiterals;
-using XmlTree::Attribute;
 using XmlTree::Node;
 
 namespace DocxMerge {
@@ -50,6 +49,14 @@ QString TextOf(const Node *t)
             text += c->text;
     }
     return text;
+}
+
+// The node without its children.
+std::unique_ptr<Node> ShallowCopy(const Node &node)
+{
+    auto copy = XmlTree::MakeNode(node.kind, node.name, node.text);
+    copy->attributes = node.attributes;
+    return copy;
 }
 
 void SetText(Node *t, const QString &text)
@@ -128,13 +135,11 @@ void SplitBreaks(Node *t)
         return;
     Node *run = t->parent;
     qsizetype at = t->indexInParent();
-    const QList<Attribute> attributes = t->attributes;
+    const std::unique_ptr<Node> model = ShallowCopy(*t);
     run->children.erase(run->children.begin() + at);
     QString piece;
     auto flush = [&] {
-        auto node = std::make_unique<Node>();
-        node->name = u"w:t"_s;
-        node->attributes = attributes;
+        auto node = ShallowCopy(*model);
         SetText(node.get(), piece);
         run->insert(at++, std::move(node));
         piece.clear();
@@ -146,9 +151,8 @@ void SplitBreaks(Node *t)
         }
         if (!piece.isEmpty())
             flush();
-        auto node = std::make_unique<Node>();
-        node->name = ch == u'\n' ? u"w:br"_s : u"w:tab"_s;
-        run->insert(at++, std::move(node));
+        run->insert(
+            at++, XmlTree::MakeNode(Node::Kind::Element, ch == u'\n' ? u"w:br"_s : u"w:tab"_s));
     }
     if (!piece.isEmpty())
         flush();
@@ -156,11 +160,7 @@ void SplitBreaks(Node *t)
 
 std::unique_ptr<Node> DeepCopy(const Node &node)
 {
-    auto copy = std::make_unique<Node>();
-    copy->kind = node.kind;
-    copy->name = node.name;
-    copy->text = node.text;
-    copy->attributes = node.attributes;
+    auto copy = ShallowCopy(node);
     for (const auto &c : node.children)
         copy->insert(qsizetype(copy->children.size()), DeepCopy(*c));
     return copy;
@@ -171,9 +171,7 @@ std::unique_ptr<Node> DeepCopy(const Node &node)
 // it; returns the copy.
 Node *SplitAt(Node *node, qsizetype index)
 {
-    auto copy = std::make_unique<Node>();
-    copy->name = node->name;
-    copy->attributes = node->attributes;
+    auto copy = ShallowCopy(*node);
     if (index > 0 && !node->children.empty()) {
         const Node &first = *node->children.front();
         if (first.kind == Node::Kind::Element && first.name.endsWith(u"Pr"))
@@ -194,9 +192,7 @@ Node *SplitParagraph(Node *paragraph, Node *t, qsizetype offset, QList<Node *> *
     qsizetype index = t->indexInParent() + 1;
     if (offset < text.size()) {
         SetText(t, text.left(offset));
-        auto rest = std::make_unique<Node>();
-        rest->name = t->name;
-        rest->attributes = t->attributes;
+        auto rest = ShallowCopy(*t);
         SetText(rest.get(), text.mid(offset));
         changed->append(container->insert(index, std::move(rest)));
     }
@@ -345,8 +341,7 @@ std::unique_ptr<Node> GoodsTableNode(const GoodsTable &goods, int textWidth)
 {
     constexpr int Columns = 6;
     const int width = textWidth / Columns;
-    auto table = std::make_unique<Node>();
-    table->name = u"w:tbl"_s;
+    auto table = XmlTree::MakeNode(Node::Kind::Element, u"w:tbl"_s);
     Node *tblPr = Element(table.get(), u"w:tblPr"_s);
     Element(tblPr, u"w:tblW"_s, {{u"w:w"_s, u"0"_s}, {u"w:type"_s, u"auto"_s}});
     // The thin grid Word gives every new table.
@@ -427,7 +422,7 @@ QString MergePart(QByteArray *xml, const MergeData &data, bool mainText)
 QString Merge(const QString &templatePath, const QString &target, const MergeData &data)
 {
     QStringList names;
-    if (QString error = ZipPackage::ListEntries(templatePath, &names); !error.isEmpty())
+    if (QString error = DocxPackage::ListEntries(templatePath, &names); !error.isEmpty())
         return error;
     if (!names.contains(u"word/document.xml"_s))
         return u"文件不是有效的 WORD 文档(.docx)，或已损坏。"_s;
@@ -437,16 +432,16 @@ QString Merge(const QString &templatePath, const QString &target, const MergeDat
         if (!IsMergedPart(name, &mainText))
             continue;
         QByteArray xml;
-        if (QString error = ZipPackage::ReadEntry(templatePath, name, &xml); !error.isEmpty())
+        if (QString error = DocxPackage::ReadEntry(templatePath, name, &xml); !error.isEmpty())
             return error;
         if (QString error = MergePart(&xml, data, mainText); !error.isEmpty())
             return u"文档内容无法读取(%1)：%2"_s.arg(name, error);
         merged.insert(name, xml);
     }
-    return ZipPackage::CopyReplacing(templatePath, target, merged);
+    return DocxPackage::CopyReplacing(templatePath, target, merged);
 }
 
-bool IsZipPackage(const QString &path)
+bool IsDocxPackage(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) && file.read(4) == QByteArrayLiteral("PK\x03\x04");

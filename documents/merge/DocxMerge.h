@@ -48,6 +48,6 @@ QString MergePart(QByteArray *xml, const MergeData &data, bool mainText);
 QString Merge(const QString &templatePath, const QString &target, const MergeData &data);
 
 // Whether the file is a zip package (a .docx), by its first bytes.
-bool IsZipPackage(const QString &path);
+bool IsDocxPackage(const QString &path);
 
 } // namespace DocxMerge

@@ -36,19 +36,23 @@ Node *Node::child(QStringView qualifiedName) const
     return nullptr;
 }
 
-Node *Node::append(const QString &qualifiedName)
+std::unique_ptr<Node> MakeNode(Node::Kind kind, const QString &name, const QString &text)
 {
     auto node = std::make_unique<Node>();
-    node->name = qualifiedName;
-    return insert(qsizetype(children.size()), std::move(node));
+    node->kind = kind;
+    node->name = name;
+    node->text = text;
+    return node;
+}
+
+Node *Node::append(const QString &qualifiedName)
+{
+    return insert(qsizetype(children.size()), MakeNode(Kind::Element, qualifiedName));
 }
 
 Node *Node::appendText(const QString &value)
 {
-    auto node = std::make_unique<Node>();
-    node->kind = Kind::Text;
-    node->text = value;
-    return insert(qsizetype(children.size()), std::move(node));
+    return insert(qsizetype(children.size()), MakeNode(Kind::Text, {}, value));
 }
 
 Node *Node::insert(qsizetype index, std::unique_ptr<Node> node)
@@ -93,8 +97,7 @@ QString Parse(const QByteArray &bytes, Document *document)
         case QXmlStreamReader::DTD:
             return u"不支持带文档类型声明的 XML。"_s;
         case QXmlStreamReader::StartElement: {
-            auto node = std::make_unique<Node>();
-            node->name = xml.qualifiedName().toString();
+            auto node = MakeNode(Node::Kind::Element, xml.qualifiedName().toString());
             for (const QXmlStreamAttribute &a : xml.attributes())
                 node->attributes.append({a.qualifiedName().toString(), a.value().toString()});
             Node *raw = node.get();
@@ -119,27 +122,17 @@ QString Parse(const QByteArray &bytes, Document *document)
                 current->children.back()->text += xml.text();
                 break;
             }
-            auto node = std::make_unique<Node>();
-            node->kind = Node::Kind::Text;
-            node->text = xml.text().toString();
-            add(std::move(node));
+            add(MakeNode(Node::Kind::Text, {}, xml.text().toString()));
             break;
         }
-        case QXmlStreamReader::Comment: {
-            auto node = std::make_unique<Node>();
-            node->kind = Node::Kind::Comment;
-            node->text = xml.text().toString();
-            add(std::move(node));
+        case QXmlStreamReader::Comment:
+            add(MakeNode(Node::Kind::Comment, {}, xml.text().toString()));
             break;
-        }
-        case QXmlStreamReader::ProcessingInstruction: {
-            auto node = std::make_unique<Node>();
-            node->kind = Node::Kind::ProcessingInstruction;
-            node->name = xml.processingInstructionTarget().toString();
-            node->text = xml.processingInstructionData().toString();
-            add(std::move(node));
+        case QXmlStreamReader::ProcessingInstruction:
+            add(MakeNode(Node::Kind::ProcessingInstruction,
+                xml.processingInstructionTarget().toString(),
+                xml.processingInstructionData().toString()));
             break;
-        }
         default:
             break;
         }

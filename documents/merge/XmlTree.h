@@ -46,6 +46,10 @@ struct Node {
     qsizetype indexInParent() const;
 };
 
+// A new node without parent.
+std::unique_ptr<Node> MakeNode(
+    Node::Kind kind, const QString &name, const QString &text = QString());
+
 struct Document {
     QString version = QStringLiteral(u"1.0");
     bool standalone = false;

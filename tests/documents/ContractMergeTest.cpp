@@ -140,13 +140,19 @@ QString WriteTemplate(const QString &path)
     return path;
 }
 
-TEST(ContractMerge, EveryFailureIsToldToTheOperator)
-{
+// A workstation with the two contracts and a .docx template.
+class TemplateMerge : public ::testing::Test {
+protected:
+    TemplateMerge() { gSysTitle = QString::fromUtf16(Title); }
+
     Workstation ws;
-    gSysTitle = QString::fromUtf16(Title);
     const Contracts c = InsertContracts();
     QTemporaryDir dir;
     const QString docx = WriteTemplate(dir.filePath(u"模板.docx"_s));
+};
+
+TEST_F(TemplateMerge, EveryFailureIsToldToTheOperator)
+{
     const QString missing = dir.filePath(u"missing.docx"_s);
     const QString emptyPath = dir.filePath(u"bin"_s);
     QDir().mkpath(emptyPath);
@@ -301,17 +307,12 @@ QString PdfText(const QString &pdf)
 
 // With the converter installed as the set-up does: a Word 97 template is
 // converted, filled once per contract, turned into PDF and previewed.
-TEST(ContractMerge, WordTemplateIsFilledPerContractAndPreviewed)
+TEST_F(TemplateMerge, WordTemplateIsFilledPerContractAndPreviewed)
 {
-    Workstation ws;
-    gSysTitle = QString::fromUtf16(Title);
-    const Contracts c = InsertContracts();
-    QTemporaryDir dir;
-    const QString docx = WriteTemplate(dir.filePath(u"模板.docx"_s));
     const OfficeConverter::Result doc
         = OfficeConverter::Convert({docx}, u"doc:MS Word 97"_s, u"doc"_s, dir.path());
     ASSERT_TRUE(doc.ok()) << doc.message().toStdString();
-    ASSERT_FALSE(DocxMerge::IsZipPackage(doc.outputs[0]));
+    ASSERT_FALSE(DocxMerge::IsDocxPackage(doc.outputs[0]));
 
     ScriptedDesktopGuard desktop;
     QStringList texts;

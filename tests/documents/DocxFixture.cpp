@@ -3,9 +3,6 @@
 #include <QFile>
 #include <QXmlStreamReader>
 
-#include <minizip/unzip.h>
-#include <minizip/zip.h>
-
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -47,21 +44,10 @@ QString Paragraph(const QStringList &runs)
     return xml + u"</w:p>"_s;
 }
 
-void WriteZip(const QString &path, const QList<std::pair<QString, QByteArray>> &entries)
+void WriteZip(const QString &path, const ZipPackage::Entries &entries)
 {
     QFile::remove(path);
-    zipFile zip = zipOpen64(QFile::encodeName(path).constData(), APPEND_STATUS_CREATE);
-    ASSERT_NE(zip, nullptr);
-    for (const auto &[name, bytes] : entries) {
-        zip_fileinfo info {};
-        ASSERT_EQ(zipOpenNewFileInZip(zip, name.toUtf8().constData(), &info, nullptr, 0, nullptr, 0,
-                      nullptr, Z_DEFLATED, Z_DEFAULT_COMPRESSION),
-            ZIP_OK);
-        if (!bytes.isEmpty())
-            ASSERT_EQ(zipWriteInFileInZip(zip, bytes.constData(), unsigned(bytes.size())), ZIP_OK);
-        ASSERT_EQ(zipCloseFileInZip(zip), ZIP_OK);
-    }
-    ASSERT_EQ(zipClose(zip, nullptr), ZIP_OK);
+    ASSERT_TRUE(ZipPackage::Write(path, entries));
 }
 
 void Write(const QString &path, const Package &package)
@@ -81,22 +67,25 @@ void Write(const QString &path, const Package &package)
           u"<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
           u"<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles\" Target=\"styles.xml\"/>"_s;
     QString references;
-    QList<std::pair<QString, QByteArray>> parts;
-    if (!package.header.isEmpty()) {
-        types
-            += u"<Override PartName=\"/word/header1.xml\" ContentType=\"application/vnd.openxmlformats-officedocument.wordprocessingml.header+xml\"/>"_s;
+    ZipPackage::Entries parts;
+    const struct {
+        const QString &paragraphs;
+        const char16_t *part;
+        const char16_t *root;
+    } margins[] = {{package.header, u"header", u"hdr"}, {package.footer, u"footer", u"ftr"}};
+    for (const auto &[paragraphs, part, root] : margins) {
+        if (paragraphs.isEmpty())
+            continue;
+        const QString name = QString::fromUtf16(part);
+        const QString id = u"rId"_s + name;
+        const QString file = name + u"1.xml"_s;
+        types += u"<Override PartName=\"/word/%1\" ContentType=\"application/"
+                 u"vnd.openxmlformats-officedocument.wordprocessingml.%2+xml\"/>"_s.arg(file, name);
         relations
-            += u"<Relationship Id=\"rId2\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/header\" Target=\"header1.xml\"/>"_s;
-        references += u"<w:headerReference w:type=\"default\" r:id=\"rId2\"/>"_s;
-        parts.append({u"word/header1.xml"_s, Part(u"hdr"_s, package.header)});
-    }
-    if (!package.footer.isEmpty()) {
-        types
-            += u"<Override PartName=\"/word/footer1.xml\" ContentType=\"application/vnd.openxmlformats-officedocument.wordprocessingml.footer+xml\"/>"_s;
-        relations
-            += u"<Relationship Id=\"rId3\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/footer\" Target=\"footer1.xml\"/>"_s;
-        references += u"<w:footerReference w:type=\"default\" r:id=\"rId3\"/>"_s;
-        parts.append({u"word/footer1.xml"_s, Part(u"ftr"_s, package.footer)});
+            += u"<Relationship Id=\"%1\" Type=\"http://schemas.openxmlformats.org/"
+               u"officeDocument/2006/relationships/%2\" Target=\"%3\"/>"_s.arg(id, name, file);
+        references += u"<w:%1Reference w:type=\"default\" r:id=\"%2\"/>"_s.arg(name, id);
+        parts.append({u"word/"_s + file, Part(QString::fromUtf16(root), paragraphs)});
     }
     types += u"</Types>"_s;
     relations += u"</Relationships>"_s;
@@ -104,7 +93,7 @@ void Write(const QString &path, const Package &package)
         + u"<w:pgSz w:w=\"11906\" w:h=\"16838\"/>"
           u"<w:pgMar w:top=\"1440\" w:right=\"1800\" w:bottom=\"1440\" w:left=\"1800\" "
           u"w:header=\"851\" w:footer=\"992\" w:gutter=\"0\"/></w:sectPr>"_s;
-    QList<std::pair<QString, QByteArray>> entries {
+    ZipPackage::Entries entries {
         {u"[Content_Types].xml"_s, types.toUtf8()},
         {u"_rels/.rels"_s,
             "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>"
@@ -146,22 +135,7 @@ QStringList EntryNames(const QString &path)
 
 QByteArray Entry(const QString &path, const QString &name)
 {
-    QByteArray bytes;
-    unzFile zip = unzOpen64(QFile::encodeName(path).constData());
-    if (!zip)
-        return bytes;
-    if (unzLocateFile(zip, name.toUtf8().constData(), 1) == UNZ_OK
-        && unzOpenCurrentFile(zip) == UNZ_OK) {
-        char chunk[16384];
-        int n;
-        while ((n = unzReadCurrentFile(zip, chunk, sizeof chunk)) > 0)
-            bytes.append(chunk, n);
-        // A wrong checksum shows on close.
-        if (unzCloseCurrentFile(zip) != UNZ_OK || n < 0)
-            bytes = QByteArrayLiteral("<corrupt/>");
-    }
-    unzClose(zip);
-    return bytes;
+    return ZipPackage::Read(path, name);
 }
 
 QStringList ParagraphTexts(const QByteArray &xml)

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "tests/platform/ZipPackage.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QStringList>
-
-#include <utility>
 
 // Small Word packages written by the tests themselves with minizip.
 namespace DocxFixture {
@@ -24,7 +24,7 @@ struct Package {
 // (A4 with Word's default margins) and the header and footer it names.
 void Write(const QString &path, const Package &package);
 // Writes any entries as a zip package.
-void WriteZip(const QString &path, const QList<std::pair<QString, QByteArray>> &entries);
+void WriteZip(const QString &path, const ZipPackage::Entries &entries);
 
 QStringList EntryNames(const QString &path);
 QByteArray Entry(const QString &path, const QString &name);

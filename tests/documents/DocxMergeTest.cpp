@@ -252,8 +252,8 @@ TEST(DocxMerge, DamagedTemplatesAreReportedNotFilled)
     for (const QString &path :
         {notZip, noBody, brokenXml, withDtd, dir.filePath(u"missing.docx"_s)})
         EXPECT_FALSE(DocxMerge::Merge(path, target, Contract()).isEmpty()) << path.toStdString();
-    EXPECT_FALSE(DocxMerge::IsZipPackage(notZip));
-    EXPECT_TRUE(DocxMerge::IsZipPackage(noBody));
+    EXPECT_FALSE(DocxMerge::IsDocxPackage(notZip));
+    EXPECT_TRUE(DocxMerge::IsDocxPackage(noBody));
 }
 
 } // namespace

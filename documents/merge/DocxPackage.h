@@ -8,7 +8,7 @@
 // Reading and rewriting the zip package of a Word document with minizip.
 // Every function returns an empty text when it worked, else what went wrong
 // in words for the operator.
-namespace ZipPackage {
+namespace DocxPackage {
 
 // Largest uncompressed part that is read into memory.
 inline constexpr qint64 MaxPartBytes = 64LL * 1024 * 1024;
@@ -23,4 +23,4 @@ QString ReadEntry(const QString &path, const QString &name, QByteArray *bytes);
 QString CopyReplacing(
     const QString &source, const QString &target, const QHash<QString, QByteArray> &replaced);
 
-} // namespace ZipPackage
+} // namespace DocxPackage

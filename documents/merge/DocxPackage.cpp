@@ -1,4 +1,4 @@
-#include "documents/merge/ZipPackage.h"
+#include "documents/merge/DocxPackage.h"
 
 #include <QFile>
 
@@ -9,7 +9,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace ZipPackage {
+namespace DocxPackage {
 namespace {
 
 struct UnzCloser {
@@ -222,4 +222,4 @@ QString CopyReplacing(
     return Finish(std::move(out), target);
 }
 
-} // namespace ZipPackage
+} // namespace DocxPackage
