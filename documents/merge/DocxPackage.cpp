@@ -1,5 +1,7 @@
 #include "documents/merge/DocxPackage.h"
 
+#include "platform/office/ZipPart.h"
+
 #include <QFile>
 
 #include <minizip/unzip.h>
@@ -12,10 +14,7 @@ using namespace Qt::StringLiterals;
 namespace DocxPackage {
 namespace {
 
-struct UnzCloser {
-    void operator()(void *zip) const { unzClose(zip); }
-};
-using Unz = std::unique_ptr<void, UnzCloser>;
+using Unz = ZipPart::Package;
 
 struct ZipCloser {
     void operator()(void *zip) const { zipClose(zip, nullptr); }
@@ -30,11 +29,6 @@ constexpr uLong EncryptedFlag = 0x1;
 QString Unreadable()
 {
     return u"文件不是有效的 WORD 文档(.docx)，或已损坏。"_s;
-}
-
-Unz OpenForReading(const QString &path)
-{
-    return Unz(unzOpen64(QFile::encodeName(path).constData()));
 }
 
 struct EntryInfo {
@@ -63,31 +57,6 @@ QString EntryName(const EntryInfo &entry)
 {
     return (entry.info.flag & Utf8NameFlag) ? QString::fromUtf8(entry.name)
                                             : QString::fromLatin1(entry.name);
-}
-
-// Reads the current entry, uncompressed, up to the limit.
-QString ReadCurrent(const Unz &zip, QByteArray *bytes)
-{
-    if (unzOpenCurrentFile(zip.get()) != UNZ_OK)
-        return Unreadable();
-    bytes->clear();
-    char chunk[64 * 1024];
-    for (;;) {
-        const int n = unzReadCurrentFile(zip.get(), chunk, sizeof chunk);
-        if (n < 0) {
-            unzCloseCurrentFile(zip.get());
-            return Unreadable();
-        }
-        if (n == 0)
-            break;
-        if (bytes->size() + n > MaxPartBytes) {
-            unzCloseCurrentFile(zip.get());
-            return u"文档的内容太大，无法处理。"_s;
-        }
-        bytes->append(chunk, n);
-    }
-    // A wrong checksum shows only when the whole entry has been read.
-    return unzCloseCurrentFile(zip.get()) == UNZ_OK ? QString() : Unreadable();
 }
 
 zip_fileinfo FileInfoOf(const unz_file_info64 &info)
@@ -170,7 +139,7 @@ bool CopyRaw(const Unz &in, const Zip &out, const EntryInfo &entry)
 
 QString ListEntries(const QString &path, QStringList *names)
 {
-    const Unz zip = OpenForReading(path);
+    const Unz zip = ZipPart::Open(path);
     if (!zip)
         return Unreadable();
     names->clear();
@@ -186,18 +155,25 @@ QString ListEntries(const QString &path, QStringList *names)
 
 QString ReadEntry(const QString &path, const QString &name, QByteArray *bytes)
 {
-    const Unz zip = OpenForReading(path);
+    const Unz zip = ZipPart::Open(path);
     if (!zip)
         return Unreadable();
-    if (unzLocateFile(zip.get(), name.toUtf8().constData(), 1) != UNZ_OK)
-        return Unreadable();
-    return ReadCurrent(zip, bytes);
+    switch (ZipPart::ReadPart(zip, name, MaxPartBytes, bytes)) {
+    case ZipPart::Read::Ok:
+        return {};
+    case ZipPart::Read::TooLarge:
+        return u"文档的内容太大，无法处理。"_s;
+    case ZipPart::Read::Missing:
+    case ZipPart::Read::Damaged:
+        break;
+    }
+    return Unreadable();
 }
 
 QString CopyReplacing(
     const QString &source, const QString &target, const QHash<QString, QByteArray> &replaced)
 {
-    const Unz in = OpenForReading(source);
+    const Unz in = ZipPart::Open(source);
     if (!in)
         return Unreadable();
     QFile::remove(target);
