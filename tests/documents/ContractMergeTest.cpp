@@ -5,6 +5,7 @@
 #include "documents/merge/OfficeConverter.h"
 #include "documents/merge/PdfPages.h"
 #include "platform/db/Database.h"
+#include "platform/ui/StyledButton.h"
 #include "tests/documents/DocxFixture.h"
 #include "tests/support/ScriptedDesktop.h"
 #include "tests/support/Workstation.h"
@@ -12,6 +13,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLabel>
 #include <QPainter>
 #include <QPdfDocument>
 #include <QPdfWriter>
@@ -326,10 +328,18 @@ TEST_F(TemplateMerge, WordTemplateIsFilledPerContractAndPreviewed)
         preview->show();
         QTest::qWait(200);
         pageCount = preview->vp->pageCount();
-        if (const QByteArray shots = qgetenv("ZENTARO_SHOTS"); !shots.isEmpty()) {
-            QDir().mkpath(QFile::decodeName(shots));
-            preview->grab().save(QFile::decodeName(shots) + u"/merge-preview.png"_s);
+        const QString shots = QFile::decodeName(qgetenv("ZENTARO_SHOTS"));
+        if (!shots.isEmpty()) {
+            QDir().mkpath(shots);
+            preview->grab().save(shots + u"/merge-preview.png"_s);
         }
+        QTest::mouseClick(preview->cmdNext, Qt::LeftButton);
+        EXPECT_EQ(preview->vp->currentPage(), 2);
+        EXPECT_EQ(preview->lblPage->text(), u"第 2 页，共 2 页"_s);
+        if (!shots.isEmpty())
+            preview->grab().save(shots + u"/merge-preview-page2.png"_s);
+        QTest::mouseClick(preview->cmdClose, Qt::LeftButton);
+        EXPECT_FALSE(preview->isVisible());
         return int(QDialog::Accepted);
     };
     EXPECT_TRUE(PrintDoc(nullptr, doc.outputs[0], {c.full, c.bare}, MergeOutput::Preview));
