@@ -1,11 +1,11 @@
 #include "platform/office/XlsxReader.h"
 
+#include "platform/office/ZipPart.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QXmlStreamReader>
-
-#include <minizip/unzip.h>
 
 #include <memory>
 #include <vector>
@@ -32,44 +32,9 @@ QString TooLarge()
     return u"工作簿太大，无法读取。"_s;
 }
 
-struct ZipCloser {
-    void operator()(void *zip) const { unzClose(zip); }
-};
-using Zip = std::unique_ptr<void, ZipCloser>;
-
-enum class PartRead { Ok, Missing, TooLarge, Damaged };
-
-// Reads one part of the package, never more than the limit, however large
-// the entry claims or turns out to be.
-PartRead ReadPart(const Zip &zip, const QString &name, qint64 limit, QByteArray *bytes)
-{
-    if (name.isEmpty())
-        return PartRead::Missing;
-    // Entry names are compared without case, as the format's readers do.
-    const int found = unzLocateFile(zip.get(), name.toUtf8().constData(), 2);
-    if (found == UNZ_END_OF_LIST_OF_FILE)
-        return PartRead::Missing;
-    if (found != UNZ_OK || unzOpenCurrentFile(zip.get()) != UNZ_OK)
-        return PartRead::Damaged;
-    bytes->clear();
-    char chunk[64 * 1024];
-    for (;;) {
-        const int n = unzReadCurrentFile(zip.get(), chunk, sizeof chunk);
-        if (n < 0) {
-            unzCloseCurrentFile(zip.get());
-            return PartRead::Damaged;
-        }
-        if (n == 0)
-            break;
-        if (bytes->size() + n > limit) {
-            unzCloseCurrentFile(zip.get());
-            return PartRead::TooLarge;
-        }
-        bytes->append(chunk, n);
-    }
-    // A wrong checksum shows only when the whole entry has been read.
-    return unzCloseCurrentFile(zip.get()) == UNZ_OK ? PartRead::Ok : PartRead::Damaged;
-}
+using Zip = ZipPart::Package;
+using PartRead = ZipPart::Read;
+using ZipPart::ReadPart;
 
 QString ErrorOf(PartRead result)
 {
@@ -371,7 +336,7 @@ Sheet ReadFirstSheet(const QString &path, const Limits &limits)
         result.error = u"无法打开文件。"_s;
         return result;
     }
-    const Zip zip(unzOpen64(QFile::encodeName(path).constData()));
+    const Zip zip = ZipPart::Open(path);
     if (!zip) {
         result.error = NotAWorkbook();
         return result;
