@@ -1,6 +1,5 @@
 #include "admin/frmDataField.h"
 
-#include "admin/DialogPlacement.h"
 #include "core/CommandGuard.h"
 #include "core/Globals.h"
 #include "core/loaders/DictAndFieldSet.h"
@@ -41,15 +40,13 @@ std::optional<qint32> wholeNumber(const QString &text)
 } // namespace
 
 frmDataField::frmDataField(QWidget *parent)
-    : QDialog(parent)
+    : AdminDialog(parent)
     , VS2(new VSFlexGrid(this))
     , Command1(new QPushButton(u"确定(&O)"_s, this))
     , Command2(new QPushButton(u"取消(&C)"_s, this))
 {
     setObjectName(u"frmDataField"_s);
     setWindowTitle(u"表格设置"_s);
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
-        | Qt::WindowCloseButtonHint);
     NameControls({{VS2, u"VS2"}, {Command1, u"Command1"}, {Command2, u"Command2"}});
     setFixedSize(twipsToPixels(7740), twipsToPixels(5835));
     VS2->setGeometry(twipsRect(0, 0, 7725, 4935));
@@ -67,18 +64,10 @@ void frmDataField::Open(QWidget *parent, const QString &listTable)
 {
     frmDataField dialog(parent);
     dialog.TableName = listTable;
-    if (!RunCommand([&] {
-            Mod_DataManager::FillFieldSetGrid(
-                dialog.VS2, {u"field_gettable=? and field_edit=1"_s, {listTable}});
-        }))
-        return;
-    ShowModal(&dialog);
-}
-
-void frmDataField::showEvent(QShowEvent *event)
-{
-    QDialog::showEvent(event);
-    CentreOnScreen(this);
+    ShowLoaded(dialog, [&] {
+        Mod_DataManager::FillFieldSetGrid(
+            dialog.VS2, {u"field_gettable=? and field_edit=1"_s, {listTable}});
+    });
 }
 
 void frmDataField::Command1_Click()

@@ -1,13 +1,13 @@
 #pragma once
 
-#include <QDialog>
+#include "admin/AdminDialog.h"
 
 class QPushButton;
 class VSFlexGrid;
 
 // The column settings "表格设置" of one list: caption, width, visibility,
 // order and note of each user-defined column that is open to editing.
-class frmDataField : public QDialog {
+class frmDataField : public AdminDialog {
     Q_OBJECT
 
 public:
@@ -27,7 +27,4 @@ public:
 
     void Command1_Click();
     void Command2_Click();
-
-protected:
-    void showEvent(QShowEvent *event) override;
 };

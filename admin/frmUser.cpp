@@ -1,6 +1,5 @@
 #include "admin/frmUser.h"
 
-#include "admin/DialogPlacement.h"
 #include "admin/OperatorRules.h"
 #include "admin/PurviewTree.h"
 #include "categories/PickerTreeImages.h"
@@ -57,7 +56,7 @@ bool isDepartment(const QString &scope)
 } // namespace
 
 frmUser::frmUser(QWidget *parent)
-    : QDialog(parent)
+    : AdminDialog(parent)
     , Toolbar1(new ToolBar(this))
     , Frame1(new QGroupBox(u"操作员列表"_s))
     , TreeView1(new TreeView)
@@ -79,8 +78,6 @@ frmUser::frmUser(QWidget *parent)
 {
     setObjectName(u"frmUser"_s);
     setWindowTitle(u"用户权限"_s);
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
-        | Qt::WindowCloseButtonHint);
     const char16_t *options[] = {u"所有合同、客商和项目", u"只管理自己的合同、客商和项目",
         u"仅看指定部门的合同、客商和项目"};
     for (int i = 0; i < 3; ++i) {
@@ -183,15 +180,7 @@ frmUser::~frmUser() = default;
 void frmUser::Open(QWidget *parent)
 {
     frmUser window(parent);
-    if (!RunCommand([&] { window.Form_Load(); }))
-        return;
-    ShowModal(&window);
-}
-
-void frmUser::showEvent(QShowEvent *event)
-{
-    QDialog::showEvent(event);
-    CentreOnScreen(this);
+    ShowLoaded(window, [&] { window.Form_Load(); });
 }
 
 void frmUser::Form_Load()

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include "admin/AdminDialog.h"
 
 #include <array>
 
@@ -16,7 +16,7 @@ class TreeView;
 
 // The operators window "用户权限": the operators who may log in, with their
 // passwords, notes, frozen flags, data scopes and granted permission items.
-class frmUser : public QDialog {
+class frmUser : public AdminDialog {
     Q_OBJECT
 
 public:
@@ -61,7 +61,6 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
-    void showEvent(QShowEvent *event) override;
 
 private:
     void addUser();
