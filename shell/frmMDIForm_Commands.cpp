@@ -1,6 +1,7 @@
 // The commands of the main toolbar, the settings list and the menus.
 #include "shell/frmMDIForm.h"
 
+#include "admin/frmUser.h"
 #include "categories/frmCategoryEditor.h"
 #include "contracts/records/frmPactMdy.h"
 #include "core/AppFolder.h"
@@ -97,7 +98,9 @@ void frmMDIForm::ListView1_ItemClick(QTreeWidgetItem *item)
 {
     if (!item || !allowed(40))
         return;
-    if (const auto kind = CategoryKindForSettingsKey(ListView::keyOf(item)))
+    if (ListView::keyOf(item) == u"yhqx"_s)
+        frmUser::Open(this);
+    else if (const auto kind = CategoryKindForSettingsKey(ListView::keyOf(item)))
         frmCategoryEditor::Open(this, *kind);
 }
 

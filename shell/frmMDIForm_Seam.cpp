@@ -1,5 +1,6 @@
 #include "shell/frmMDIForm_Seam.h"
 
+#include "admin/frmDataField.h"
 #include "platform/ui/StatusBar.h"
 #include "platform/ui/TreeView.h"
 #include "shell/frmLogin.h"
@@ -72,7 +73,10 @@ void MainWindowSeam::newGoods() { }
 
 void MainWindowSeam::openDataInput(int) { }
 
-void MainWindowSeam::openColumnSettings(const QString &) { }
+void MainWindowSeam::openColumnSettings(const QString &listTable)
+{
+    frmDataField::Open(loadedMainWindow(), listTable);
+}
 
 void MainWindowSeam::showWorkWindow(QWidget *window)
 {

@@ -5,6 +5,7 @@
 #include "contracts/records/frmPactMdy.h"
 #include "core/CommandGuard.h"
 #include "core/Globals.h"
+#include "core/Seam.h"
 #include "core/common/Numbering.h"
 #include "core/common/Purview.h"
 #include "core/print/frmVSPrintReport.h"
@@ -315,8 +316,8 @@ void frmContractList::Toolbar1_ButtonClick(const QString &key)
         MsgBox(ArchiveReport(outcome),
             (outcome.notArchivable.isEmpty() ? 0 : vbExclamation) | vbOKOnly, gSysTitle);
     } else if (key == u"bg"_s) {
-        // The column-settings dialog is not part of this program yet.
-        granted(97);
+        if (granted(97))
+            Seam::current().openColumnSettings(u"Contract_list"_s);
     } else if (key == u"gb"_s) {
         // The window lives in the work area's tab; closing the tab unloads it.
         if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))

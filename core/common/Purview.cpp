@@ -8,6 +8,24 @@ using namespace Qt::StringLiterals;
 
 namespace Pub_Common {
 
+bool ListHolds(const QString &list, const QString &entry)
+{
+    return !entry.isEmpty() && list.contains(u',' + entry + u',');
+}
+
+bool ListGrants(const QString &list, qint32 purviewId)
+{
+    return ListHolds(list, QString::number(purviewId));
+}
+
+QString WriteList(const QStringList &entries)
+{
+    QString list;
+    for (const QString &entry : entries)
+        list += u',' + entry;
+    return list + u',';
+}
+
 bool HasPurview(const QString &account, qint32 purviewId)
 {
     if (gIsManager)
@@ -15,8 +33,7 @@ bool HasPurview(const QString &account, qint32 purviewId)
     QSqlQuery q = gConn.query(u"SELECT UserQX FROM T_User WHERE Zh=?"_s, {account});
     if (!q.next())
         EndProgram(0);
-    const QString granted = q.value(0).toString();
-    return granted.contains(u',' + QString::number(purviewId) + u',');
+    return ListGrants(q.value(0).toString(), purviewId);
 }
 
 bool CheckPurview(qint32 purviewId)

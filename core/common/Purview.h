@@ -3,8 +3,20 @@
 #include "platform/db/SqlFilter.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace Pub_Common {
+
+// The granted-permission list of an operator (T_User.UserQX): a comma, then
+// each granted item id in decimal, or "Root" for the root of the item tree,
+// each followed by a comma; "," when nothing is granted.
+//
+// Whether the list holds the entry: the entry enclosed in commas occurs in it,
+// compared exactly, so 3 never matches inside 13 and "Root" matches no id.
+bool ListHolds(const QString &list, const QString &entry);
+bool ListGrants(const QString &list, qint32 purviewId);
+// The list of the entries in the order given.
+QString WriteList(const QStringList &entries);
 
 // Whether the operator may run the command guarded by the permission item.
 // A manager always may. Anyone else's row is read afresh; when it is gone the
