@@ -1,0 +1,164 @@
+#include "reports/ReportFrame.h"
+
+#include "core/Globals.h"
+#include "core/common/TextRoutines.h"
+#include "core/loaders/CellText.h"
+#include "core/schema/Schema.h"
+#include "platform/db/Database.h"
+#include "platform/ui/VSFlexGrid.h"
+
+#include <QSet>
+#include <QSqlError>
+#include <QSqlQuery>
+
+using namespace Qt::StringLiterals;
+
+ReportFrame::ReportFrame(VSFlexGrid &grid, std::span<const ReportColumn> columns)
+    : m_grid(grid)
+    , m_guard(&grid)
+{
+    // Cleared before any statement runs, so that a failure leaves no old rows.
+    grid.setRows(1);
+    grid.setFixedRows(1);
+    grid.setCols(int(columns.size()));
+    grid.setRowHeight(0, RowHeight);
+    for (int c = 0; c < int(columns.size()); ++c) {
+        grid.setColHidden(c, false);
+        grid.setColDataType(c, GridDataType::Text);
+        grid.setColWidth(c, columns[size_t(c)].width);
+        grid.setTextMatrix(0, c, QString());
+    }
+    writeHeaders(columns);
+}
+
+void ReportFrame::writeHeaders(std::span<const ReportColumn> columns)
+{
+    for (int c = 0; c < int(columns.size()); ++c) {
+        const QString title = QString::fromUtf16(columns[size_t(c)].title);
+        const qsizetype dollar = title.indexOf(u'$');
+        if (dollar < 0) {
+            m_grid.setTextMatrix(0, c, title);
+            continue;
+        }
+        // The settings rows spell the code as the table does ("Bh"); the
+        // embedded engine compares it with its letter case.
+        const QString table = title.mid(dollar + 1);
+        QString code = title.left(dollar);
+        if (const Schema::Column *column = Schema::findColumn(table, code))
+            code = QString::fromLatin1(column->name);
+        m_grid.setTextMatrix(0, c, Pub_Common::GetFieldCaption(code + u'$' + table));
+    }
+}
+
+void ReportFrame::clearToHeader()
+{
+    if (!m_guard.superseded())
+        m_grid.setRows(1);
+}
+
+void ReportFrame::fill(const QString &sql, const QVariantList &binds, const RowCells &cells)
+{
+    try {
+        QSqlQuery q = gConn.query(sql, binds);
+        QStringList row;
+        row.reserve(m_grid.Cols());
+        while (q.next()) {
+            row.clear();
+            cells(q, row);
+            m_grid.AddItem(row);
+            if (!m_guard.turn())
+                return;
+        }
+        if (q.lastError().isValid())
+            throw DbError(q.lastError().text());
+    } catch (...) {
+        clearToHeader();
+        throw;
+    }
+}
+
+namespace ReportCells {
+
+namespace {
+
+bool missing(const QVariant &v)
+{
+    return !v.isValid() || v.isNull()
+        || (v.typeId() == QMetaType::QString && v.toString().isEmpty());
+}
+
+} // namespace
+
+Stored::Stored(const char16_t *table, const char16_t *column)
+    : m_column(Schema::findColumn(QStringView(table), QStringView(column)))
+{
+}
+
+QString Stored::operator()(const QVariant &value) const
+{
+    return CellText::value(value, m_column);
+}
+
+QString amount(const QVariant &value)
+{
+    return missing(value) ? QString() : CellText::amount(value);
+}
+
+QString receivePay(const QVariant &sflx)
+{
+    return !missing(sflx) && sflx.toLongLong() == 10 ? u"收款"_s : u"付款"_s;
+}
+
+QString month(const QVariant &date)
+{
+    if (missing(date))
+        return {};
+    // The embedded engine keeps "yyyy-MM-dd HH:mm:ss"; read it without a time zone.
+    if (date.typeId() == QMetaType::QString) {
+        const QString s = date.toString();
+        if (s.size() >= 10 && s.at(4) == u'-' && s.at(7) == u'-')
+            return s.left(4) + s.mid(5, 2);
+    }
+    const QDateTime dt = Database::toDateTime(date);
+    return dt.isValid() ? dt.toString(u"yyyyMM"_s) : QString();
+}
+
+QString plainCents(qint64 cents)
+{
+    return CellText::plainNumber(double(cents) / 100.0);
+}
+
+} // namespace ReportCells
+
+TreePaths::TreePaths(const QString &table)
+{
+    // The table name is one of the program's own tree tables.
+    QSqlQuery q = gConn.query(u"SELECT ID, UpID, MC FROM "_s + table);
+    while (q.next())
+        m_rows.insert(q.value(0).toInt(), {q.value(1).toInt(), q.value(2).toString()});
+}
+
+QString TreePaths::path(const QVariant &id)
+{
+    if (!id.isValid() || id.isNull() || id.toString().isEmpty())
+        return {};
+    const qint32 start = id.toInt();
+    if (const auto known = m_paths.constFind(start); known != m_paths.cend())
+        return *known;
+    QStringList names;
+    QSet<qint32> seen;
+    // A cycle in the parent links ends the walk at the first id seen twice.
+    for (qint32 current = start; !seen.contains(current);) {
+        seen.insert(current);
+        const auto row = m_rows.constFind(current);
+        if (row == m_rows.cend())
+            break;
+        names.prepend(row->second);
+        current = row->first;
+    }
+    QString text;
+    for (const QString &name : std::as_const(names))
+        text += u"\\\\"_s + name;
+    m_paths.insert(start, text);
+    return text;
+}
