@@ -187,11 +187,16 @@ QString bareSql(const QString &kind)
             u"Contract_Addtime, Contract_Exec, Contract_Fzr, Contract_AddRen, "
             "T_ContractExec.AddTime, Contract_Memo"_s);
     if (kind == u"bgqk"_s)
-        return sub(u"T_ContractBG"_s, u"BgfiledName, bgq, bgh, addren, T_ContractBG.AddTime"_s);
+        return sub(u"T_ContractBG"_s,
+            u"T_ContractBG.BgfiledName, T_ContractBG.bgq, T_ContractBG.bgh, T_ContractBG.addren, "
+            "T_ContractBG.AddTime"_s);
     if (kind == u"fhjlmx"_s || kind == u"dsfhjl"_s)
-        return sub(u"T_ContractFHXX"_s, u"Fhr, FHSJ, SHSJ, Shr, Shdz, Shrzj, Shrsj, BZ"_s);
+        return sub(u"T_ContractFHXX"_s,
+            u"T_ContractFHXX.Fhr, T_ContractFHXX.FHSJ, T_ContractFHXX.SHSJ, T_ContractFHXX.Shr, "
+            "T_ContractFHXX.Shdz, T_ContractFHXX.Shrzj, T_ContractFHXX.Shrsj, T_ContractFHXX.BZ"_s);
     if (kind == u"httx"_s)
-        return sub(u"T_ContractTx"_s, u"T_ContractTx.Txrq, Swzt, Xxms, T_ContractTx.AddRen"_s);
+        return sub(u"T_ContractTx"_s,
+            u"T_ContractTx.Txrq, T_ContractTx.Swzt, T_ContractTx.Xxms, T_ContractTx.AddRen"_s);
     if (kind == u"hpmx"_s)
         return u"SELECT l.ID, T_Contract.Bh, T_Contract.MC, g.Bh, g.MC, g.Gg, g.Dw, l.SL, l.DJ, "
                "l.BZ FROM T_Contract JOIN T_ContractShop l ON l.Contract_ID=T_Contract.ID LEFT "
@@ -204,13 +209,16 @@ QString bareSql(const QString &kind)
             + u" s "_s + sz
             + u"%1 GROUP BY T_Contract.ID) x LEFT JOIN T_DataDictionary y ON y.ID=x.YWY GROUP BY "
               "x.YWY, x.SFLX"_s;
-    if (kind == u"xmsfktj"_s)
-        return u"SELECT T_Project.ID, T_Project.Bh, T_Project.XMMC, T_Project.GCTZ, "
-               "COALESCE(t.r,0), COALESCE(t.p,0) FROM T_Project LEFT JOIN (SELECT XmID, "_s
-            + cents.arg(u"CASE WHEN SFLX=10 THEN ZJE END"_s) + u" r, "_s
-            + cents.arg(u"CASE WHEN SFLX=10 THEN NULL ELSE ZJE END"_s)
-            + u" p FROM T_Contract WHERE ISSP=1 GROUP BY XmID) t ON t.XmID=T_Project.ID%1 ORDER "
-              "BY T_Project.ID DESC"_s;
+    if (kind == u"xmsfktj"_s) {
+        auto total = [&](const QString &amount) -> QString {
+            return u"(SELECT "_s + cents.arg(amount)
+                + u" FROM T_Contract k WHERE k.XmID=T_Project.ID AND k.ISSP=1)"_s;
+        };
+        return u"SELECT T_Project.ID, T_Project.Bh, T_Project.XMMC, T_Project.GCTZ, "_s
+            + total(u"CASE WHEN k.SFLX=10 THEN k.ZJE END"_s) + u", "_s
+            + total(u"CASE WHEN k.SFLX=10 THEN NULL ELSE k.ZJE END"_s)
+            + u" FROM T_Project%1 ORDER BY T_Project.ID DESC"_s;
+    }
     if (kind == u"xmhtmx"_s)
         return u"SELECT T_Project.ID, T_Project.Bh, T_Project.XMMC, "_s + path3(u"k"_s) + u", "_s
             + path3(u"d"_s)

@@ -6,6 +6,7 @@
 #include "reports/ReportKinds.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QSqlQuery>
 
 #include <vector>
@@ -380,82 +381,95 @@ private:
     QVariantList m_binds;
 };
 
-// Amounts compared to the cent, never as doubles.
-const QString SettledIsNotZero = u"ROUND(T_ContractSZ.Sssfje,2)<>0"_s;
-const QString Approved = u"T_Contract.ISSP=1"_s;
+// One term of a kind's condition, in the order the kind lists them.
+struct Term {
+    enum Kind { Text, ContractScope, ProjectScope, CustomerScope, Period, EitherPeriod, Projects };
+    Kind kind;
+    const char16_t *column = nullptr; // the text, or the period's column
+    const char16_t *other = nullptr; // the second column of EitherPeriod
+};
 
-// The kind's own terms; false for a key that names no kind.
-bool kindTerms(const QString &kind, Terms &t)
+Term text(const char16_t *term)
 {
-    if (kind == u"sfkjsbb"_s) {
-        t.add(u"T_ContractSZ.ISSP=1"_s);
-        t.add(SettledIsNotZero);
-        t.add(gContractScope);
-        t.add(Approved);
-        t.period(u"T_ContractSZ.Sssfrq"_s);
-    } else if (kind == u"sfkhz"_s) {
+    return {Term::Text, term};
+}
+Term period(const char16_t *column)
+{
+    return {Term::Period, column};
+}
+
+// The kinds' own terms. Every contract kind requires the contract to be
+// approved, as the openers do, so that a re-query with the same dates shows
+// what the window opened with; amounts are compared to the cent, never as
+// doubles.
+const QHash<QString, std::vector<Term>> &kindTerms()
+{
+    const Term contracts {Term::ContractScope};
+    const Term approved = text(u"T_Contract.ISSP=1");
+    const Term settled = text(u"ROUND(T_ContractSZ.Sssfje,2)<>0");
+    static const QHash<QString, std::vector<Term>> table {
+        {u"sfkjsbb"_s,
+            {text(u"T_ContractSZ.ISSP=1"), settled, contracts, approved,
+                period(u"T_ContractSZ.Sssfrq")}},
         // The balance report applies the row visibility itself.
-        t.add(u"T_ContractSZ.ISSP=1"_s);
-        t.eitherPeriod(u"T_ContractSZ.Sssfrq"_s, u"T_ContractSZ.Ysyfrq"_s);
-    } else if (kind == u"zxqkmx"_s) {
+        {u"sfkhz"_s,
+            {text(u"T_ContractSZ.ISSP=1"),
+                {Term::EitherPeriod, u"T_ContractSZ.Sssfrq", u"T_ContractSZ.Ysyfrq"}}},
+        {u"zxqkmx"_s, {contracts, approved, period(u"T_ContractExec.AddTime")}},
+        {u"bgqk"_s, {contracts, approved, period(u"T_ContractBG.AddTime")}},
+        {u"fhjlmx"_s,
+            {contracts, approved, text(u"T_ContractFHXX.ISSP=1"),
+                period(u"T_ContractFHXX.Addtime")}},
+        {u"hpmx"_s, {contracts, approved, period(u"T_Contract.ADDTIME")}},
+        {u"ywyhtsfktj"_s,
+            {contracts, text(u"T_ContractSZ.ISSP=1"), period(u"T_ContractSZ.AddTime"), approved}},
+        {u"httx"_s, {contracts, approved, period(u"T_ContractTx.Txrq")}},
+        {u"xmsfktj"_s, {{Term::ProjectScope}, {Term::Projects}}},
+        {u"xmhtmx"_s, {{Term::ProjectScope}, approved, {Term::Projects}}},
+        // A reminder report: the records whose reminder date falls in the period.
+        {u"kstx"_s,
+            {{Term::CustomerScope}, text(u"T_CustomerJL.IsTX=1"), period(u"T_CustomerJL.DayTx")}},
+        {u"ysyf"_s,
+            {contracts, approved, text(u"T_ContractSZ.ISSP=0"),
+                text(u"ROUND(T_ContractSZ.Sssfje,2)<>ROUND(T_ContractSZ.Ysyfje,2)"),
+                period(u"T_ContractSZ.Ysyfrq")}},
+        {u"dsjejs"_s,
+            {settled, contracts, approved, text(u"T_ContractSZ.ISSP=0"),
+                text(u"ROUND(T_ContractSZ.Sssfje,2)=ROUND(T_ContractSZ.Ysyfje,2)"),
+                period(u"T_ContractSZ.Sssfrq")}},
+        {u"dsfhjl"_s,
+            {contracts, approved, text(u"T_ContractFHXX.ISSP=0"),
+                period(u"T_ContractFHXX.Addtime")}},
+    };
+    return table;
+}
+
+void addTerm(Terms &t, const Term &term)
+{
+    const QString column = QString::fromUtf16(term.column);
+    switch (term.kind) {
+    case Term::Text:
+        t.add(column);
+        break;
+    case Term::ContractScope:
         t.add(gContractScope);
-        t.add(Approved);
-        t.period(u"T_ContractExec.AddTime"_s);
-    } else if (kind == u"bgqk"_s) {
-        t.add(gContractScope);
-        t.add(Approved);
-        t.period(u"T_ContractBG.AddTime"_s);
-    } else if (kind == u"fhjlmx"_s) {
-        t.add(gContractScope);
-        t.add(Approved);
-        t.add(u"T_ContractFHXX.ISSP=1"_s);
-        t.period(u"T_ContractFHXX.Addtime"_s);
-    } else if (kind == u"hpmx"_s) {
-        t.add(gContractScope);
-        t.add(Approved);
-        t.period(u"T_Contract.ADDTIME"_s);
-    } else if (kind == u"ywyhtsfktj"_s) {
-        t.add(gContractScope);
-        t.add(u"T_ContractSZ.ISSP=1"_s);
-        t.period(u"T_ContractSZ.AddTime"_s);
-        t.add(Approved);
-    } else if (kind == u"httx"_s) {
-        t.add(gContractScope);
-        t.add(Approved);
-        t.period(u"T_ContractTx.Txrq"_s);
-    } else if (kind == u"xmsfktj"_s) {
+        break;
+    case Term::ProjectScope:
         t.add(gProjectScope);
-        t.projectPeriod();
-    } else if (kind == u"xmhtmx"_s) {
-        t.add(gProjectScope);
-        t.add(Approved);
-        t.projectPeriod();
-    } else if (kind == u"kstx"_s) {
+        break;
+    case Term::CustomerScope:
         t.add(gCustomerScope);
-        t.add(u"T_CustomerJL.IsTX=1"_s);
-        t.period(u"T_CustomerJL.DayTx"_s);
-    } else if (kind == u"ysyf"_s) {
-        t.add(gContractScope);
-        t.add(Approved);
-        t.add(u"T_ContractSZ.ISSP=0"_s);
-        t.add(u"ROUND(T_ContractSZ.Sssfje,2)<>ROUND(T_ContractSZ.Ysyfje,2)"_s);
-        t.period(u"T_ContractSZ.Ysyfrq"_s);
-    } else if (kind == u"dsjejs"_s) {
-        t.add(SettledIsNotZero);
-        t.add(gContractScope);
-        t.add(Approved);
-        t.add(u"T_ContractSZ.ISSP=0"_s);
-        t.add(u"ROUND(T_ContractSZ.Sssfje,2)=ROUND(T_ContractSZ.Ysyfje,2)"_s);
-        t.period(u"T_ContractSZ.Sssfrq"_s);
-    } else if (kind == u"dsfhjl"_s) {
-        t.add(gContractScope);
-        t.add(Approved);
-        t.add(u"T_ContractFHXX.ISSP=0"_s);
-        t.period(u"T_ContractFHXX.Addtime"_s);
-    } else {
-        return false;
+        break;
+    case Term::Period:
+        t.period(column);
+        break;
+    case Term::EitherPeriod:
+        t.eitherPeriod(column, QString::fromUtf16(term.other));
+        break;
+    case Term::Projects:
+        t.projectPeriod();
+        break;
     }
-    return true;
 }
 
 using Builder = void (*)(VSFlexGrid &, const SqlFilter &);
@@ -492,9 +506,12 @@ Builder builderOf(const QString &kind)
 
 SqlFilter ReportCondition(const ReportRequest &request)
 {
-    Terms terms(request);
-    if (!kindTerms(request.kind, terms))
+    const auto kind = kindTerms().constFind(request.kind);
+    if (kind == kindTerms().cend())
         return {};
+    Terms terms(request);
+    for (const Term &term : *kind)
+        addTerm(terms, term);
     terms.add(request.openerTerms);
     return terms.filter();
 }

@@ -1,15 +1,23 @@
 #include "reports/ReportFrame.h"
 
 #include "core/Globals.h"
+#include "core/Mod_Main.h"
 #include "core/common/TextRoutines.h"
 #include "core/loaders/CellText.h"
 #include "core/schema/Schema.h"
 #include "platform/db/Database.h"
 #include "platform/ui/VSFlexGrid.h"
 
-#include <QSet>
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QPointer>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QThreadPool>
+
+#include <memory>
+#include <optional>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -56,21 +64,85 @@ void ReportFrame::clearToHeader()
         m_grid.setRows(1);
 }
 
+namespace {
+
+QThreadPool &statementPool()
+{
+    // A statement still running when the program ends is waited for, so that
+    // its connection is closed before the database drivers go.
+    static QThreadPool pool;
+    static const bool sized = [] {
+        pool.setMaxThreadCount(2);
+        qAddPostRoutine([] { statementPool().waitForDone(); });
+        return true;
+    }();
+    Q_UNUSED(sized);
+    return pool;
+}
+
+struct Fetched {
+    std::vector<QStringList> rows;
+    std::optional<QString> error;
+};
+
+} // namespace
+
+std::vector<QStringList> ReportFrame::fetch(
+    const QString &sql, const QVariantList &binds, const RowCells &cells)
+{
+    // The statement and the making of the cells run on a connection of their
+    // own beside the window, which keeps its turns meanwhile; the row
+    // function reads only the record and what its builder made beforehand.
+    auto fetched = std::make_shared<Fetched>();
+    const Database::CopySettings connection = gConn.copySettings();
+    QEventLoop wait;
+    QPointer<QEventLoop> waiting(&wait);
+    statementPool().start([=, &cells] {
+        try {
+            Database db;
+            if (!db.openCopy(connection))
+                throw DbError(QString::fromUtf16(Mod_Main::OpenFailedText));
+            QSqlQuery q = db.query(sql, binds);
+            QStringList row;
+            while (q.next()) {
+                row.clear();
+                cells(q, row);
+                fetched->rows.push_back(row);
+            }
+            if (q.lastError().isValid())
+                throw DbError(q.lastError().text());
+        } catch (const DbError &e) {
+            fetched->error = e.message();
+        } catch (const std::exception &e) {
+            fetched->error = QString::fromUtf8(e.what());
+        }
+        if (QCoreApplication *app = QCoreApplication::instance())
+            QMetaObject::invokeMethod(
+                app,
+                [waiting] {
+                    if (waiting)
+                        waiting->quit();
+                },
+                Qt::QueuedConnection);
+    });
+    wait.exec();
+    if (fetched->error)
+        throw DbError(*fetched->error);
+    return std::move(fetched->rows);
+}
+
 void ReportFrame::fill(const QString &sql, const QVariantList &binds, const RowCells &cells)
 {
     try {
-        QSqlQuery q = gConn.query(sql, binds);
-        QStringList row;
-        row.reserve(m_grid.Cols());
-        while (q.next()) {
-            row.clear();
-            cells(q, row);
+        const std::vector<QStringList> rows = fetch(sql, binds, cells);
+        // A newer build of the grid, or the grid's end, while the statement ran.
+        if (m_guard.superseded())
+            return;
+        for (const QStringList &row : rows) {
             m_grid.AddItem(row);
             if (!m_guard.turn())
                 return;
         }
-        if (q.lastError().isValid())
-            throw DbError(q.lastError().text());
     } catch (...) {
         clearToHeader();
         throw;
@@ -142,23 +214,20 @@ QString TreePaths::path(const QVariant &id)
 {
     if (!id.isValid() || id.isNull() || id.toString().isEmpty())
         return {};
-    const qint32 start = id.toInt();
-    if (const auto known = m_paths.constFind(start); known != m_paths.cend())
+    return pathOf(id.toInt());
+}
+
+QString TreePaths::pathOf(qint32 id)
+{
+    if (const auto known = m_paths.constFind(id); known != m_paths.cend())
         return *known;
-    QStringList names;
-    QSet<qint32> seen;
-    // A cycle in the parent links ends the walk at the first id seen twice.
-    for (qint32 current = start; !seen.contains(current);) {
-        seen.insert(current);
-        const auto row = m_rows.constFind(current);
-        if (row == m_rows.cend())
-            break;
-        names.prepend(row->second);
-        current = row->first;
-    }
-    QString text;
-    for (const QString &name : std::as_const(names))
-        text += u"\\\\"_s + name;
-    m_paths.insert(start, text);
+    const auto row = m_rows.constFind(id);
+    if (row == m_rows.cend())
+        return {};
+    // Noted before the parent is asked, so that a cycle in the parent links
+    // ends at the first row seen twice.
+    m_paths.insert(id, QString());
+    const QString text = pathOf(row->first) + u"\\\\"_s + row->second;
+    m_paths.insert(id, text);
     return text;
 }

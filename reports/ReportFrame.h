@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <span>
+#include <vector>
 
 class QSqlQuery;
 class VSFlexGrid;
@@ -25,10 +26,11 @@ struct ReportColumn {
 
 // One build of a report grid. Making it resets the grid to its header row
 // with the report's titles and widths; fill() then runs the report's one
-// statement and appends a row per record.
+// statement beside the window and appends a row per record.
 //
-// The rows reach the shown grid in batches while the event loop gets its
-// turns; a newer build of the same grid, or the grid's end, stops this one.
+// The event loop keeps its turns while the statement runs and the rows reach
+// the shown grid in batches; a newer build of the same grid, or the grid's
+// end, stops this one.
 // When a statement fails the grid is left with its header row alone, so that
 // a partial report never passes for a complete one, and the error goes on.
 class ReportFrame {
@@ -43,6 +45,8 @@ public:
     void fill(const QString &sql, const QVariantList &binds, const RowCells &cells);
 
 private:
+    std::vector<QStringList> fetch(
+        const QString &sql, const QVariantList &binds, const RowCells &cells);
     void writeHeaders(std::span<const ReportColumn> columns);
     void clearToHeader();
 
@@ -83,6 +87,8 @@ public:
     QString path(const QVariant &id);
 
 private:
+    QString pathOf(qint32 id);
+
     QHash<qint32, std::pair<qint32, QString>> m_rows; // id -> (parent, name)
     QHash<qint32, QString> m_paths;
 };

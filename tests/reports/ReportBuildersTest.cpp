@@ -2,10 +2,12 @@
 #include "core/common/Purview.h"
 #include "platform/ui/VSFlexGrid.h"
 #include "reports/ReportKinds.h"
+#include "tests/support/GridTexts.h"
 #include "tests/support/Workstation.h"
 
 #include <QDateTime>
 #include <QSqlDriver>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -20,22 +22,6 @@ const QDate March31(2024, 3, 31);
 QVariant at(int y, int m, int d, int h = 0, int mi = 0, int s = 0)
 {
     return QDateTime(QDate(y, m, d), QTime(h, mi, s));
-}
-
-QStringList rowTexts(const VSFlexGrid &grid, int row)
-{
-    QStringList cells;
-    for (int c = 0; c < grid.Cols(); ++c)
-        cells << grid.TextMatrix(row, c);
-    return cells;
-}
-
-QList<QStringList> dataRows(const VSFlexGrid &grid)
-{
-    QList<QStringList> rows;
-    for (int r = 1; r < grid.Rows(); ++r)
-        rows << rowTexts(grid, r);
-    return rows;
 }
 
 QStringList column0(const VSFlexGrid &grid)
@@ -310,8 +296,8 @@ TEST_F(ReportBuildersTest, EveryKindForMarch)
         SCOPED_TRACE(c.kind);
         // Each build replaces whatever the one before left, wider or narrower.
         BuildReport(grid, march(QString::fromLatin1(c.kind)));
-        EXPECT_EQ(rowTexts(grid, 0), c.headers);
-        EXPECT_EQ(dataRows(grid), c.rows);
+        EXPECT_EQ(GridRowTexts(grid, 0), c.headers);
+        EXPECT_EQ(GridDataRows(grid), c.rows);
         EXPECT_EQ(grid.FixedRows(), 1);
         EXPECT_EQ(grid.RowHeight(0), 280);
     }
@@ -405,13 +391,25 @@ TEST(ReportBuildersFailureTest, AFailingStatementThrowsAndLeavesTheHeaderRow)
         VSFlexGrid grid;
         const QString kind = QString::fromLatin1(c.kind);
         BuildReport(grid, march(kind));
-        const QStringList headers = rowTexts(grid, 0);
+        const QStringList headers = GridRowTexts(grid, 0);
         ASSERT_GT(grid.Rows(), 1);
         gConn.execute(u"DROP TABLE "_s + QString::fromUtf16(c.dropped));
         EXPECT_THROW(BuildReport(grid, march(kind)), DbError);
         EXPECT_EQ(grid.Rows(), 1);
-        EXPECT_EQ(rowTexts(grid, 0), headers);
+        EXPECT_EQ(GridRowTexts(grid, 0), headers);
     }
+}
+
+TEST_F(ReportBuildersTest, ABuildStartedWhileAnotherRunsWins)
+{
+    VSFlexGrid grid;
+    // Runs in the first turn of the event loop the running build gives.
+    QTimer::singleShot(0, &grid, [&] { BuildReport(grid, march(u"httx"_s)); });
+    BuildReport(grid, march(u"kstx"_s));
+    EXPECT_EQ(grid.Cols(), 7);
+    EXPECT_EQ(GridDataRows(grid),
+        (QList<QStringList> {
+            {u"1"_s, u"HT001"_s, u"合同一"_s, u"2024-3-31"_s, u"付款提醒"_s, {}, u"王五"_s}}));
 }
 
 TEST_F(ReportBuildersTest, MoreRowsThanASixteenBitCounter)
