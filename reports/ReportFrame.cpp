@@ -9,6 +9,7 @@
 #include "platform/ui/VSFlexGrid.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QPointer>
 #include <QSqlError>
@@ -138,10 +139,17 @@ void ReportFrame::fill(const QString &sql, const QVariantList &binds, const RowC
         // A newer build of the grid, or the grid's end, while the statement ran.
         if (m_guard.superseded())
             return;
+        // The rows are at hand: a small report goes in without a turn (and
+        // a repaint) of its own, a large one gives the event loop its turns.
+        QElapsedTimer sinceTurn;
+        sinceTurn.start();
         for (const QStringList &row : rows) {
             m_grid.AddItem(row);
+            if (sinceTurn.elapsed() < Mod_DataManager::FillGuard::TurnInterval)
+                continue;
             if (!m_guard.turn())
                 return;
+            sinceTurn.start();
         }
     } catch (...) {
         clearToHeader();
