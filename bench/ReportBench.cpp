@@ -160,6 +160,13 @@ QString treeJoins(const QString &alias, const QString &table, const QString &idC
         + u"2.UpID"_s;
 }
 
+// The joins for the category paths (k) and the department paths (d) of a table's rows.
+QString pathJoins(const QString &categories, const QString &table)
+{
+    return treeJoins(u"k"_s, categories, table + u".ClassID"_s)
+        + treeJoins(u"d"_s, u"T_PactDeptKind"_s, table + u".SSBM"_s);
+}
+
 QString bareSql(const QString &kind)
 {
     const QString sz
@@ -226,8 +233,7 @@ QString bareSql(const QString &kind)
               "T_Project.GCTZ, T_Project.HTQSRQ, T_Project.HTJZRQ, T_Contract.Bh, T_Contract.MC, "
               "T_Contract.ZJE FROM T_Project JOIN T_Contract ON T_Contract.XmID=T_Project.ID LEFT "
               "JOIN T_DataDictionary n ON n.ID=T_Project.GCXZ"_s
-            + treeJoins(u"k"_s, u"T_ProjectKind"_s, u"T_Project.ClassID"_s)
-            + treeJoins(u"d"_s, u"T_PactDeptKind"_s, u"T_Project.SSBM"_s)
+            + pathJoins(u"T_ProjectKind"_s, u"T_Project"_s)
             + u"%1 ORDER BY T_Project.ID DESC, T_Contract.ID DESC"_s;
     if (kind == u"kstx"_s)
         return u"SELECT T_Customer.ID, "_s + path3(u"k"_s) + u", T_Customer.Customer_Name, "_s
@@ -236,8 +242,7 @@ QString bareSql(const QString &kind)
               "T_CustomerJL.JLContent, T_CustomerJL.addren FROM T_Customer JOIN T_CustomerJL ON "
               "T_CustomerJL.Customer_ID=T_Customer.ID LEFT JOIN T_DataDictionary i ON "
               "i.ID=T_CustomerJL.JLZYD"_s
-            + treeJoins(u"k"_s, u"T_CustomerKind"_s, u"T_Customer.ClassID"_s)
-            + treeJoins(u"d"_s, u"T_PactDeptKind"_s, u"T_Customer.SSBM"_s)
+            + pathJoins(u"T_CustomerKind"_s, u"T_Customer"_s)
             + u"%1 ORDER BY T_CustomerJL.ID DESC"_s;
     // ysyf, dsjejs
     return u"SELECT T_ContractSZ.ID, T_Contract.Bh, T_Contract.MC, T_Contract.SFLX, "
