@@ -338,6 +338,23 @@ GeneratedCounts GenerateData(Database &db, const GeneratorOptions &options)
         }
     }
     counts.contracts = options.contracts;
+
+    // The customers' contact logs, made after everything else and from a
+    // generator of their own, so that the rows above stay as they were.
+    Rng contactRng(options.seed + 1);
+    Inserter contacts(db, u"T_CustomerJL"_s,
+        {u"Customer_ID"_s, u"JLStyle"_s, u"JLContent"_s, u"JLZYD"_s, u"IsTX"_s, u"DayTx"_s,
+            u"addren"_s, u"addtime"_s});
+    for (qint64 c = 1; c <= customerCount; ++c) {
+        for (int j = 0, n = contactRng.between(5, 25); j < n; ++j, ++counts.otherRows) {
+            const QDate on = contactRng.day(2019, 2026);
+            contacts.add({c, contactRng.pick(contactWays),
+                QString(u"第%1次联系，沟通合同进展。"_s.arg(j + 1)),
+                contactRng.chance(0.2) ? 0 : contactRng.pick(importance),
+                contactRng.chance(0.8) ? 1 : 0, on.addDays(contactRng.between(1, 30)),
+                person(contactRng), QDateTime(on, QTime(16, 0))});
+        }
+    }
     tx.commit();
     return counts;
 }

@@ -1,0 +1,241 @@
+#include "reports/ReportFrame.h"
+
+#include "core/Globals.h"
+#include "core/Mod_Main.h"
+#include "core/common/TextRoutines.h"
+#include "core/loaders/CellText.h"
+#include "core/schema/Schema.h"
+#include "platform/db/Database.h"
+#include "platform/ui/VSFlexGrid.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QPointer>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QThreadPool>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+using namespace Qt::StringLiterals;
+
+ReportFrame::ReportFrame(VSFlexGrid &grid, std::span<const ReportColumn> columns)
+    : m_grid(grid)
+    , m_guard(&grid)
+{
+    // Cleared before any statement runs, so that a failure leaves no old rows.
+    grid.setRows(1);
+    grid.setFixedRows(1);
+    grid.setCols(int(columns.size()));
+    grid.setRowHeight(0, RowHeight);
+    for (int c = 0; c < int(columns.size()); ++c) {
+        grid.setColHidden(c, false);
+        grid.setColDataType(c, GridDataType::Text);
+        grid.setColWidth(c, columns[size_t(c)].width);
+        grid.setTextMatrix(0, c, QString());
+    }
+    writeHeaders(columns);
+}
+
+void ReportFrame::writeHeaders(std::span<const ReportColumn> columns)
+{
+    for (int c = 0; c < int(columns.size()); ++c) {
+        const QString title = QString::fromUtf16(columns[size_t(c)].title);
+        const qsizetype dollar = title.indexOf(u'$');
+        if (dollar < 0) {
+            m_grid.setTextMatrix(0, c, title);
+            continue;
+        }
+        // The settings rows spell the code as the table does ("Bh"); the
+        // embedded engine compares it with its letter case.
+        const QString table = title.mid(dollar + 1);
+        QString code = title.left(dollar);
+        if (const Schema::Column *column = Schema::findColumn(table, code))
+            code = QString::fromLatin1(column->name);
+        m_grid.setTextMatrix(0, c, Pub_Common::GetFieldCaption(code + u'$' + table));
+    }
+}
+
+void ReportFrame::clearToHeader()
+{
+    if (!m_guard.superseded())
+        m_grid.setRows(1);
+}
+
+namespace {
+
+QThreadPool &statementPool()
+{
+    // A statement still running when the program ends is waited for, so that
+    // its connection is closed before the database drivers go.
+    static QThreadPool pool;
+    static const bool sized = [] {
+        pool.setMaxThreadCount(2);
+        qAddPostRoutine([] { statementPool().waitForDone(); });
+        return true;
+    }();
+    Q_UNUSED(sized);
+    return pool;
+}
+
+struct Fetched {
+    std::vector<QStringList> rows;
+    std::optional<QString> error;
+};
+
+} // namespace
+
+std::vector<QStringList> ReportFrame::fetch(
+    const QString &sql, const QVariantList &binds, const RowCells &cells)
+{
+    // The statement and the making of the cells run on a connection of their
+    // own beside the window, which keeps its turns meanwhile; the row
+    // function reads only the record and what its builder made beforehand.
+    auto fetched = std::make_shared<Fetched>();
+    const Database::CopySettings connection = gConn.copySettings();
+    QEventLoop wait;
+    QPointer<QEventLoop> waiting(&wait);
+    statementPool().start([=, &cells] {
+        try {
+            Database db;
+            if (!db.openCopy(connection))
+                throw DbError(QString::fromUtf16(Mod_Main::OpenFailedText));
+            QSqlQuery q = db.query(sql, binds);
+            QStringList row;
+            while (q.next()) {
+                row.clear();
+                cells(q, row);
+                fetched->rows.push_back(row);
+            }
+            if (q.lastError().isValid())
+                throw DbError(q.lastError().text());
+        } catch (const DbError &e) {
+            fetched->error = e.message();
+        } catch (const std::exception &e) {
+            fetched->error = QString::fromUtf8(e.what());
+        }
+        if (QCoreApplication *app = QCoreApplication::instance())
+            QMetaObject::invokeMethod(
+                app,
+                [waiting] {
+                    if (waiting)
+                        waiting->quit();
+                },
+                Qt::QueuedConnection);
+    });
+    wait.exec();
+    if (fetched->error)
+        throw DbError(*fetched->error);
+    return std::move(fetched->rows);
+}
+
+void ReportFrame::fill(const QString &sql, const QVariantList &binds, const RowCells &cells)
+{
+    try {
+        const std::vector<QStringList> rows = fetch(sql, binds, cells);
+        // A newer build of the grid, or the grid's end, while the statement ran.
+        if (m_guard.superseded())
+            return;
+        // The rows are at hand: a small report goes in without a turn (and
+        // a repaint) of its own, a large one gives the event loop its turns.
+        QElapsedTimer sinceTurn;
+        sinceTurn.start();
+        for (const QStringList &row : rows) {
+            m_grid.AddItem(row);
+            if (sinceTurn.elapsed() < Mod_DataManager::FillGuard::TurnInterval)
+                continue;
+            if (!m_guard.turn())
+                return;
+            sinceTurn.start();
+        }
+    } catch (...) {
+        clearToHeader();
+        throw;
+    }
+}
+
+namespace ReportCells {
+
+namespace {
+
+bool missing(const QVariant &v)
+{
+    return !v.isValid() || v.isNull()
+        || (v.typeId() == QMetaType::QString && v.toString().isEmpty());
+}
+
+} // namespace
+
+Stored::Stored(const char16_t *table, const char16_t *column)
+    : m_column(Schema::findColumn(QStringView(table), QStringView(column)))
+{
+}
+
+QString Stored::operator()(const QVariant &value) const
+{
+    return CellText::value(value, m_column);
+}
+
+QString amount(const QVariant &value)
+{
+    return missing(value) ? QString() : CellText::amount(value);
+}
+
+QString receivePay(const QVariant &sflx)
+{
+    return !missing(sflx) && sflx.toLongLong() == 10 ? u"收款"_s : u"付款"_s;
+}
+
+QString month(const QVariant &date)
+{
+    if (missing(date))
+        return {};
+    // The embedded engine keeps "yyyy-MM-dd HH:mm:ss"; read it without a time zone.
+    if (date.typeId() == QMetaType::QString) {
+        const QString s = date.toString();
+        if (s.size() >= 10 && s.at(4) == u'-' && s.at(7) == u'-')
+            return s.left(4) + s.mid(5, 2);
+    }
+    const QDateTime dt = Database::toDateTime(date);
+    return dt.isValid() ? dt.toString(u"yyyyMM"_s) : QString();
+}
+
+QString plainCents(qint64 cents)
+{
+    return CellText::plainNumber(double(cents) / 100.0);
+}
+
+} // namespace ReportCells
+
+TreePaths::TreePaths(const QString &table)
+{
+    // The table name is one of the program's own tree tables.
+    QSqlQuery q = gConn.query(u"SELECT ID, UpID, MC FROM "_s + table);
+    while (q.next())
+        m_rows.insert(q.value(0).toInt(), {q.value(1).toInt(), q.value(2).toString()});
+}
+
+QString TreePaths::path(const QVariant &id)
+{
+    if (!id.isValid() || id.isNull() || id.toString().isEmpty())
+        return {};
+    return pathOf(id.toInt());
+}
+
+QString TreePaths::pathOf(qint32 id)
+{
+    if (const auto known = m_paths.constFind(id); known != m_paths.cend())
+        return *known;
+    const auto row = m_rows.constFind(id);
+    if (row == m_rows.cend())
+        return {};
+    // Noted before the parent is asked, so that a cycle in the parent links
+    // ends at the first row seen twice.
+    m_paths.insert(id, QString());
+    const QString text = pathOf(row->first) + u"\\\\"_s + row->second;
+    m_paths.insert(id, text);
+    return text;
+}

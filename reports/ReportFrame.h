@@ -1,0 +1,94 @@
+#pragma once
+
+#include "core/loaders/RecordGrid.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+
+#include <functional>
+#include <span>
+#include <vector>
+
+class QSqlQuery;
+class VSFlexGrid;
+namespace Schema {
+struct Column;
+}
+
+// One column of a report grid: a fixed title, or a caption key ("Bh$T_Contract")
+// whose caption the operator sets in the list-column settings.
+struct ReportColumn {
+    const char16_t *title;
+    int width; // twips
+};
+
+// One build of a report grid. Making it resets the grid to its header row
+// with the report's titles and widths; fill() then runs the report's one
+// statement beside the window and appends a row per record.
+//
+// The event loop keeps its turns while the statement runs and the rows reach
+// the shown grid in batches; a newer build of the same grid, or the grid's
+// end, stops this one.
+// When a statement fails the grid is left with its header row alone, so that
+// a partial report never passes for a complete one, and the error goes on.
+class ReportFrame {
+public:
+    static constexpr int RowHeight = 280;
+
+    ReportFrame(VSFlexGrid &grid, std::span<const ReportColumn> columns);
+    ReportFrame(const ReportFrame &) = delete;
+    ReportFrame &operator=(const ReportFrame &) = delete;
+
+    using RowCells = std::function<void(const QSqlQuery &, QStringList &)>;
+    void fill(const QString &sql, const QVariantList &binds, const RowCells &cells);
+
+private:
+    std::vector<QStringList> fetch(
+        const QString &sql, const QVariantList &binds, const RowCells &cells);
+    void writeHeaders(std::span<const ReportColumn> columns);
+    void clearToHeader();
+
+    VSFlexGrid &m_grid;
+    Mod_DataManager::FillGuard m_guard;
+};
+
+namespace ReportCells {
+
+// A stored value as the grids show it, by the kind of the column it comes from.
+class Stored {
+public:
+    Stored(const char16_t *table, const char16_t *column);
+    QString operator()(const QVariant &value) const;
+
+private:
+    const Schema::Column *m_column;
+};
+
+// The amount text ("Standard": 1,234.50, -5.00), exact to the cent; "" for
+// a missing value.
+QString amount(const QVariant &value);
+// "收款" for 10, "付款" for any other value (a missing one too).
+QString receivePay(const QVariant &sflx);
+// The year and the two-digit month of a date: 202403; "" for a missing date.
+QString month(const QVariant &date);
+// A sum in whole cents as a plain number: 1234.5, 1500.
+QString plainCents(qint64 cents);
+
+} // namespace ReportCells
+
+// The name paths of a whole category or department table ("\\A\\B"), read
+// with one statement, so that a report's paths cost no statement per row.
+class TreePaths {
+public:
+    explicit TreePaths(const QString &table);
+    // "" for a missing id or an id with no row.
+    QString path(const QVariant &id);
+
+private:
+    QString pathOf(qint32 id);
+
+    QHash<qint32, std::pair<qint32, QString>> m_rows; // id -> (parent, name)
+    QHash<qint32, QString> m_paths;
+};
