@@ -4,7 +4,9 @@
 #include "contracts/list/frmContractList.h"
 #include "core/CommandGuard.h"
 #include "core/Globals.h"
+#include "goods/frmShopList.h"
 #include "platform/ui/TreeView.h"
+#include "projects/frmProjectList.h"
 
 using namespace Qt::StringLiterals;
 
@@ -33,11 +35,37 @@ void openContractList(frmMDIForm &main, const QString &key)
     list.setFocus();
 }
 
+// The project and goods lists load the node's category and show the first pane.
+template <class List>
+void openMasterList(
+    frmMDIForm &main, List &list, const QString &key, qint32 &page, const QString &caption)
+{
+    SqlFilter condition;
+    if (!RunCommand([&] { condition = NodeCondition(list.binding(), key); }))
+        return;
+    if (!list.LoadPage(condition, page))
+        return;
+    list.Toolbar2_ButtonClick(1);
+    list.setWindowTitle(caption);
+    main.ShowWorkWindow(&list);
+    list.setFocus();
+}
+
+void openProjectList(frmMDIForm &main, const QString &key)
+{
+    openMasterList(main, frmProjectList::instance(), key, gProjectPage, u"项目管理"_s);
+}
+
+void openShopList(frmMDIForm &main, const QString &key)
+{
+    openMasterList(main, frmShopList::instance(), key, gShopPage, u"货品管理"_s);
+}
+
 constexpr NodeKind NodeKinds[] = {
-    {0, u"goods list", nullptr},
+    {0, u"goods list", &openShopList},
     {1, u"contract list", &openContractList},
     {2, u"customer list", nullptr},
-    {3, u"project list", nullptr},
+    {3, u"project list", &openProjectList},
     {4, u"statistics report", nullptr},
     {5, u"document library", nullptr},
 };

@@ -1,0 +1,248 @@
+#include "goods/frmShopList.h"
+
+#include "contracts/list/frame/DocumentListSeam.h"
+#include "core/CommandGuard.h"
+#include "core/Globals.h"
+#include "core/Seam.h"
+#include "core/SingleWindow.h"
+#include "goods/frmSearchShop.h"
+#include "goods/frmShopKindMdy.h"
+#include "platform/db/Database.h"
+#include "platform/office/GridExport.h"
+#include "platform/ui/Desktop.h"
+#include "platform/ui/ToolBar.h"
+#include "platform/ui/VSFlexGrid.h"
+#include "projects/RecordListCommon.h"
+#include "projects/RecordPanes.h"
+
+#include <QIcon>
+#include <QSqlQuery>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+SingleWindow<frmShopList> &holder()
+{
+    static SingleWindow<frmShopList> window;
+    return window;
+}
+
+// The contracts that hold a line of the goods, within the operator's contracts.
+SqlFilter contractsHolding(qint64 id)
+{
+    return SqlFilter {u"ID in (select Contract_ID from T_ContractShop where Shop_ID=?)"_s, {id}}
+    && gContractScope;
+}
+
+bool loadGoodsPane(ListFrame &frame, int button, qint64 id)
+{
+    auto grid = [&](const char16_t *name) {
+        return static_cast<VSFlexGrid *>(frame.content(QString::fromUtf16(name)));
+    };
+    qint32 page = 1;
+    const SqlFilter contracts = contractsHolding(id);
+    switch (button) {
+    case 1:
+        Mod_DataManager::LoadContractList(contracts, grid(u"VS2"), 1, page, false);
+        break;
+    case 2: {
+        const SqlFilter parties {u"ID in (select JFKHID from T_Contract where "_s + contracts.clause
+                + u" union select YFKHID from T_Contract where "_s + contracts.clause + u')',
+            contracts.binds + contracts.binds};
+        Mod_DataManager::LoadCustomerList(
+            parties && gCustomerScope, grid(u"VsFwjl"), 1, page, false);
+        break;
+    }
+    case 3:
+        Mod_DataManager::LoadProjectList(
+            SqlFilter {u"ID in (select XmID from T_Contract where "_s + contracts.clause + u')',
+                contracts.binds}
+                && gProjectScope,
+            grid(u"VSFlexGrid1"), 1, page, false);
+        break;
+    case 4: {
+        QSqlQuery row = gConn.query(u"select GUID from T_ShopList where ID=?"_s, {id});
+        if (!row.next())
+            return false;
+        FillDocumentList(
+            static_cast<DocumentListWidget *>(frame.content(u"LSV1"_s)), row.value(0).toString());
+        break;
+    }
+    default:
+        break;
+    }
+    return true;
+}
+
+void openSearch(ListFrame &frame)
+{
+    frmSearchShop dialog(frame.grid(), &frame);
+    dialog.AddField(u"货品名称"_s, u"MC"_s);
+    dialog.AddField(u"货品编号"_s, u"Bh"_s);
+    dialog.AddField(u"备注"_s, u"BZ"_s);
+    ShowModal(&dialog);
+}
+
+} // namespace
+
+ListBinding ShopListBinding()
+{
+    ListBinding b {
+        .caption = u"货品管理",
+        .tree = 0,
+        .window = Mod_DataManager::ListWindow::Shop,
+        .loader = &Mod_DataManager::LoadShopList,
+        .page = &gShopPage,
+        .filter = &gShopFilter,
+        .scope = nullptr,
+        .nodes = {{u"Root", false, u"IsUse=0", nullptr},
+            {u"Child", true, u"IsUse=0 and ClassID in(%1)", u"T_ShopKind"}},
+        .search = {.removed = u",'.% ",
+            .writeBack = false,
+            .blankAsTypedIsEmpty = true,
+            .emptyClause = u"IsUse=0",
+            .matched = {u"MC"_s, u"Bh"_s},
+            .firstPage = true,
+            .disablePager = false,
+            .statusDone = false,
+            .keepPage = true},
+        .searchWidth = 3375,
+        .searchBoxWidth = 1695,
+        .searchButtonLeft = 1935,
+        .advancedButtonLeft = 2520,
+        .searchTip = u"按货品编号或名称进行查询",
+        .openAdvancedSearch = &openSearch,
+        .dblClickPurview = 55,
+        .openRecord =
+            [](ListFrame &frame) {
+                if (auto *list = qobject_cast<frmShopList *>(&frame))
+                    list->ShopKindMdy(0);
+            },
+        .tabs = RecordPaneTabs(u"glxm", u"关联项目"),
+        .loadTab = &loadGoodsPane,
+    };
+    return b;
+}
+
+frmShopList::frmShopList(QWidget *parent)
+    : ListFrame(ShopListBinding(), parent)
+    , Panes(new RecordPanes(*this,
+          {.ownerTable = u"T_ShopList",
+              .nameColumn = u"MC",
+              .subtitle = u"货品名称:",
+              .printTitles
+              = {u"货品关联合同信息列表", u"货品关联客商信息列表", u"货品关联项目信息列表"},
+              .documentPurview = 58,
+              .importOpener = 4,
+              .categoryRoot = 71,
+              .emptyListFirst = true}))
+{
+    setObjectName(u"frmShopList"_s);
+    VS2 = Panes->VS2;
+    VsFwjl = Panes->VsFwjl;
+    VSFlexGrid1 = Panes->VSFlexGrid1;
+    LSV1 = Panes->LSV1;
+    Toolbar3 = Panes->Toolbar3;
+    Toolbar4 = Panes->Toolbar4;
+    Toolbar5 = Panes->Toolbar5;
+    Toolbar7 = Panes->Toolbar7;
+    buildToolbar();
+}
+
+frmShopList::~frmShopList() = default;
+
+frmShopList &frmShopList::instance()
+{
+    return holder().get();
+}
+
+bool frmShopList::isLoaded()
+{
+    return holder().exists();
+}
+
+void frmShopList::buildToolbar()
+{
+    struct Button {
+        const char16_t *key;
+        const char16_t *caption;
+        const char16_t *icon;
+    };
+    const Button buttons[] = {
+        {u"tj", u"新增", u"document-new"},
+        {u"sc", u"删除", u"edit-delete"},
+        {u"xg", u"修改", u"document-properties"},
+        {u"fz", u"复制", u"edit-copy"},
+        {u"dy", u"打印", u"document-print"},
+        {u"dc", u"导出", u"document-save-as"},
+        {u"dr", u"导入", u"document-open"},
+        {u"sx", u"刷新", u"view-refresh"},
+        {u"gb", u"关闭", u"window-close"},
+    };
+    for (const Button &b : buttons)
+        Toolbar1->addButton(QString::fromUtf16(b.key), QString::fromUtf16(b.caption),
+            QIcon::fromTheme(QString::fromUtf16(b.icon)));
+    connect(Toolbar1, &ToolBar::ButtonClick, this, &frmShopList::Toolbar1_ButtonClick);
+}
+
+void frmShopList::showDialog(frmShopKindMdy &dialog)
+{
+    connect(&dialog, &frmShopKindMdy::listRefresh, this, [this] { Toolbar1_ButtonClick(u"sx"_s); });
+    ShowModal(&dialog);
+}
+
+void frmShopList::Toolbar1_ButtonClick(const QString &key)
+{
+    using RecordList::Granted;
+    VSFlexGrid *list = grid();
+    if (key == u"tj"_s) {
+        if (!Granted(53))
+            return;
+        frmShopKindMdy dialog(this);
+        if (!RunCommand([&] { dialog.PrepareNew(Seam::current().selectedNodeKey(0)); }))
+            return;
+        showDialog(dialog);
+    } else if (key == u"sc"_s) {
+        RecordList::DeleteSelected(*this, 54, true, u"T_ShopList"_s,
+            u"(EXISTS (SELECT 1 FROM T_ContractShop WHERE T_ContractShop.Shop_ID=T_ShopList.ID) "
+            "OR EXISTS (SELECT 1 FROM T_FhxxShop WHERE T_FhxxShop.Shop_ID=T_ShopList.ID))"_s,
+            u"已删除%1个货品；%2个货品已被合同货品或发货记录引用，未删除。"_s,
+            [this] { Toolbar1_ButtonClick(u"sx"_s); });
+    } else if (key == u"xg"_s) {
+        if (Granted(55))
+            ShopKindMdy(0);
+    } else if (key == u"fz"_s) {
+        if (Granted(53))
+            ShopKindMdy(1);
+    } else if (key == u"dy"_s) {
+        if (Granted(59))
+            RecordList::PrintGrid(list, u"货品资料清单"_s, gReportSubtitle);
+    } else if (key == u"dc"_s) {
+        if (Granted(56))
+            ExportGrid(list, this);
+    } else if (key == u"dr"_s) {
+        if (Granted(57))
+            Seam::current().openDataInput(3);
+    } else if (key == u"sx"_s) {
+        // The refresh shows the selected category, whatever search is stored.
+        SqlFilter condition;
+        if (RunCommand(
+                [&] { condition = NodeCondition(binding(), Seam::current().selectedNodeKey(0)); }))
+            LoadPage(condition, gShopPage, false);
+    } else if (key == u"gb"_s) {
+        RecordList::CloseWindow(this);
+    }
+}
+
+void frmShopList::ShopKindMdy(int flag)
+{
+    const std::optional<qint64> id = CurrentRecordId(grid());
+    if (!id)
+        return;
+    frmShopKindMdy dialog(this);
+    bool found = false;
+    if (!RunCommand([&] { found = dialog.PrepareFrom(*id, flag == 1); }) || !found)
+        return;
+    showDialog(dialog);
+}

@@ -1,0 +1,257 @@
+#include "projects/frmProjectList.h"
+
+#include "contracts/list/frame/DocumentListSeam.h"
+#include "core/CommandGuard.h"
+#include "core/Globals.h"
+#include "core/Seam.h"
+#include "core/SingleWindow.h"
+#include "core/loaders/DetailGrids.h"
+#include "core/schema/Schema.h"
+#include "platform/db/Database.h"
+#include "platform/office/GridExport.h"
+#include "platform/ui/Desktop.h"
+#include "platform/ui/ToolBar.h"
+#include "platform/ui/VSFlexGrid.h"
+#include "projects/RecordListCommon.h"
+#include "projects/RecordPanes.h"
+#include "projects/frmProjectMdy.h"
+#include "projects/frmSearchProject.h"
+
+#include <QCheckBox>
+#include <QIcon>
+#include <QSqlQuery>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+SingleWindow<frmProjectList> &holder()
+{
+    static SingleWindow<frmProjectList> window;
+    return window;
+}
+
+// Loads a pane for the project. The project id enters as a bound number and
+// each row-visibility condition as one bracketed term.
+bool loadProjectPane(ListFrame &frame, int button, qint64 id)
+{
+    auto grid = [&](const char16_t *name) {
+        return static_cast<VSFlexGrid *>(frame.content(QString::fromUtf16(name)));
+    };
+    qint32 page = 1;
+    switch (button) {
+    case 1:
+        Mod_DataManager::LoadContractList(
+            SqlFilter {u"ISGD=0 and XmID=?"_s, {id}} && gContractScope, grid(u"VS2"), 1, page,
+            false);
+        break;
+    case 2: {
+        const SqlFilter ofProject = SqlFilter {u"XmID=?"_s, {id}} && gContractScope;
+        const SqlFilter parties {u"ID in (select JFKHID from T_Contract where "_s + ofProject.clause
+                + u" union select YFKHID from T_Contract where "_s + ofProject.clause + u')',
+            ofProject.binds + ofProject.binds};
+        Mod_DataManager::LoadCustomerList(
+            parties && gCustomerScope, grid(u"VsFwjl"), 1, page, false);
+        break;
+    }
+    case 3: {
+        const SqlFilter ofProject = SqlFilter {u"XmID=?"_s, {id}} && gContractScope;
+        Mod_DataManager::FillContractShopGrid(grid(u"VSFlexGrid1"),
+            {u"t1.Contract_ID in (select ID from T_Contract where "_s + ofProject.clause + u')',
+                ofProject.binds});
+        break;
+    }
+    case 4: {
+        QSqlQuery row = gConn.query(u"select GUID from T_Project where ID=?"_s, {id});
+        if (!row.next())
+            return false;
+        FillDocumentList(
+            static_cast<DocumentListWidget *>(frame.content(u"LSV1"_s)), row.value(0).toString());
+        break;
+    }
+    default:
+        break;
+    }
+    return true;
+}
+
+// The advanced search, its fields from the searchable project columns.
+void openSearch(ListFrame &frame)
+{
+    frmSearchProject dialog(frame.grid(), &frame);
+    QSqlQuery q = gConn.query(u"SELECT field_name, field_code FROM T_DataFiled WHERE "
+                              "field_gettable=? AND field_table=? AND field_find=1 ORDER BY ID"_s,
+        {u"Project_list"_s, u"T_Project"_s});
+    while (q.next())
+        dialog.AddField(q.value(0).toString(), q.value(1).toString());
+    ShowModal(&dialog);
+}
+
+} // namespace
+
+ListBinding ProjectListBinding()
+{
+    ListBinding b {
+        .caption = u"项目管理",
+        .tree = 3,
+        .window = Mod_DataManager::ListWindow::Project,
+        .loader = &Mod_DataManager::LoadProjectList,
+        .page = &gProjectPage,
+        .filter = &gProjectFilter,
+        .scope = &gProjectScope,
+        .nodes = {{u"Root", false, u"isuse=0", nullptr},
+            {u"Child", true, u"isuse=0 and ClassID in(%1)", u"T_ProjectKind"}},
+        .search = {.removed = u",'.% ",
+            .writeBack = false,
+            .blankAsTypedIsEmpty = true,
+            .emptyClause = u"IsUse=0",
+            .matched = {u"XMMC"_s, u"Bh"_s},
+            .firstPage = true,
+            .disablePager = false,
+            .statusDone = false,
+            .keepPage = true},
+        .searchWidth = 3375,
+        .searchBoxWidth = 1695,
+        .searchButtonLeft = 1935,
+        .advancedButtonLeft = 2520,
+        .searchTip = u"按项目编号或名称进行查询",
+        .openAdvancedSearch = &openSearch,
+        .dblClickPurview = 43,
+        .openRecord =
+            [](ListFrame &frame) {
+                if (auto *list = qobject_cast<frmProjectList *>(&frame))
+                    list->ProjectMdy(0);
+            },
+        .tabs = RecordPaneTabs(u"glhp", u"关联货品"),
+        .loadTab = &loadProjectPane,
+    };
+    return b;
+}
+
+frmProjectList::frmProjectList(QWidget *parent)
+    : ListFrame(ProjectListBinding(), parent)
+    , Panes(new RecordPanes(*this,
+          {.ownerTable = u"T_Project",
+              .nameColumn = u"XMMC",
+              .subtitle = u"项目名称:",
+              .printTitles = {u"项目关联合同列表", u"项目关联客商列表", u"项目关联货品列表"},
+              .documentPurview = 44,
+              .importOpener = 3,
+              .categoryRoot = 63,
+              .emptyListFirst = false}))
+{
+    setObjectName(u"frmProjectList"_s);
+    VS2 = Panes->VS2;
+    VsFwjl = Panes->VsFwjl;
+    VSFlexGrid1 = Panes->VSFlexGrid1;
+    LSV1 = Panes->LSV1;
+    Toolbar3 = Panes->Toolbar3;
+    Toolbar4 = Panes->Toolbar4;
+    Toolbar5 = Panes->Toolbar5;
+    Toolbar7 = Panes->Toolbar7;
+    buildToolbar();
+}
+
+frmProjectList::~frmProjectList() = default;
+
+frmProjectList &frmProjectList::instance()
+{
+    return holder().get();
+}
+
+bool frmProjectList::isLoaded()
+{
+    return holder().exists();
+}
+
+void frmProjectList::buildToolbar()
+{
+    struct Button {
+        const char16_t *key;
+        const char16_t *caption;
+        const char16_t *icon;
+    };
+    const Button buttons[] = {
+        {u"tj", u"新增", u"document-new"},
+        {u"sc", u"删除", u"edit-delete"},
+        {u"xg", u"修改", u"document-properties"},
+        {u"fz", u"复制", u"edit-copy"},
+        {u"dy", u"打印", u"document-print"},
+        {u"dc", u"导出", u"document-save-as"},
+        {u"dr", u"导入", u"document-open"},
+        {u"sx", u"刷新", u"view-refresh"},
+        {u"bg", u"表格", u"preferences-system"},
+        {u"gb", u"关闭", u"window-close"},
+    };
+    for (const Button &b : buttons)
+        Toolbar1->addButton(QString::fromUtf16(b.key), QString::fromUtf16(b.caption),
+            QIcon::fromTheme(QString::fromUtf16(b.icon)));
+    connect(Toolbar1, &ToolBar::ButtonClick, this, &frmProjectList::Toolbar1_ButtonClick);
+}
+
+void frmProjectList::showDialog(frmProjectMdy &dialog)
+{
+    connect(&dialog, &frmProjectMdy::listRefresh, this, [this] { Toolbar1_ButtonClick(u"sx"_s); });
+    ShowModal(&dialog);
+}
+
+void frmProjectList::Toolbar1_ButtonClick(const QString &key)
+{
+    using RecordList::Granted;
+    VSFlexGrid *list = grid();
+    if (key == u"tj"_s) {
+        if (!Granted(41))
+            return;
+        frmProjectMdy dialog(this);
+        if (!RunCommand([&] {
+                dialog.PrepareNew(
+                    frmProjectMdy::Origin::ProjectList, Seam::current().selectedNodeKey(3));
+            }))
+            return;
+        showDialog(dialog);
+    } else if (key == u"sc"_s) {
+        RecordList::DeleteSelected(*this, 42, false, u"T_Project"_s,
+            u"EXISTS (SELECT 1 FROM T_Contract WHERE T_Contract.XmID=T_Project.ID)"_s,
+            u"已删除%1个项目；%2个项目已被合同引用，未删除。"_s,
+            [this] { Toolbar1_ButtonClick(u"sx"_s); });
+    } else if (key == u"xg"_s) {
+        if (Granted(43))
+            ProjectMdy(0, true);
+    } else if (key == u"fz"_s) {
+        if (Granted(41))
+            ProjectMdy(1);
+    } else if (key == u"dy"_s) {
+        if (Granted(47))
+            RecordList::PrintGrid(list, u"项目资料列表"_s, gReportSubtitle);
+    } else if (key == u"dc"_s) {
+        if (Granted(46))
+            ExportGrid(list, this);
+    } else if (key == u"dr"_s) {
+        if (Granted(45))
+            Seam::current().openDataInput(1);
+    } else if (key == u"sx"_s) {
+        SqlFilter filter;
+        if (RunCommand([&] { filter = StoredOrNodeFilter(); }))
+            LoadPage(filter, gProjectPage, false);
+    } else if (key == u"bg"_s) {
+        if (Granted(99))
+            Seam::current().openColumnSettings(u"Project_list"_s);
+    } else if (key == u"gb"_s) {
+        RecordList::CloseWindow(this);
+    }
+}
+
+void frmProjectList::ProjectMdy(int flag, bool hideContinuous)
+{
+    const std::optional<qint64> id = CurrentRecordId(grid());
+    if (!id)
+        return;
+    frmProjectMdy dialog(this);
+    if (hideContinuous)
+        dialog.Check2->hide();
+    bool found = false;
+    if (!RunCommand([&] { found = dialog.PrepareFrom(*id, flag == 1); }) || !found)
+        return;
+    // A copy reloads nothing; a modification always reloads the list.
+    showDialog(dialog);
+}
