@@ -160,6 +160,7 @@ void RecordPanes::Toolbar7_ButtonClick(const QString &key)
                 gSysTitle)
             != vbYes)
             return;
+        int removedCount = 0;
         if (!RunCommand([&] {
                 // Only documents of the record shown are deleted, whatever
                 // the list held when the operator chose them.
@@ -180,9 +181,11 @@ void RecordPanes::Toolbar7_ButtonClick(const QString &key)
                 const DocumentStore::DeleteResult removed = DocumentStore::DeleteDocuments(owned);
                 if (!removed.ok)
                     throw std::runtime_error(removed.error.toStdString());
+                removedCount = removed.documents;
             }))
             return;
-        MsgBox(u"删除成功。"_s, vbInformation | vbOKOnly, gSysTitle);
+        if (removedCount > 0)
+            MsgBox(u"删除成功。"_s, vbInformation | vbOKOnly, gSysTitle);
         m_frame.Toolbar2_ButtonClick(4);
     }
 }

@@ -4,8 +4,8 @@
 // an operator whose rights and scope each test chooses, and the main
 // window's seam with a chosen node selected in each tree.
 #include "core/AppFolder.h"
-#include "core/Mod_Main.h"
 #include "core/Globals.h"
+#include "core/Mod_Main.h"
 #include "core/common/Purview.h"
 #include "documents/store/DocumentStore.h"
 #include "platform/ui/StyledButton.h"
@@ -100,12 +100,11 @@ protected:
                 {u"T_PactDeptKind"_s, 5, 0, u"工程部"_s, u""_s},
                 {u"T_PactDeptKind"_s, 7, 5, u"一分部"_s, u""_s},
                 {u"T_PactDeptKind"_s, 8, 0, u"财务部"_s, u""_s}})
-            gConn.insert(table, {u"ID"_s, u"UpID"_s, u"MC"_s, u"MemoValue"_s},
-                {id, up, mc, code});
+            gConn.insert(table, {u"ID"_s, u"UpID"_s, u"MC"_s, u"MemoValue"_s}, {id, up, mc, code});
     }
 
-    static void addProject(int id, const QString &bh, const QString &name, int classId,
-        int ssbm, int isuse = 0, const QString &addren = u"li"_s)
+    static void addProject(int id, const QString &bh, const QString &name, int classId, int ssbm,
+        int isuse = 0, const QString &addren = u"li"_s)
     {
         gConn.insert(u"T_Project"_s,
             {u"ID"_s, u"Bh"_s, u"XMMC"_s, u"ClassID"_s, u"SSBM"_s, u"ISUSE"_s, u"ADDREN"_s,
@@ -131,8 +130,8 @@ protected:
         gConn.insert(u"T_Contract"_s,
             {u"ID"_s, u"Bh"_s, u"MC"_s, u"XmID"_s, u"JFKHID"_s, u"YFKHID"_s, u"SSBM"_s,
                 u"ClassID"_s, u"ISGD"_s, u"ISSP"_s, u"ADDREN"_s, u"GUID"_s},
-            {id, u"HT%1"_s.arg(id), u"合同%1"_s.arg(id), project, partyA, partyB, ssbm, 1,
-                archived, archived, u"li"_s, u"C%1"_s.arg(id)});
+            {id, u"HT%1"_s.arg(id), u"合同%1"_s.arg(id), project, partyA, partyB, ssbm, 1, archived,
+                archived, u"li"_s, u"C%1"_s.arg(id)});
     }
     static qint64 addLine(int contract, int goods)
     {

@@ -109,8 +109,7 @@ TEST_F(ProjectListTest, PagerJumpAndRefreshKeepTheStoredFilter)
             desktop->inputs.enqueue(QString::fromUtf16(s.input));
         click(s.button);
         EXPECT_EQ(gProjectPage, s.page);
-        EXPECT_EQ(list->Label1->text(),
-            u"当前第%1页，共5页,49条记录。"_s.arg(s.page));
+        EXPECT_EQ(list->Label1->text(), u"当前第%1页，共5页,49条记录。"_s.arg(s.page));
         EXPECT_TRUE(list->CurtButton49->isEnabled());
     }
 
@@ -145,10 +144,7 @@ TEST_F(ProjectListTest, QuickSearchTakesTheTextLiterallyAndIgnoresTheCategory)
         QSet<int> ids;
     } cases[] = {
         {u"   ", {1, 2, 3, 5, 6, 7, 8}}, // every project in use, every category
-        {u"A_B", {6}},
-        {u"[Z]", {8}},
-        {u"滨 江,道.路", {1}},
-        {u",.", {1, 2, 3, 5, 6, 7, 8}},
+        {u"A_B", {6}}, {u"[Z]", {8}}, {u"滨 江,道.路", {1}}, {u",.", {1, 2, 3, 5, 6, 7, 8}},
         {u"旧桥", {}}, // out of use
     };
     for (const auto &c : cases) {

@@ -24,12 +24,13 @@ protected:
         addCategories();
         addProject(1, u"XM001"_s, u"滨江道路"_s, 2, 7);
         addProject(2, u"XM002"_s, u"城东管网"_s, 1, 5);
-        gConn.insert(u"T_DataDictionary"_s, {u"ID"_s, u"UpID"_s, u"MC"_s}, {901, 76, u"市政工程"_s});
+        gConn.insert(
+            u"T_DataDictionary"_s, {u"ID"_s, u"UpID"_s, u"MC"_s}, {901, 76, u"市政工程"_s});
     }
     static void setRule(const QString &memo)
     {
-        gConn.execute(u"UPDATE T_DataDictionary SET MemoValue=? WHERE MC=?"_s,
-            {memo, u"项目编号"_s});
+        gConn.execute(
+            u"UPDATE T_DataDictionary SET MemoValue=? WHERE MC=?"_s, {memo, u"项目编号"_s});
     }
     static void fill(frmProjectMdy &d, const QString &number, const QString &name)
     {
@@ -164,8 +165,7 @@ TEST_F(ProjectMdyTest, NumberingButtonAndPresetTemplateGiveTheNextFreeNumber)
     gConn.execute(u"DELETE FROM T_Project WHERE Bh=?"_s, {u"XM202403050001"_s});
     fill(preset, QString(), u"丙"_s);
     click(preset.Command2);
-    EXPECT_EQ(numbers().mid(3),
-        (QStringList {u"XM202403050002"_s, u"XM202403050003"_s}));
+    EXPECT_EQ(numbers().mid(3), (QStringList {u"XM202403050002"_s, u"XM202403050003"_s}));
 }
 
 TEST_F(ProjectMdyTest, ModifyKeepsItsOwnNumberRefusesAnothersAndMakesTheOperatorItsAdder)
@@ -209,10 +209,12 @@ TEST_F(ProjectMdyTest, EachOpenerGetsTheReloadItAskedFor)
     click(list.CurtButton45);
     seam->keys[3] = u"Child1"_s;
     int saves = 0;
+    bool continuousHidden = false;
     desktop->onModal = [&](QDialog *dialog) {
         auto *d = qobject_cast<frmProjectMdy *>(dialog);
         if (!d)
             return 0;
+        continuousHidden = d->Check2->isHidden();
         d->Check2->setChecked(false);
         if (d->Tag == u"Add"_s)
             d->Text1->setText(u"N%1"_s.arg(++saves));
@@ -236,7 +238,7 @@ TEST_F(ProjectMdyTest, EachOpenerGetsTheReloadItAskedFor)
     clickRow(list.grid(), 2);
     clickButton(list.Toolbar1, u"xg"_s);
     EXPECT_EQ(list.grid()->Rows(), 5);
-    EXPECT_TRUE(desktop->modalsShown.last()->findChild<QCheckBox *>(u"Check2"_s)->isHidden());
+    EXPECT_TRUE(continuousHidden);
 
     // The record picker's add: its tree's category, reloaded picker.
     int pickerRows = 0;

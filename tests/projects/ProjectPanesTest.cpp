@@ -175,9 +175,9 @@ TEST_F(ProjectPanesTest, ImportAndDownloadGoThroughTheirDialogs)
     storeDocument(u"说明.docx"_s, u"P1"_s);
     open();
     showProject(1, u"xgwd"_s);
-    QList<QDialog *> shown;
+    QStringList shown;
     desktop->onModal = [&](QDialog *dialog) {
-        shown << dialog;
+        shown << QString::fromLatin1(dialog->metaObject()->className());
         if (auto *download = qobject_cast<frmOpenFile *>(dialog)) {
             EXPECT_FALSE(download->Option1->isEnabled());
             EXPECT_TRUE(download->Option2->isChecked());
@@ -185,12 +185,11 @@ TEST_F(ProjectPanesTest, ImportAndDownloadGoThroughTheirDialogs)
         return 0;
     };
     clickButton(list->Toolbar7, u"dr"_s);
-    ASSERT_EQ(shown.size(), 1);
-    EXPECT_NE(qobject_cast<frmWddy *>(shown[0]), nullptr);
+    EXPECT_EQ(shown, QStringList {u"frmWddy"_s});
     for (int i = 0; i < list->LSV1->itemCount(); ++i)
         list->LSV1->topLevelItem(i)->setSelected(true);
     clickButton(list->Toolbar7, u"xz"_s);
-    ASSERT_EQ(shown.size(), 2);
+    EXPECT_EQ(shown, (QStringList {u"frmWddy"_s, u"frmOpenFile"_s}));
 }
 
 TEST_F(ProjectPanesTest, DocumentsDoubleClickAsksThePermissionEvenOnAnEmptyList)

@@ -22,7 +22,8 @@ protected:
         addProject(2, u"XM002"_s, u"城东管网"_s, 1, 5);
         addProject(3, u"XM_03"_s, u"科技楼"_s, 3, 8);
         addProject(4, u"XM004"_s, u"旧桥改造"_s, 2, 7, 1);
-        gConn.insert(u"T_DataDictionary"_s, {u"ID"_s, u"UpID"_s, u"MC"_s}, {901, 76, u"市政工程"_s});
+        gConn.insert(
+            u"T_DataDictionary"_s, {u"ID"_s, u"UpID"_s, u"MC"_s}, {901, 76, u"市政工程"_s});
         gConn.execute(u"UPDATE T_Project SET GCXZ=901 WHERE ID=2"_s);
         list.resize(1000, 700);
         list.show();
