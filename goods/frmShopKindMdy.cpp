@@ -28,15 +28,6 @@ namespace {
 constexpr char16_t RuleName[] = u"货品编号";
 constexpr int NumberingKind = 4;
 
-qint32 categoryOfKey(const QString &key)
-{
-    if (!key.startsWith(u"Child"_s))
-        return 0;
-    bool ok = false;
-    const qint32 id = key.mid(5).toInt(&ok);
-    return ok ? id : 0;
-}
-
 } // namespace
 
 frmShopKindMdy::frmShopKindMdy(QWidget *parent)
@@ -118,7 +109,7 @@ frmShopKindMdy::~frmShopKindMdy() = default;
 
 void frmShopKindMdy::PrepareNew(const QString &categoryKey)
 {
-    if (const qint32 category = categoryOfKey(categoryKey)) {
+    if (const qint32 category = RecordList::CategoryOfKey(categoryKey)) {
         ClassID->setText(QString::number(category));
         Text1->setText(Pub_Common::GetClassPath(category, u"T_ShopKind"_s));
     }
@@ -181,27 +172,11 @@ void frmShopKindMdy::Command4_Click()
 
 bool frmShopKindMdy::checkFields()
 {
-    struct Check {
-        bool failed;
-        const char16_t *message;
-        QWidget *focus;
-    };
-    const Check checks[] = {
-        {ClassID->text().toInt() == 0, u"请选择类别。", Command1},
+    return RecordList::PassChecks({{ClassID->text().toInt() == 0, u"请选择类别。", Command1},
         {Text2->text().trimmed().isEmpty(), u"请输入编号。", Text2},
         {Text3->text().trimmed().isEmpty(), u"请输入名称。", Text3},
         {Text6->text().trimmed().isEmpty(), u"请输入单价。", Text6},
-        {!RecordList::IsNumeric(Text6->text()), u"单价必须为数值型。", Text6},
-    };
-    for (const Check &c : checks) {
-        if (c.failed) {
-            MsgBox(QString::fromUtf16(c.message), vbQuestion | vbOKOnly, gSysTitle);
-            if (c.focus->isEnabled())
-                c.focus->setFocus();
-            return false;
-        }
-    }
-    return true;
+        {!RecordList::IsNumeric(Text6->text()), u"单价必须为数值型。", Text6}});
 }
 
 void frmShopKindMdy::Command2_Click()
@@ -223,10 +198,8 @@ void frmShopKindMdy::insertGoods()
     const std::optional<QString> number = RecordList::NumberToSave(Text2, NumberingKind, category);
     if (!number)
         return;
-    if (gConn.scalar(u"SELECT COUNT(*) FROM T_ShopList WHERE Bh=?"_s, {*number}).toInt() > 0) {
-        MsgBox(u"货品编号不能重复。"_s, vbCritical | vbOKOnly, gSysTitle);
+    if (RecordList::NumberTaken(u"T_ShopList"_s, *number, 0, u"货品编号不能重复。"_s))
         return;
-    }
     gConn.insert(u"T_ShopList"_s,
         {u"Bh"_s, u"Dw"_s, u"MC"_s, u"Dj"_s, u"Gg"_s, u"Bz"_s, u"IsUse"_s, u"ClassID"_s, u"GUID"_s},
         {*number, Text5->text().trimmed(), Text3->text().trimmed(),
@@ -260,12 +233,8 @@ void frmShopKindMdy::modifyGoods()
 {
     const QString number = Text2->text().trimmed();
     const qint64 id = SaveID->text().toLongLong();
-    if (gConn.scalar(u"SELECT COUNT(*) FROM T_ShopList WHERE Bh=? AND ID<>?"_s, {number, id})
-            .toInt()
-        > 0) {
-        MsgBox(u"货品编号不能重复。"_s, vbCritical | vbOKOnly, gSysTitle);
+    if (RecordList::NumberTaken(u"T_ShopList"_s, number, id, u"货品编号不能重复。"_s))
         return;
-    }
     const int changed = gConn.execute(
         u"UPDATE T_ShopList SET Bh=?, Dw=?, MC=?, Dj=?, Gg=?, Bz=?, IsUse=?, ClassID=? "
         "WHERE ID=?"_s,

@@ -8,14 +8,9 @@
 #include "goods/frmSearchShop.h"
 #include "goods/frmShopKindMdy.h"
 #include "platform/db/Database.h"
-#include "platform/office/GridExport.h"
 #include "platform/ui/Desktop.h"
-#include "platform/ui/ToolBar.h"
 #include "platform/ui/VSFlexGrid.h"
-#include "projects/RecordListCommon.h"
-#include "projects/RecordPanes.h"
 
-#include <QIcon>
 #include <QSqlQuery>
 
 using namespace Qt::StringLiterals;
@@ -126,28 +121,35 @@ ListBinding ShopListBinding()
 }
 
 frmShopList::frmShopList(QWidget *parent)
-    : ListFrame(ShopListBinding(), parent)
-    , Panes(new RecordPanes(*this,
-          {.ownerTable = u"T_ShopList",
-              .nameColumn = u"MC",
-              .subtitle = u"货品名称:",
-              .printTitles
-              = {u"货品关联合同信息列表", u"货品关联客商信息列表", u"货品关联项目信息列表"},
-              .documentPurview = 58,
-              .importOpener = 4,
-              .categoryRoot = 71,
-              .emptyListFirst = true}))
+    : MasterListWindow(ShopListBinding(),
+        {.ownerTable = u"T_ShopList",
+            .nameColumn = u"MC",
+            .subtitle = u"货品名称:",
+            .printTitles
+            = {u"货品关联合同信息列表", u"货品关联客商信息列表", u"货品关联项目信息列表"},
+            .documentPurview = 58,
+            .importOpener = 4,
+            .categoryRoot = 71,
+            .emptyListFirst = true},
+        {.addPurview = 53,
+            .deletePurview = 54,
+            .modifyPurview = 55,
+            .printPurview = 59,
+            .exportPurview = 56,
+            .importPurview = 57,
+            .importKind = 3,
+            .deletePermissionFirst = true,
+            .table = u"T_ShopList",
+            .usedTerm = u"(EXISTS (SELECT 1 FROM T_ContractShop WHERE "
+                        u"T_ContractShop.Shop_ID=T_ShopList.ID) OR EXISTS (SELECT 1 FROM "
+                        u"T_FhxxShop WHERE T_FhxxShop.Shop_ID=T_ShopList.ID))",
+            .keptText = u"已删除%1个货品；%2个货品已被合同货品或发货记录引用，未删除。",
+            .printTitle = u"货品资料清单",
+            .columnSettings = nullptr,
+            .columnSettingsPurview = 0},
+        parent)
 {
     setObjectName(u"frmShopList"_s);
-    VS2 = Panes->VS2;
-    VsFwjl = Panes->VsFwjl;
-    VSFlexGrid1 = Panes->VSFlexGrid1;
-    LSV1 = Panes->LSV1;
-    Toolbar3 = Panes->Toolbar3;
-    Toolbar4 = Panes->Toolbar4;
-    Toolbar5 = Panes->Toolbar5;
-    Toolbar7 = Panes->Toolbar7;
-    buildToolbar();
 }
 
 frmShopList::~frmShopList() = default;
@@ -162,77 +164,32 @@ bool frmShopList::isLoaded()
     return holder().exists();
 }
 
-void frmShopList::buildToolbar()
-{
-    struct Button {
-        const char16_t *key;
-        const char16_t *caption;
-        const char16_t *icon;
-    };
-    const Button buttons[] = {
-        {u"tj", u"新增", u"document-new"},
-        {u"sc", u"删除", u"edit-delete"},
-        {u"xg", u"修改", u"document-properties"},
-        {u"fz", u"复制", u"edit-copy"},
-        {u"dy", u"打印", u"document-print"},
-        {u"dc", u"导出", u"document-save-as"},
-        {u"dr", u"导入", u"document-open"},
-        {u"sx", u"刷新", u"view-refresh"},
-        {u"gb", u"关闭", u"window-close"},
-    };
-    for (const Button &b : buttons)
-        Toolbar1->addButton(QString::fromUtf16(b.key), QString::fromUtf16(b.caption),
-            QIcon::fromTheme(QString::fromUtf16(b.icon)));
-    connect(Toolbar1, &ToolBar::ButtonClick, this, &frmShopList::Toolbar1_ButtonClick);
-}
-
 void frmShopList::showDialog(frmShopKindMdy &dialog)
 {
     connect(&dialog, &frmShopKindMdy::listRefresh, this, [this] { Toolbar1_ButtonClick(u"sx"_s); });
     ShowModal(&dialog);
 }
 
-void frmShopList::Toolbar1_ButtonClick(const QString &key)
+void frmShopList::newRecord()
 {
-    using RecordList::Granted;
-    VSFlexGrid *list = grid();
-    if (key == u"tj"_s) {
-        if (!Granted(53))
-            return;
-        frmShopKindMdy dialog(this);
-        if (!RunCommand([&] { dialog.PrepareNew(Seam::current().selectedNodeKey(0)); }))
-            return;
-        showDialog(dialog);
-    } else if (key == u"sc"_s) {
-        RecordList::DeleteSelected(*this, 54, true, u"T_ShopList"_s,
-            u"(EXISTS (SELECT 1 FROM T_ContractShop WHERE T_ContractShop.Shop_ID=T_ShopList.ID) "
-            "OR EXISTS (SELECT 1 FROM T_FhxxShop WHERE T_FhxxShop.Shop_ID=T_ShopList.ID))"_s,
-            u"已删除%1个货品；%2个货品已被合同货品或发货记录引用，未删除。"_s,
-            [this] { Toolbar1_ButtonClick(u"sx"_s); });
-    } else if (key == u"xg"_s) {
-        if (Granted(55))
-            ShopKindMdy(0);
-    } else if (key == u"fz"_s) {
-        if (Granted(53))
-            ShopKindMdy(1);
-    } else if (key == u"dy"_s) {
-        if (Granted(59))
-            RecordList::PrintGrid(list, u"货品资料清单"_s, gReportSubtitle);
-    } else if (key == u"dc"_s) {
-        if (Granted(56))
-            ExportGrid(list, this);
-    } else if (key == u"dr"_s) {
-        if (Granted(57))
-            Seam::current().openDataInput(3);
-    } else if (key == u"sx"_s) {
-        // The refresh shows the selected category, whatever search is stored.
-        SqlFilter condition;
-        if (RunCommand(
-                [&] { condition = NodeCondition(binding(), Seam::current().selectedNodeKey(0)); }))
-            LoadPage(condition, gShopPage, false);
-    } else if (key == u"gb"_s) {
-        RecordList::CloseWindow(this);
-    }
+    frmShopKindMdy dialog(this);
+    if (!RunCommand([&] { dialog.PrepareNew(Seam::current().selectedNodeKey(0)); }))
+        return;
+    showDialog(dialog);
+}
+
+void frmShopList::openRecord(bool copy)
+{
+    ShopKindMdy(copy ? 1 : 0);
+}
+
+void frmShopList::refresh()
+{
+    // The refresh shows the selected category, whatever search is stored.
+    SqlFilter condition;
+    if (RunCommand(
+            [&] { condition = NodeCondition(binding(), Seam::current().selectedNodeKey(0)); }))
+        LoadPage(condition, gShopPage, false);
 }
 
 void frmShopList::ShopKindMdy(int flag)

@@ -208,6 +208,41 @@ std::optional<QString> NumberToSave(QLineEdit *box, int kind, qint32 classId)
     return number.trimmed();
 }
 
+bool PassChecks(std::initializer_list<FieldCheck> checks)
+{
+    for (const FieldCheck &c : checks) {
+        if (!c.failed)
+            continue;
+        MsgBox(QString::fromUtf16(c.message), vbQuestion | vbOKOnly, gSysTitle);
+        if (c.focus->isEnabled())
+            c.focus->setFocus();
+        return false;
+    }
+    return true;
+}
+
+bool NumberTaken(
+    const QString &table, const QString &number, qint64 exceptId, const QString &refusal)
+{
+    if (gConn
+            .scalar(
+                u"SELECT COUNT(*) FROM "_s + table + u" WHERE Bh=? AND ID<>?"_s, {number, exceptId})
+            .toInt()
+        == 0)
+        return false;
+    MsgBox(refusal, vbCritical | vbOKOnly, gSysTitle);
+    return true;
+}
+
+qint32 CategoryOfKey(const QString &key)
+{
+    if (!key.startsWith(u"Child"_s))
+        return 0;
+    bool ok = false;
+    const qint32 id = key.mid(5).toInt(&ok);
+    return ok ? id : 0;
+}
+
 void PlaceTwips(QWidget *w, int left, int top, int width, int height)
 {
     w->setGeometry(

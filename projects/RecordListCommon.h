@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <functional>
+#include <initializer_list>
 #include <optional>
 
 class ListFrame;
@@ -67,6 +68,24 @@ void AutoNumber(QLineEdit *box, int kind, const QString &ruleName, qint32 classI
 // holds the rule's template (tag "1"), its expansion exactly as the
 // automatic-number button makes it. None after the reason was shown.
 std::optional<QString> NumberToSave(QLineEdit *box, int kind, qint32 classId);
+
+// One check of a record dialog's save: the message (question icon) and the
+// control that gets the focus when it fails.
+struct FieldCheck {
+    bool failed;
+    const char16_t *message;
+    QWidget *focus;
+};
+// Shows the first failing check; true when every check passes.
+bool PassChecks(std::initializer_list<FieldCheck> checks);
+
+// Whether another row of the table (not exceptId) has the number; the
+// refusal is then shown with the error icon.
+bool NumberTaken(
+    const QString &table, const QString &number, qint64 exceptId, const QString &refusal);
+
+// The category id of a navigation node key: "Child12" is 12, the top node 0.
+qint32 CategoryOfKey(const QString &key);
 
 // Places a control by its design position and size in twips.
 void PlaceTwips(QWidget *w, int left, int top, int width, int height);

@@ -18,33 +18,11 @@
 #include <QEvent>
 #include <QSqlQuery>
 
-#include <functional>
 #include <stdexcept>
 
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// The list's double-click, also on its empty area below the items.
-class DoubleClickFilter : public QObject {
-public:
-    DoubleClickFilter(QObject *parent, std::function<void()> onDoubleClick)
-        : QObject(parent)
-        , m_onDoubleClick(std::move(onDoubleClick))
-    {
-    }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::MouseButtonDblClick)
-            m_onDoubleClick();
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    std::function<void()> m_onDoubleClick;
-};
 
 const QList<PanelButton> GridButtons {{u"dc", u"导出"}, {u"dy", u"打印"}};
 
@@ -90,7 +68,8 @@ RecordPanes::RecordPanes(ListFrame &frame, const PaneBinding &binding)
             [this, pane](const QString &key) { GridToolbarClick(pane, key); });
     }
     connect(Toolbar7, &ToolBar::ButtonClick, this, &RecordPanes::Toolbar7_ButtonClick);
-    LSV1->viewport()->installEventFilter(new DoubleClickFilter(LSV1, [this] { LSV1_DblClick(); }));
+    // The list's double-click, also on its empty area below the items.
+    LSV1->viewport()->installEventFilter(this);
 }
 
 std::optional<QString> RecordPanes::CurrentGuid() const
@@ -188,6 +167,13 @@ void RecordPanes::Toolbar7_ButtonClick(const QString &key)
             MsgBox(u"删除成功。"_s, vbInformation | vbOKOnly, gSysTitle);
         m_frame.Toolbar2_ButtonClick(4);
     }
+}
+
+bool RecordPanes::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::MouseButtonDblClick && watched == LSV1->viewport())
+        LSV1_DblClick();
+    return QObject::eventFilter(watched, event);
 }
 
 void RecordPanes::LSV1_DblClick()

@@ -56,6 +56,9 @@ public:
     // or its row is gone.
     std::optional<QString> CurrentGuid() const;
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     ListFrame &m_frame;
     PaneBinding m_binding;

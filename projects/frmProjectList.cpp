@@ -6,19 +6,13 @@
 #include "core/Seam.h"
 #include "core/SingleWindow.h"
 #include "core/loaders/DetailGrids.h"
-#include "core/schema/Schema.h"
 #include "platform/db/Database.h"
-#include "platform/office/GridExport.h"
 #include "platform/ui/Desktop.h"
-#include "platform/ui/ToolBar.h"
 #include "platform/ui/VSFlexGrid.h"
-#include "projects/RecordListCommon.h"
-#include "projects/RecordPanes.h"
 #include "projects/frmProjectMdy.h"
 #include "projects/frmSearchProject.h"
 
 #include <QCheckBox>
-#include <QIcon>
 #include <QSqlQuery>
 
 using namespace Qt::StringLiterals;
@@ -129,27 +123,32 @@ ListBinding ProjectListBinding()
 }
 
 frmProjectList::frmProjectList(QWidget *parent)
-    : ListFrame(ProjectListBinding(), parent)
-    , Panes(new RecordPanes(*this,
-          {.ownerTable = u"T_Project",
-              .nameColumn = u"XMMC",
-              .subtitle = u"项目名称:",
-              .printTitles = {u"项目关联合同列表", u"项目关联客商列表", u"项目关联货品列表"},
-              .documentPurview = 44,
-              .importOpener = 3,
-              .categoryRoot = 63,
-              .emptyListFirst = false}))
+    : MasterListWindow(ProjectListBinding(),
+        {.ownerTable = u"T_Project",
+            .nameColumn = u"XMMC",
+            .subtitle = u"项目名称:",
+            .printTitles = {u"项目关联合同列表", u"项目关联客商列表", u"项目关联货品列表"},
+            .documentPurview = 44,
+            .importOpener = 3,
+            .categoryRoot = 63,
+            .emptyListFirst = false},
+        {.addPurview = 41,
+            .deletePurview = 42,
+            .modifyPurview = 43,
+            .printPurview = 47,
+            .exportPurview = 46,
+            .importPurview = 45,
+            .importKind = 1,
+            .deletePermissionFirst = false,
+            .table = u"T_Project",
+            .usedTerm = u"EXISTS (SELECT 1 FROM T_Contract WHERE T_Contract.XmID=T_Project.ID)",
+            .keptText = u"已删除%1个项目；%2个项目已被合同引用，未删除。",
+            .printTitle = u"项目资料列表",
+            .columnSettings = u"Project_list",
+            .columnSettingsPurview = 99},
+        parent)
 {
     setObjectName(u"frmProjectList"_s);
-    VS2 = Panes->VS2;
-    VsFwjl = Panes->VsFwjl;
-    VSFlexGrid1 = Panes->VSFlexGrid1;
-    LSV1 = Panes->LSV1;
-    Toolbar3 = Panes->Toolbar3;
-    Toolbar4 = Panes->Toolbar4;
-    Toolbar5 = Panes->Toolbar5;
-    Toolbar7 = Panes->Toolbar7;
-    buildToolbar();
 }
 
 frmProjectList::~frmProjectList() = default;
@@ -164,81 +163,35 @@ bool frmProjectList::isLoaded()
     return holder().exists();
 }
 
-void frmProjectList::buildToolbar()
-{
-    struct Button {
-        const char16_t *key;
-        const char16_t *caption;
-        const char16_t *icon;
-    };
-    const Button buttons[] = {
-        {u"tj", u"新增", u"document-new"},
-        {u"sc", u"删除", u"edit-delete"},
-        {u"xg", u"修改", u"document-properties"},
-        {u"fz", u"复制", u"edit-copy"},
-        {u"dy", u"打印", u"document-print"},
-        {u"dc", u"导出", u"document-save-as"},
-        {u"dr", u"导入", u"document-open"},
-        {u"sx", u"刷新", u"view-refresh"},
-        {u"bg", u"表格", u"preferences-system"},
-        {u"gb", u"关闭", u"window-close"},
-    };
-    for (const Button &b : buttons)
-        Toolbar1->addButton(QString::fromUtf16(b.key), QString::fromUtf16(b.caption),
-            QIcon::fromTheme(QString::fromUtf16(b.icon)));
-    connect(Toolbar1, &ToolBar::ButtonClick, this, &frmProjectList::Toolbar1_ButtonClick);
-}
-
 void frmProjectList::showDialog(frmProjectMdy &dialog)
 {
     connect(&dialog, &frmProjectMdy::listRefresh, this, [this] { Toolbar1_ButtonClick(u"sx"_s); });
     ShowModal(&dialog);
 }
 
-void frmProjectList::Toolbar1_ButtonClick(const QString &key)
+void frmProjectList::newRecord()
 {
-    using RecordList::Granted;
-    VSFlexGrid *list = grid();
-    if (key == u"tj"_s) {
-        if (!Granted(41))
-            return;
-        frmProjectMdy dialog(this);
-        if (!RunCommand([&] {
-                dialog.PrepareNew(
-                    frmProjectMdy::Origin::ProjectList, Seam::current().selectedNodeKey(3));
-            }))
-            return;
-        showDialog(dialog);
-    } else if (key == u"sc"_s) {
-        RecordList::DeleteSelected(*this, 42, false, u"T_Project"_s,
-            u"EXISTS (SELECT 1 FROM T_Contract WHERE T_Contract.XmID=T_Project.ID)"_s,
-            u"已删除%1个项目；%2个项目已被合同引用，未删除。"_s,
-            [this] { Toolbar1_ButtonClick(u"sx"_s); });
-    } else if (key == u"xg"_s) {
-        if (Granted(43))
-            ProjectMdy(0, true);
-    } else if (key == u"fz"_s) {
-        if (Granted(41))
-            ProjectMdy(1);
-    } else if (key == u"dy"_s) {
-        if (Granted(47))
-            RecordList::PrintGrid(list, u"项目资料列表"_s, gReportSubtitle);
-    } else if (key == u"dc"_s) {
-        if (Granted(46))
-            ExportGrid(list, this);
-    } else if (key == u"dr"_s) {
-        if (Granted(45))
-            Seam::current().openDataInput(1);
-    } else if (key == u"sx"_s) {
-        SqlFilter filter;
-        if (RunCommand([&] { filter = StoredOrNodeFilter(); }))
-            LoadPage(filter, gProjectPage, false);
-    } else if (key == u"bg"_s) {
-        if (Granted(99))
-            Seam::current().openColumnSettings(u"Project_list"_s);
-    } else if (key == u"gb"_s) {
-        RecordList::CloseWindow(this);
-    }
+    frmProjectMdy dialog(this);
+    if (!RunCommand([&] {
+            dialog.PrepareNew(
+                frmProjectMdy::Origin::ProjectList, Seam::current().selectedNodeKey(3));
+        }))
+        return;
+    showDialog(dialog);
+}
+
+void frmProjectList::openRecord(bool copy)
+{
+    // 修改 hides 连续新增, which a modification never uses.
+    ProjectMdy(copy ? 1 : 0, !copy);
+}
+
+void frmProjectList::refresh()
+{
+    // The stored search, or the tree's category; the pager stays usable.
+    SqlFilter filter;
+    if (RunCommand([&] { filter = StoredOrNodeFilter(); }))
+        LoadPage(filter, gProjectPage, false);
 }
 
 void frmProjectList::ProjectMdy(int flag, bool hideContinuous)

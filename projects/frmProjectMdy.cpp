@@ -37,16 +37,6 @@ constexpr int NumberingKind = 2;
 constexpr qint32 NatureRoot = 76;
 const QString RequiredSheet = u"background: rgb(255, 192, 192);"_s;
 
-// The category id of a tree node key: "Child12" is 12, the top node none.
-qint32 categoryOfKey(const QString &key)
-{
-    if (!key.startsWith(u"Child"_s))
-        return 0;
-    bool ok = false;
-    const qint32 id = key.mid(5).toInt(&ok);
-    return ok ? id : 0;
-}
-
 QDate dateOf(const QVariant &value)
 {
     const QDateTime stamp = Database::toDateTime(value);
@@ -180,7 +170,7 @@ void frmProjectMdy::PrepareNew(Origin origin, const QString &categoryKey)
     Tag = u"Add"_s;
     setWindowTitle(u"新增项目信息"_s);
     Text1->setProperty("Tag", u"0"_s);
-    if (const qint32 category = categoryOfKey(categoryKey)) {
+    if (const qint32 category = RecordList::CategoryOfKey(categoryKey)) {
         ClassID->setText(QString::number(category));
         Text3->setText(Pub_Common::GetClassPath(category, u"T_ProjectKind"_s));
     }
@@ -271,26 +261,11 @@ void frmProjectMdy::Command4_Click()
 
 bool frmProjectMdy::checkFields()
 {
-    struct Check {
-        bool failed;
-        const char16_t *message;
-        QWidget *focus;
-    };
-    const Check checks[] = {
-        {ClassID->text().toInt() == 0, u"请选择项目类型。", Command1},
+    return RecordList::PassChecks({{ClassID->text().toInt() == 0, u"请选择项目类型。", Command1},
         {Text1->text().trimmed().isEmpty(), u"请输入项目编号。", Text1},
         {Text2->text().trimmed().isEmpty(), u"请输入项目名称。", Text2},
         {Text6->text().trimmed().isEmpty(), u"请选择所属部门。", Text6},
-        {!RecordList::IsNumeric(Text7->text()), u"工程投资额必须为数值型。", Text7},
-    };
-    for (const Check &c : checks) {
-        if (c.failed) {
-            MsgBox(QString::fromUtf16(c.message), vbQuestion | vbOKOnly, gSysTitle);
-            c.focus->setFocus();
-            return false;
-        }
-    }
-    return true;
+        {!RecordList::IsNumeric(Text7->text()), u"工程投资额必须为数值型。", Text7}});
 }
 
 QString frmProjectMdy::departmentId() const
@@ -314,10 +289,8 @@ void frmProjectMdy::insertProject()
     const std::optional<QString> number = RecordList::NumberToSave(Text1, NumberingKind, category);
     if (!number)
         return;
-    if (gConn.scalar(u"SELECT COUNT(*) FROM T_Project WHERE Bh=?"_s, {*number}).toInt() > 0) {
-        MsgBox(u"项目编号不能重复。"_s, vbCritical | vbOKOnly, gSysTitle);
+    if (RecordList::NumberTaken(u"T_Project"_s, *number, 0, u"项目编号不能重复。"_s))
         return;
-    }
     const QDate today = Now().date();
     gConn.insert(u"T_Project"_s,
         {u"Bh"_s, u"XMMC"_s, u"ClassID"_s, u"SSBM"_s, u"FZR"_s, u"LXDH"_s, u"GCMC"_s, u"GCWZ"_s,
@@ -359,11 +332,8 @@ void frmProjectMdy::modifyProject()
 {
     const QString number = Text1->text().trimmed();
     const qint64 id = SaveID->text().toLongLong();
-    if (gConn.scalar(u"SELECT COUNT(*) FROM T_Project WHERE Bh=? AND ID<>?"_s, {number, id}).toInt()
-        > 0) {
-        MsgBox(u"项目编号不能重复。"_s, vbCritical | vbOKOnly, gSysTitle);
+    if (RecordList::NumberTaken(u"T_Project"_s, number, id, u"项目编号不能重复。"_s))
         return;
-    }
     const int changed = gConn.execute(
         u"UPDATE T_Project SET Bh=?, XMMC=?, ClassID=?, SSBM=?, FZR=?, LXDH=?, GCMC=?, GCWZ=?, "
         "GCXZ=?, GCTZ=?, HTQSRQ=?, HTJZRQ=?, XMBZ=?, ISUSE=?, ADDREN=? WHERE ID=?"_s,

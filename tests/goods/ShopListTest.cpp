@@ -33,21 +33,10 @@ protected:
 
     frmShopList &open(const QString &pageSize = u"20"_s)
     {
-        list = new frmShopList;
-        list->resize(1200, 800);
-        list->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(list));
-        list->txtPageSize->setText(pageSize);
+        list = showList<frmShopList>(pageSize);
         return *list;
     }
-    void nodeClick(const QString &key)
-    {
-        seam->keys[0] = key;
-        gProjectPage = gShopPage = 1;
-        gProjectFilter = gShopFilter = {};
-        list->LoadPage(NodeCondition(list->binding(), key), gShopPage);
-        list->Toolbar2_ButtonClick(1);
-    }
+    void nodeClick(const QString &key) { clickNode(list, 0, key, gShopPage); }
 };
 
 TEST_F(ShopListTest, TreeConditionsAndQuickSearchSeeEveryOperatorsGoods)

@@ -15,8 +15,10 @@
 #include "tests/support/ScriptedDesktop.h"
 #include "tests/support/Workstation.h"
 
+#include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QPixmap>
 #include <QSet>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -188,6 +190,49 @@ protected:
             }
         }
         ADD_FAILURE() << "row " << id << " is not listed";
+    }
+    // A list window made and shown as the main window shows it.
+    template <class List> static List *showList(const QString &pageSize = u"20"_s)
+    {
+        auto *list = new List;
+        list->resize(1200, 800);
+        list->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(list));
+        list->txtPageSize->setText(pageSize);
+        return list;
+    }
+    // The main window's click on a node of a list's tree: every list starts
+    // afresh, the list loads page 1 of the node and presses its first tab.
+    template <class List> void clickNode(List *list, int tree, const QString &key, qint32 &page)
+    {
+        seam->keys[tree] = key;
+        gProjectPage = gShopPage = 1;
+        gProjectFilter = gShopFilter = {};
+        list->LoadPage(NodeCondition(list->binding(), key), page);
+        list->Toolbar2_ButtonClick(1);
+    }
+
+    // Shows the window and checks that every control lies inside it; with
+    // ZENTARO_SHOTS naming a folder the window is saved there as a picture.
+    static void look(QWidget &window, const QString &name)
+    {
+        window.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
+        const QRect inside = window.rect();
+        for (QWidget *w : window.findChildren<QWidget *>()) {
+            if (!w->isVisible() || w->parentWidget() != &window)
+                continue;
+            const QRect r(w->mapTo(&window, QPoint(0, 0)), w->size());
+            EXPECT_TRUE(inside.contains(r))
+                << name.toStdString() << " " << w->objectName().toStdString();
+        }
+        const QPixmap picture = window.grab();
+        EXPECT_FALSE(picture.isNull());
+        const QString folder = qEnvironmentVariable("ZENTARO_SHOTS");
+        if (!folder.isEmpty()) {
+            QDir().mkpath(folder);
+            EXPECT_TRUE(picture.save(folder + u'/' + name + u".png"_s));
+        }
     }
     // Selects the rows of the ids from the first to the last, as a shift-click does.
     static void selectRows(VSFlexGrid *grid, int firstId, int lastId)

@@ -32,22 +32,10 @@ protected:
 
     frmProjectList &open(const QString &pageSize = u"20"_s)
     {
-        list = new frmProjectList;
-        list->resize(1200, 800);
-        list->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(list));
-        list->txtPageSize->setText(pageSize);
+        list = showList<frmProjectList>(pageSize);
         return *list;
     }
-    // The tree click of the main window: page 1 of the node's condition.
-    void nodeClick(const QString &key)
-    {
-        seam->keys[3] = key;
-        gProjectPage = gShopPage = 1;
-        gProjectFilter = gShopFilter = {};
-        list->LoadPage(NodeCondition(list->binding(), key), gProjectPage);
-        list->Toolbar2_ButtonClick(1);
-    }
+    void nodeClick(const QString &key) { clickNode(list, 3, key, gProjectPage); }
     void addMany(int n)
     {
         for (int i = 0; i < n; ++i)

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "contracts/list/frame/ListFrame.h"
+#include "projects/RecordPanes.h"
+
+class DocumentList;
+
+// What the command toolbar of a master list (projects, goods) guards and does.
+struct MasterCommands {
+    qint32 addPurview;
+    qint32 deletePurview;
+    qint32 modifyPurview;
+    qint32 printPurview;
+    qint32 exportPurview;
+    qint32 importPurview;
+    int importKind; // Seam::openDataInput
+    // The goods list tests the permission before it looks at the selection.
+    bool deletePermissionFirst;
+    const char16_t *table;
+    const char16_t *usedTerm; // the rows that others use and a delete keeps
+    const char16_t *keptText; // "%1" deleted, "%2" kept
+    const char16_t *printTitle;
+    const char16_t *columnSettings; // the list of "表格", or null without the button
+    qint32 columnSettingsPurview;
+};
+
+// A master list window: the list-window frame with the four detail panes and
+// the command toolbar 新增 删除 修改 复制 打印 导出 导入 刷新 (表格) 关闭. The
+// window adds its dialog's openers and its refresh.
+class MasterListWindow : public ListFrame {
+    Q_OBJECT
+
+public:
+    MasterListWindow(const ListBinding &binding, const PaneBinding &panes,
+        const MasterCommands &commands, QWidget *parent);
+    ~MasterListWindow() override;
+
+    VSFlexGrid *VS2;
+    VSFlexGrid *VsFwjl;
+    VSFlexGrid *VSFlexGrid1;
+    DocumentList *LSV1;
+    ToolBar *Toolbar3;
+    ToolBar *Toolbar4;
+    ToolBar *Toolbar5;
+    ToolBar *Toolbar7;
+    RecordPanes *Panes;
+
+    void Toolbar1_ButtonClick(const QString &key);
+
+protected:
+    // 新增 after its permission test.
+    virtual void newRecord() = 0;
+    // 修改 (copy false) and 复制 (copy true) after their permission tests.
+    virtual void openRecord(bool copy) = 0;
+    // 刷新.
+    virtual void refresh() = 0;
+
+private:
+    MasterCommands m_commands;
+};
