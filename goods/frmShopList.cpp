@@ -164,12 +164,6 @@ bool frmShopList::isLoaded()
     return holder().exists();
 }
 
-void frmShopList::showDialog(frmShopKindMdy &dialog)
-{
-    connect(&dialog, &frmShopKindMdy::listRefresh, this, [this] { Toolbar1_ButtonClick(u"sx"_s); });
-    ShowModal(&dialog);
-}
-
 void frmShopList::newRecord()
 {
     frmShopKindMdy dialog(this);
@@ -194,12 +188,6 @@ void frmShopList::refresh()
 
 void frmShopList::ShopKindMdy(int flag)
 {
-    const std::optional<qint64> id = CurrentRecordId(grid());
-    if (!id)
-        return;
     frmShopKindMdy dialog(this);
-    bool found = false;
-    if (!RunCommand([&] { found = dialog.PrepareFrom(*id, flag == 1); }) || !found)
-        return;
-    showDialog(dialog);
+    showForCurrentRow(dialog, flag == 1);
 }

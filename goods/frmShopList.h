@@ -25,9 +25,6 @@ protected:
     void newRecord() override;
     void openRecord(bool copy) override;
     void refresh() override;
-
-private:
-    void showDialog(frmShopKindMdy &dialog);
 };
 
 ListBinding ShopListBinding();

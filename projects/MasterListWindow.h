@@ -1,6 +1,8 @@
 #pragma once
 
 #include "contracts/list/frame/ListFrame.h"
+#include "core/CommandGuard.h"
+#include "platform/ui/Desktop.h"
 #include "projects/RecordPanes.h"
 
 class DocumentList;
@@ -54,6 +56,26 @@ protected:
     virtual void openRecord(bool copy) = 0;
     // 刷新.
     virtual void refresh() = 0;
+
+    // Shows the record dialog modally; a save that asks for it refreshes the list.
+    template <class Dialog> void showDialog(Dialog &dialog)
+    {
+        connect(&dialog, &Dialog::listRefresh, this,
+            [this] { Toolbar1_ButtonClick(QStringLiteral("sx")); });
+        ShowModal(&dialog);
+    }
+    // The record dialog on the current row, to modify it or, with copy, to
+    // save it as a new record; nothing when the row is gone.
+    template <class Dialog> void showForCurrentRow(Dialog &dialog, bool copy)
+    {
+        const std::optional<qint64> id = CurrentRecordId(grid());
+        if (!id)
+            return;
+        bool found = false;
+        if (!RunCommand([&] { found = dialog.PrepareFrom(*id, copy); }) || !found)
+            return;
+        showDialog(dialog);
+    }
 
 private:
     MasterCommands m_commands;

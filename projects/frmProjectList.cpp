@@ -163,12 +163,6 @@ bool frmProjectList::isLoaded()
     return holder().exists();
 }
 
-void frmProjectList::showDialog(frmProjectMdy &dialog)
-{
-    connect(&dialog, &frmProjectMdy::listRefresh, this, [this] { Toolbar1_ButtonClick(u"sx"_s); });
-    ShowModal(&dialog);
-}
-
 void frmProjectList::newRecord()
 {
     frmProjectMdy dialog(this);
@@ -196,15 +190,9 @@ void frmProjectList::refresh()
 
 void frmProjectList::ProjectMdy(int flag, bool hideContinuous)
 {
-    const std::optional<qint64> id = CurrentRecordId(grid());
-    if (!id)
-        return;
     frmProjectMdy dialog(this);
     if (hideContinuous)
         dialog.Check2->hide();
-    bool found = false;
-    if (!RunCommand([&] { found = dialog.PrepareFrom(*id, flag == 1); }) || !found)
-        return;
     // A copy reloads nothing; a modification always reloads the list.
-    showDialog(dialog);
+    showForCurrentRow(dialog, flag == 1);
 }

@@ -26,10 +26,6 @@ protected:
     void newRecord() override;
     void openRecord(bool copy) override;
     void refresh() override;
-
-private:
-    // Shows the dialog; its saves refresh this list when it asks for it.
-    void showDialog(frmProjectMdy &dialog);
 };
 
 // The project list's binding of the frame.

@@ -22,19 +22,7 @@ protected:
         addGoods(21, u"HP001"_s, u"螺纹钢"_s, 32);
         addGoods(22, u"HP002"_s, u"工字钢"_s, 32);
     }
-    static void setRule(const QString &memo)
-    {
-        gConn.execute(
-            u"UPDATE T_DataDictionary SET MemoValue=? WHERE MC=?"_s, {memo, u"货品编号"_s});
-    }
-    static QStringList numbers()
-    {
-        QStringList list;
-        QSqlQuery q = gConn.query(u"SELECT Bh FROM T_ShopList WHERE ID>22 ORDER BY ID"_s);
-        while (q.next())
-            list << q.value(0).toString();
-        return list;
-    }
+    static void setRule(const QString &memo) { MasterFixture::setRule(u"货品编号"_s, memo); }
 };
 
 TEST_F(ShopKindMdyTest, ChecksRunInOrderWithTheirMessages)
@@ -107,7 +95,8 @@ TEST_F(ShopKindMdyTest, APresetTemplateIsNumberedAsTheButtonNumbersAfterDeletion
         EXPECT_EQ(d.Text2->text(), u"{cpcode}{YY}{R,3,1,R}"_s);
         EXPECT_TRUE(d.Text3->text().isEmpty());
     }
-    EXPECT_EQ(numbers(), (QStringList {u"XG24007"_s, u"XG24009"_s, u"XG24010"_s, u"XG24011"_s}));
+    EXPECT_EQ(numbers(u"T_ShopList"_s, 23),
+        (QStringList {u"XG24007"_s, u"XG24009"_s, u"XG24010"_s, u"XG24011"_s}));
     EXPECT_TRUE(desktop->messages.isEmpty()); // the picker's add says nothing
 
     // A rule switched off: the button says so and leaves the box.

@@ -137,27 +137,9 @@ TEST_F(ShopListTest, EachCommandTestsItsPermissionFirst)
 {
     open();
     nodeClick(u"Root"_s);
-    const struct {
-        const char16_t *key;
-        const char16_t *right;
-    } cases[] = {{u"tj", u"53"}, {u"sc", u"54"}, {u"xg", u"55"}, {u"fz", u"53"}, {u"dy", u"59"},
-        {u"dc", u"56"}, {u"dr", u"57"}};
-    for (const auto &c : cases) {
-        const QString key = QString::fromUtf16(c.key);
-        grantOnly(u",41,42,43,"_s);
-        desktop->messages.clear();
-        desktop->modalsShown.clear();
-        clickButton(list->Toolbar1, key);
-        ASSERT_EQ(desktop->messages.size(), 1) << key.toStdString();
-        EXPECT_EQ(desktop->messages[0].prompt, u"对不起，你没有权限(请与系统管理员联系)。"_s);
-        EXPECT_TRUE(desktop->modalsShown.isEmpty());
-        grantOnly(u","_s + QString::fromUtf16(c.right) + u","_s);
-        desktop->messages.clear();
-        desktop->answers.enqueue(vbNo);
-        clickButton(list->Toolbar1, key);
-        for (const auto &m : desktop->messages)
-            EXPECT_NE(m.prompt, u"对不起，你没有权限(请与系统管理员联系)。"_s) << key.toStdString();
-    }
+    expectGuarded(list->Toolbar1,
+        {{u"tj", u"53"}, {u"sc", u"54"}, {u"xg", u"55"}, {u"fz", u"53"}, {u"dy", u"59"},
+            {u"dc", u"56"}, {u"dr", u"57"}});
     EXPECT_EQ(seam->dataInputs, QList<int> {3});
     grantOnly(u",53,"_s);
     desktop->messages.clear();

@@ -212,6 +212,47 @@ protected:
         list->Toolbar2_ButtonClick(1);
     }
 
+    // Each command is refused with the refusal alone without its permission
+    // item, and goes past the test with it (a question is answered No).
+    struct Guarded {
+        const char16_t *key;
+        const char16_t *right;
+    };
+    void expectGuarded(ToolBar *toolbar, std::initializer_list<Guarded> commands)
+    {
+        const QString refusal = QString::fromUtf16(Pub_Common::NoPurviewText);
+        for (const Guarded &c : commands) {
+            const QString key = QString::fromUtf16(c.key);
+            grantOnly(u",1,2,3,"_s);
+            desktop->messages.clear();
+            desktop->modalsShown.clear();
+            clickButton(toolbar, key);
+            EXPECT_EQ(prompts(), QStringList {refusal}) << key.toStdString();
+            EXPECT_EQ(desktop->messages.value(0).icon(), vbCritical);
+            EXPECT_TRUE(desktop->modalsShown.isEmpty());
+            grantOnly(u","_s + QString::fromUtf16(c.right) + u","_s);
+            desktop->messages.clear();
+            desktop->answers.enqueue(vbNo);
+            clickButton(toolbar, key);
+            EXPECT_FALSE(prompts().contains(refusal)) << key.toStdString();
+        }
+    }
+
+    static void setRule(const QString &ruleName, const QString &memo)
+    {
+        gConn.execute(u"UPDATE T_DataDictionary SET MemoValue=? WHERE MC=?"_s, {memo, ruleName});
+    }
+    // The numbers of the table's rows from the id on, in id order.
+    static QStringList numbers(const QString &table, int fromId = 0)
+    {
+        QStringList list;
+        QSqlQuery q
+            = gConn.query(u"SELECT Bh FROM "_s + table + u" WHERE ID>=? ORDER BY ID"_s, {fromId});
+        while (q.next())
+            list << q.value(0).toString();
+        return list;
+    }
+
     // Shows the window and checks that every control lies inside it; with
     // ZENTARO_SHOTS naming a folder the window is saved there as a picture.
     static void look(QWidget &window, const QString &name)

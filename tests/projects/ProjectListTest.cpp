@@ -205,29 +205,9 @@ TEST_F(ProjectListTest, EachCommandTestsItsPermissionFirst)
     open();
     nodeClick(u"Root"_s);
     list->grid()->setRow(1);
-    const struct {
-        const char16_t *key;
-        const char16_t *right;
-    } cases[] = {{u"tj", u"41"}, {u"sc", u"42"}, {u"xg", u"43"}, {u"fz", u"41"}, {u"dy", u"47"},
-        {u"dc", u"46"}, {u"dr", u"45"}, {u"bg", u"99"}};
-    for (const auto &c : cases) {
-        const QString key = QString::fromUtf16(c.key);
-        grantOnly(u",1,2,3,"_s);
-        desktop->messages.clear();
-        desktop->modalsShown.clear();
-        clickButton(list->Toolbar1, key);
-        ASSERT_EQ(desktop->messages.size(), 1) << key.toStdString();
-        EXPECT_EQ(desktop->messages[0].prompt, u"对不起，你没有权限(请与系统管理员联系)。"_s);
-        EXPECT_EQ(desktop->messages[0].icon(), vbCritical);
-        EXPECT_TRUE(desktop->modalsShown.isEmpty());
-        // With the item the command goes past the test.
-        grantOnly(u","_s + QString::fromUtf16(c.right) + u","_s);
-        desktop->messages.clear();
-        desktop->answers.enqueue(vbNo);
-        clickButton(list->Toolbar1, key);
-        for (const auto &m : desktop->messages)
-            EXPECT_NE(m.prompt, u"对不起，你没有权限(请与系统管理员联系)。"_s) << key.toStdString();
-    }
+    expectGuarded(list->Toolbar1,
+        {{u"tj", u"41"}, {u"sc", u"42"}, {u"xg", u"43"}, {u"fz", u"41"}, {u"dy", u"47"},
+            {u"dc", u"46"}, {u"dr", u"45"}, {u"bg", u"99"}});
     EXPECT_EQ(seam->dataInputs, QList<int> {1});
     EXPECT_EQ(seam->columnSettings, QStringList {u"Project_list"_s});
 

@@ -27,11 +27,7 @@ protected:
         gConn.insert(
             u"T_DataDictionary"_s, {u"ID"_s, u"UpID"_s, u"MC"_s}, {901, 76, u"市政工程"_s});
     }
-    static void setRule(const QString &memo)
-    {
-        gConn.execute(
-            u"UPDATE T_DataDictionary SET MemoValue=? WHERE MC=?"_s, {memo, u"项目编号"_s});
-    }
+    static void setRule(const QString &memo) { MasterFixture::setRule(u"项目编号"_s, memo); }
     static void fill(frmProjectMdy &d, const QString &number, const QString &name)
     {
         d.ClassID->setText(u"2"_s);
@@ -42,14 +38,6 @@ protected:
             d.Text1->setText(number);
         d.Text2->setText(name);
         d.Text7->setText(u"1200.50"_s);
-    }
-    static QStringList numbers()
-    {
-        QStringList list;
-        QSqlQuery q = gConn.query(u"SELECT Bh FROM T_Project ORDER BY ID"_s);
-        while (q.next())
-            list << q.value(0).toString();
-        return list;
     }
 };
 
@@ -165,7 +153,7 @@ TEST_F(ProjectMdyTest, NumberingButtonAndPresetTemplateGiveTheNextFreeNumber)
     gConn.execute(u"DELETE FROM T_Project WHERE Bh=?"_s, {u"XM202403050001"_s});
     fill(preset, QString(), u"丙"_s);
     click(preset.Command2);
-    EXPECT_EQ(numbers().mid(3), (QStringList {u"XM202403050002"_s, u"XM202403050003"_s}));
+    EXPECT_EQ(numbers(u"T_Project"_s, 4), (QStringList {u"XM202403050002"_s, u"XM202403050003"_s}));
 }
 
 TEST_F(ProjectMdyTest, ModifyKeepsItsOwnNumberRefusesAnothersAndMakesTheOperatorItsAdder)
