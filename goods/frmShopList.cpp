@@ -83,40 +83,24 @@ void openSearch(ListFrame &frame)
 
 ListBinding ShopListBinding()
 {
-    ListBinding b {
-        .caption = u"货品管理",
-        .tree = 0,
-        .window = Mod_DataManager::ListWindow::Shop,
-        .loader = &Mod_DataManager::LoadShopList,
-        .page = &gShopPage,
-        .filter = &gShopFilter,
-        .scope = nullptr,
-        .nodes = {{u"Root", false, u"IsUse=0", nullptr},
-            {u"Child", true, u"IsUse=0 and ClassID in(%1)", u"T_ShopKind"}},
-        .search = {.removed = u",'.% ",
-            .writeBack = false,
-            .blankAsTypedIsEmpty = true,
-            .emptyClause = u"IsUse=0",
-            .matched = {u"MC"_s, u"Bh"_s},
-            .firstPage = true,
-            .disablePager = false,
-            .statusDone = false,
-            .keepPage = true},
-        .searchWidth = 3375,
-        .searchBoxWidth = 1695,
-        .searchButtonLeft = 1935,
-        .advancedButtonLeft = 2520,
-        .searchTip = u"按货品编号或名称进行查询",
-        .openAdvancedSearch = &openSearch,
-        .dblClickPurview = 55,
-        .openRecord =
-            [](ListFrame &frame) {
-                if (auto *list = qobject_cast<frmShopList *>(&frame))
-                    list->ShopKindMdy(0);
-            },
-        .tabs = RecordPaneTabs(u"glxm", u"关联项目"),
-        .loadTab = &loadGoodsPane,
+    ListBinding b = MasterListBinding(u"MC"_s, u"按货品编号或名称进行查询");
+    b.caption = u"货品管理";
+    b.tree = 0;
+    b.window = Mod_DataManager::ListWindow::Shop;
+    b.loader = &Mod_DataManager::LoadShopList;
+    b.page = &gShopPage;
+    b.filter = &gShopFilter;
+    b.scope = nullptr;
+    b.nodes = {{u"Root", false, u"IsUse=0", nullptr},
+        {u"Child", true, u"IsUse=0 and ClassID in(%1)", u"T_ShopKind"}};
+    b.openAdvancedSearch = &openSearch;
+    b.dblClickPurview = 55;
+    b.openRecord = [](ListFrame &frame) {
+        if (auto *list = qobject_cast<frmShopList *>(&frame))
+            list->ShopKindMdy(0);
     };
+    b.tabs = RecordPaneTabs(u"glxm", u"关联项目");
+    b.loadTab = &loadGoodsPane;
     return b;
 }
 

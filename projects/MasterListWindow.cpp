@@ -10,6 +10,37 @@
 
 using namespace Qt::StringLiterals;
 
+ListBinding MasterListBinding(const QString &nameColumn, const char16_t *tip)
+{
+    return {.caption = nullptr,
+        .tree = 0,
+        .window = Mod_DataManager::ListWindow::Project,
+        .loader = nullptr,
+        .page = nullptr,
+        .filter = nullptr,
+        .scope = nullptr,
+        .nodes = {},
+        .search = {.removed = u",'.% ",
+            .writeBack = false,
+            .blankAsTypedIsEmpty = true,
+            .emptyClause = u"IsUse=0",
+            .matched = {nameColumn, u"Bh"_s},
+            .firstPage = true,
+            .disablePager = false,
+            .statusDone = false,
+            .keepPage = true},
+        .searchWidth = 3375,
+        .searchBoxWidth = 1695,
+        .searchButtonLeft = 1935,
+        .advancedButtonLeft = 2520,
+        .searchTip = tip,
+        .openAdvancedSearch = {},
+        .dblClickPurview = 0,
+        .openRecord = {},
+        .tabs = {},
+        .loadTab = {}};
+}
+
 MasterListWindow::MasterListWindow(const ListBinding &binding, const PaneBinding &panes,
     const MasterCommands &commands, QWidget *parent)
     : ListFrame(binding, parent)

@@ -26,6 +26,12 @@ struct MasterCommands {
     qint32 columnSettingsPurview;
 };
 
+// The quick search of a master list: the name or the number contains the
+// text without commas, apostrophes, dots, percent signs and blanks; page 1 is
+// shown while the list's page stays; the category of the tree plays no part.
+// Also the search area's places and the tooltip. The window sets the rest.
+ListBinding MasterListBinding(const QString &nameColumn, const char16_t *tip);
+
 // A master list window: the list-window frame with the four detail panes and
 // the command toolbar 新增 删除 修改 复制 打印 导出 导入 刷新 (表格) 关闭. The
 // window adds its dialog's openers and its refresh.

@@ -85,40 +85,24 @@ void openSearch(ListFrame &frame)
 
 ListBinding ProjectListBinding()
 {
-    ListBinding b {
-        .caption = u"项目管理",
-        .tree = 3,
-        .window = Mod_DataManager::ListWindow::Project,
-        .loader = &Mod_DataManager::LoadProjectList,
-        .page = &gProjectPage,
-        .filter = &gProjectFilter,
-        .scope = &gProjectScope,
-        .nodes = {{u"Root", false, u"isuse=0", nullptr},
-            {u"Child", true, u"isuse=0 and ClassID in(%1)", u"T_ProjectKind"}},
-        .search = {.removed = u",'.% ",
-            .writeBack = false,
-            .blankAsTypedIsEmpty = true,
-            .emptyClause = u"IsUse=0",
-            .matched = {u"XMMC"_s, u"Bh"_s},
-            .firstPage = true,
-            .disablePager = false,
-            .statusDone = false,
-            .keepPage = true},
-        .searchWidth = 3375,
-        .searchBoxWidth = 1695,
-        .searchButtonLeft = 1935,
-        .advancedButtonLeft = 2520,
-        .searchTip = u"按项目编号或名称进行查询",
-        .openAdvancedSearch = &openSearch,
-        .dblClickPurview = 43,
-        .openRecord =
-            [](ListFrame &frame) {
-                if (auto *list = qobject_cast<frmProjectList *>(&frame))
-                    list->ProjectMdy(0);
-            },
-        .tabs = RecordPaneTabs(u"glhp", u"关联货品"),
-        .loadTab = &loadProjectPane,
+    ListBinding b = MasterListBinding(u"XMMC"_s, u"按项目编号或名称进行查询");
+    b.caption = u"项目管理";
+    b.tree = 3;
+    b.window = Mod_DataManager::ListWindow::Project;
+    b.loader = &Mod_DataManager::LoadProjectList;
+    b.page = &gProjectPage;
+    b.filter = &gProjectFilter;
+    b.scope = &gProjectScope;
+    b.nodes = {{u"Root", false, u"isuse=0", nullptr},
+        {u"Child", true, u"isuse=0 and ClassID in(%1)", u"T_ProjectKind"}};
+    b.openAdvancedSearch = &openSearch;
+    b.dblClickPurview = 43;
+    b.openRecord = [](ListFrame &frame) {
+        if (auto *list = qobject_cast<frmProjectList *>(&frame))
+            list->ProjectMdy(0);
     };
+    b.tabs = RecordPaneTabs(u"glhp", u"关联货品");
+    b.loadTab = &loadProjectPane;
     return b;
 }
 
