@@ -86,8 +86,9 @@ TEST_F(SearchShopTest, AllGoodsOrOneFieldOverEveryCategory)
     EXPECT_EQ(gridIds(list.grid()), (QSet<int> {21, 22, 23, 24}));
     // The stopped row is painted as stopped.
     for (int r = 1; r < list.grid()->Rows(); ++r) {
-        if (list.grid()->TextMatrix(r, 0) == u"24"_s)
+        if (list.grid()->TextMatrix(r, 0) == u"24"_s) {
             EXPECT_EQ(list.grid()->TextMatrix(r, 8), u"是"_s);
+        }
     }
 
     desktop->messages.clear();
