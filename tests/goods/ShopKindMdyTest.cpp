@@ -71,14 +71,17 @@ TEST_F(ShopKindMdyTest, ChecksRunInOrderWithTheirMessages)
 TEST_F(ShopKindMdyTest, APresetTemplateIsNumberedAsTheButtonNumbersAfterDeletions)
 {
     setRule(u"1:{cpcode}{YY}{R,3,1,R}"_s);
-    addGoods(23, u"XG24007"_s, u"旧"_s, 32);
-    addGoods(24, u"XG24009"_s, u"旧"_s, 32);
-    gConn.execute(u"DELETE FROM T_ShopList WHERE ID IN (21, 22)"_s);
+    // Three numbers stored, the first deleted: a sequence from the row count
+    // would give XG24003 again.
+    addGoods(23, u"XG24001"_s, u"旧"_s, 32);
+    addGoods(24, u"XG24002"_s, u"旧"_s, 32);
+    addGoods(25, u"XG24003"_s, u"旧"_s, 32);
+    gConn.execute(u"DELETE FROM T_ShopList WHERE ID IN (21, 22, 23)"_s);
 
     frmShopKindMdy button;
     button.PrepareNew(u"Child32"_s);
     click(button.Command4);
-    EXPECT_EQ(button.Text2->text(), u"XG24010"_s);
+    EXPECT_EQ(button.Text2->text(), u"XG24004"_s);
     EXPECT_TRUE(button.Text2->isEnabled());
 
     // From the record picker: the template preset, expanded at save with the
@@ -96,7 +99,7 @@ TEST_F(ShopKindMdyTest, APresetTemplateIsNumberedAsTheButtonNumbersAfterDeletion
         EXPECT_TRUE(d.Text3->text().isEmpty());
     }
     EXPECT_EQ(numbers(u"T_ShopList"_s, 23),
-        (QStringList {u"XG24007"_s, u"XG24009"_s, u"XG24010"_s, u"XG24011"_s}));
+        (QStringList {u"XG24002"_s, u"XG24003"_s, u"XG24004"_s, u"XG24005"_s}));
     EXPECT_TRUE(desktop->messages.isEmpty()); // the picker's add says nothing
 
     // A rule switched off: the button says so and leaves the box.
@@ -108,7 +111,7 @@ TEST_F(ShopKindMdyTest, APresetTemplateIsNumberedAsTheButtonNumbersAfterDeletion
     EXPECT_EQ(prompts(),
         (QStringList {u"暂未开启自动编号。请在设置》参数》编号设置中进行修改"_s,
             u"自动生成编号需要先选择好信息所属分类。"_s}));
-    EXPECT_EQ(button.Text2->text(), u"XG24010"_s);
+    EXPECT_EQ(button.Text2->text(), u"XG24004"_s);
 }
 
 TEST_F(ShopKindMdyTest, ThePickersAddReloadsThePickerWithoutAMessage)
