@@ -7,6 +7,7 @@
 #include "core/AppFolder.h"
 #include "core/CommandGuard.h"
 #include "core/Globals.h"
+#include "core/Seam.h"
 #include "core/common/Purview.h"
 #include "documents/frmContractTemplate.h"
 #include "platform/ui/Desktop.h"
@@ -76,7 +77,8 @@ void frmMDIForm::Toolbar1_ButtonClick(const QString &key)
         if (allowed(18))
             frmPactMdy::OpenNew(this);
     } else if (key == u"xzxm"_s) {
-        allowed(41);
+        if (allowed(41))
+            Seam::current().newProject();
     } else if (key == u"xzkh"_s) {
         allowed(19);
     } else if (key == u"htmb"_s) {

@@ -5,34 +5,43 @@
 #include "core/CommandGuard.h"
 #include "core/Globals.h"
 #include "documents/frmContractTemplate.h"
+#include "goods/frmShopList.h"
 #include "platform/ui/Desktop.h"
 #include "platform/ui/TreeView.h"
+#include "projects/frmProjectList.h"
 #include "reports/frmReport.h"
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-// What the nodes of one tree open. The customer, project and goods lists
-// open nothing until their windows exist.
+// What the nodes of one tree open. The customer list opens nothing until
+// its window exists.
 struct NodeKind {
     int tree;
     const char16_t *opens;
     void (*open)(frmMDIForm &main, const QString &key);
 };
 
-void openContractList(frmMDIForm &main, const QString &key)
+// The main lists load the node's condition and show their first tab.
+template <class List>
+void openMasterList(
+    frmMDIForm &main, List &list, const QString &key, qint32 &page, const QString &caption)
 {
-    frmContractList &list = frmContractList::instance();
     SqlFilter condition;
     if (!RunCommand([&] { condition = NodeCondition(list.binding(), key); }))
         return;
-    if (!list.LoadPage(condition, gContractPage))
+    if (!list.LoadPage(condition, page))
         return;
     list.Toolbar2_ButtonClick(1);
-    list.setWindowTitle(u"合同管理"_s);
+    list.setWindowTitle(caption);
     main.ShowWorkWindow(&list);
     list.setFocus();
+}
+
+void openContractList(frmMDIForm &main, const QString &key)
+{
+    openMasterList(main, frmContractList::instance(), key, gContractPage, u"合同管理"_s);
 }
 
 // Every node of the statistics tree asks permission 39; a report code opens
@@ -60,11 +69,21 @@ void openDocumentLibrary(frmMDIForm &main, const QString &key)
     library.setFocus();
 }
 
+void openProjectList(frmMDIForm &main, const QString &key)
+{
+    openMasterList(main, frmProjectList::instance(), key, gProjectPage, u"项目管理"_s);
+}
+
+void openShopList(frmMDIForm &main, const QString &key)
+{
+    openMasterList(main, frmShopList::instance(), key, gShopPage, u"货品管理"_s);
+}
+
 constexpr NodeKind NodeKinds[] = {
-    {0, u"goods list", nullptr},
+    {0, u"goods list", &openShopList},
     {1, u"contract list", &openContractList},
     {2, u"customer list", nullptr},
-    {3, u"project list", nullptr},
+    {3, u"project list", &openProjectList},
     {4, u"statistics report", &openStatisticsReport},
     {5, u"document library", &openDocumentLibrary},
 };

@@ -1,8 +1,11 @@
 #include "shell/frmMDIForm_Seam.h"
 
 #include "admin/frmDataField.h"
+#include "categories/frmDataIndex.h"
+#include "goods/frmShopKindMdy.h"
 #include "platform/ui/StatusBar.h"
 #include "platform/ui/TreeView.h"
+#include "projects/frmProjectMdy.h"
 #include "shell/frmLogin.h"
 #include "shell/frmMDIForm.h"
 
@@ -68,8 +71,19 @@ void MainWindowSeam::setNavigationWidth(int twips)
 
 // The new-record dialogs come with their lists; until then there is nothing to open.
 void MainWindowSeam::newCustomer() { }
-void MainWindowSeam::newProject() { }
-void MainWindowSeam::newGoods() { }
+
+// The record picker's 增加 while a picker is open, else the main toolbar's key.
+void MainWindowSeam::newProject()
+{
+    frmProjectMdy::OpenNew(loadedMainWindow(),
+        frmDataIndex::Current() ? frmProjectMdy::Origin::RecordPicker
+                                : frmProjectMdy::Origin::MainWindow);
+}
+
+void MainWindowSeam::newGoods()
+{
+    frmShopKindMdy::OpenFromPicker();
+}
 
 void MainWindowSeam::openDataInput(int) { }
 

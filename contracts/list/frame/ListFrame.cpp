@@ -478,9 +478,11 @@ void ListFrame::CurtButton1_Click()
         condition = condition && SqlFilter {terms.join(u" or "_s), binds};
         *m_binding.filter = condition;
     }
+    qint32 firstPage = 1;
+    qint32 &page = rules.firstPage && rules.keepPage ? firstPage : *m_binding.page;
     if (rules.firstPage)
-        *m_binding.page = 1;
-    if (LoadPage(condition, *m_binding.page, rules.disablePager) && empty)
+        page = 1;
+    if (LoadPage(condition, page, rules.disablePager) && empty)
         *m_binding.filter = condition;
     if (rules.statusDone)
         StatusPanel::Set(QString::fromUtf16(StatusPanel::Done));

@@ -42,6 +42,9 @@ struct QuickSearchRules {
     bool firstPage; // false: the current page is loaded again
     bool disablePager;
     bool statusDone; // "完成" in the status bar afterwards
+    // With firstPage: page 1 is shown while the list's page stays where it
+    // was, so the pager goes on from there.
+    bool keepPage = false;
 };
 
 enum class PanelContent { Grid, Documents };
