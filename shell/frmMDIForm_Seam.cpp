@@ -1,5 +1,6 @@
 #include "shell/frmMDIForm_Seam.h"
 
+#include "admin/frmDataInput.h"
 #include "platform/ui/StatusBar.h"
 #include "platform/ui/TreeView.h"
 #include "shell/frmLogin.h"
@@ -70,6 +71,9 @@ void MainWindowSeam::newCustomer() { }
 void MainWindowSeam::newProject() { }
 void MainWindowSeam::newGoods() { }
 
-void MainWindowSeam::openDataInput(int) { }
+void MainWindowSeam::openDataInput(int kind)
+{
+    frmDataInput::Open(kind, loadedMainWindow());
+}
 
 void MainWindowSeam::openColumnSettings(const QString &) { }

@@ -5,6 +5,7 @@
 #include "contracts/records/frmPactMdy.h"
 #include "core/CommandGuard.h"
 #include "core/Globals.h"
+#include "core/Seam.h"
 #include "core/common/Numbering.h"
 #include "core/common/Purview.h"
 #include "core/print/frmVSPrintReport.h"
@@ -333,5 +334,8 @@ void frmContractList::Toolbar1_ButtonMenuClick(const QString &, const QString &i
     } else if (itemKey == u"dc"_s) {
         if (granted(26))
             ExportGrid(grid(), this);
+    } else if (itemKey == u"dr"_s) {
+        if (granted(13))
+            Seam::current().openDataInput(2);
     }
 }
