@@ -23,12 +23,14 @@
 #include <xlsxwriter.h>
 
 #include <cstdio>
+#include <cstdlib>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int Contracts = 100'000;
+// The number of contracts; the first argument may name another.
+int Contracts = 100'000;
 
 void WriteContracts(const QString &path)
 {
@@ -100,6 +102,8 @@ double LibreOfficeSeconds(const QString &workbook, const QString &folder)
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
+    if (argc > 1 && std::atoi(argv[1]) > 0)
+        Contracts = std::atoi(argv[1]);
     QTemporaryDir dir;
     const QString workbook = dir.filePath(u"contracts.xlsx"_s);
     WriteContracts(workbook);
@@ -126,6 +130,8 @@ int main(int argc, char *argv[])
     std::printf("import: %.2f s (reading %.2f s, testing and storing %.2f s)\n", importSeconds,
         readSeconds, importSeconds - readSeconds);
 
+    if (qEnvironmentVariableIsSet("ZENTARO_BENCH_NO_OFFICE"))
+        return 0;
     const double office = LibreOfficeSeconds(workbook, dir.path());
     if (office < 0) {
         std::printf("LibreOffice (soffice) not found or failed: comparison skipped\n");

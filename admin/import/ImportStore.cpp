@@ -16,6 +16,7 @@
 #include <QLocale>
 #include <QRegularExpression>
 #include <QSet>
+#include <QSqlQuery>
 
 #include <cmath>
 
@@ -400,17 +401,25 @@ Result Run(const ImportKinds::KindInfo &kind, const XlsxReader::Sheet &sheet,
 
         const QStringList columns = rows.columnNames();
         const QString table = QString::fromUtf16(kind.table);
-        const QString numberLookup = u"SELECT COUNT(*) FROM "_s + table + u" WHERE Bh=?"_s;
         col = int(kind.columns.size()) + 1;
         Transaction transaction(gConn);
+        // Prepared once: a workbook of many rows runs them thousands of times.
+        QSqlQuery lookup;
+        if (kind.numberedThing)
+            lookup = gConn.prepare(u"SELECT COUNT(*) FROM "_s + table + u" WHERE Bh=?"_s);
+        QSqlQuery insert = gConn.prepare(gConn.dialect().insert(table, columns));
         for (int i = 0; i < count; ++i) {
             row = i + 2;
             QVariantList &values = prepared[size_t(i)];
-            if (kind.numberedThing
-                && gConn.scalar(numberLookup, {values.first()}).toLongLong() > 0) {
+            bool exists = false;
+            if (kind.numberedThing) {
+                gConn.run(lookup, {values.first()});
+                exists = lookup.next() && lookup.value(0).toLongLong() > 0;
+            }
+            if (exists) {
                 result.skippedRows.append(row);
             } else {
-                gConn.insert(table, columns, values);
+                gConn.run(insert, values);
                 ++result.storedRows;
             }
             values.clear();

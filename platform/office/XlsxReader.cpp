@@ -161,13 +161,18 @@ QString ReadRichText(QXmlStreamReader &xml)
     return Unescape(text);
 }
 
-QStringView Attribute(const QXmlStreamReader &xml, QStringView name)
+QStringView Attribute(const QXmlStreamAttributes &attributes, QStringView name)
 {
-    for (const QXmlStreamAttribute &a : xml.attributes()) {
+    for (const QXmlStreamAttribute &a : attributes) {
         if (a.name() == name && a.prefix().isEmpty())
             return a.value();
     }
     return {};
+}
+
+QStringView Attribute(const QXmlStreamReader &xml, QStringView name)
+{
+    return Attribute(xml.attributes(), name);
 }
 
 bool ReadSharedStrings(const QByteArray &bytes, QStringList *strings)
@@ -512,7 +517,9 @@ QString ReadCells(
             continue;
         if (row < 0)
             return Damaged();
-        const QStringView ref = Attribute(xml, u"r");
+        // One copy of the attributes for the three looked up.
+        const QXmlStreamAttributes attributes = xml.attributes();
+        const QStringView ref = Attribute(attributes, u"r");
         int cellRow = row;
         if (ref.isEmpty()) {
             if (++col >= MaxSheetCols)
@@ -520,8 +527,8 @@ QString ReadCells(
         } else if (!ParseCellRef(ref, &cellRow, &col)) {
             return Damaged();
         }
-        const QString type = Attribute(xml, u"t").toString();
-        const QString style = Attribute(xml, u"s").toString();
+        const QString type = Attribute(attributes, u"t").toString();
+        const QString style = Attribute(attributes, u"s").toString();
         QString value;
         bool hasValue = false;
         bool inlineText = false;
@@ -573,34 +580,29 @@ Sheet ReadSheet(const QString &path, const Limits &limits, bool active)
     if (!result.ok())
         return result;
 
-    QStringList shared;
+    // A part that may be missing: the error text when it is there but unreadable.
     QByteArray bytes;
-    PartRead read = ReadPart(zip, parts.sharedStrings, limits, &bytes);
-    if (read == PartRead::Ok) {
-        if (!ReadSharedStrings(bytes, &shared)) {
-            result.error = Damaged();
-            return result;
-        }
-    } else if (read != PartRead::Missing) {
-        result.error = ErrorOf(read);
-        return result;
-    }
+    auto readOptional = [&](const QString &name, const auto &parse) -> QString {
+        const PartRead read = ReadPart(zip, name, limits, &bytes);
+        if (read == PartRead::Missing)
+            return {};
+        if (read != PartRead::Ok)
+            return ErrorOf(read);
+        return parse(bytes) ? QString() : Damaged();
+    };
 
+    QStringList shared;
+    result.error = readOptional(
+        parts.sharedStrings, [&](const QByteArray &b) { return ReadSharedStrings(b, &shared); });
     std::vector<bool> dateStyles;
-    if (active) {
-        read = ReadPart(zip, parts.styles, limits, &bytes);
-        if (read == PartRead::Ok) {
-            if (!ReadDateStyles(bytes, &dateStyles)) {
-                result.error = Damaged();
-                return result;
-            }
-        } else if (read != PartRead::Missing) {
-            result.error = ErrorOf(read);
-            return result;
-        }
+    if (result.ok() && active) {
+        result.error = readOptional(
+            parts.styles, [&](const QByteArray &b) { return ReadDateStyles(b, &dateStyles); });
     }
+    if (!result.ok())
+        return result;
 
-    read = ReadPart(zip, parts.sheet, limits, &bytes);
+    const PartRead read = ReadPart(zip, parts.sheet, limits, &bytes);
     if (read != PartRead::Ok) {
         result.error = ErrorOf(read);
         return result;

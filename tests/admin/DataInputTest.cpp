@@ -1,9 +1,8 @@
 #include "admin/frmDataInput.h"
 #include "core/Globals.h"
 #include "platform/ui/StyledButton.h"
+#include "tests/admin/ImportFixture.h"
 #include "tests/admin/Workbooks.h"
-#include "tests/support/ScriptedDesktop.h"
-#include "tests/support/Workstation.h"
 
 #include <QDate>
 #include <QFileInfo>
@@ -18,19 +17,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-class DataInputTest : public ::testing::Test {
+class DataInputTest : public ::testing::Test, public ImportFixture {
 public:
-    Workstation ws;
-    ScriptedDesktopGuard desktop;
-
-    DataInputTest()
-    {
-        gSysTitle = QString::fromUtf16(SysTitleText);
-        gIsManager = true;
-        gUserAccount = u"Admin"_s;
-        gUserDeptID = u"-1"_s;
-    }
-
     QString goodsBook(const Workbooks::Rows &data)
     {
         Workbooks::Rows rows {{u"货品编号"_s}};

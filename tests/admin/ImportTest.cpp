@@ -3,9 +3,8 @@
 #include "admin/import/ImportStore.h"
 #include "core/Globals.h"
 #include "core/common/Purview.h"
+#include "tests/admin/ImportFixture.h"
 #include "tests/admin/Workbooks.h"
-#include "tests/support/ScriptedDesktop.h"
-#include "tests/support/Workstation.h"
 
 #include <QDate>
 #include <QFile>
@@ -39,19 +38,8 @@ QVariantList Contract(const QString &bh)
         u"boss"_s, u"北京"_s, 10};
 }
 
-class ImportTest : public ::testing::TestWithParam<Format> {
+class ImportTest : public ::testing::TestWithParam<Format>, public ImportFixture {
 public:
-    Workstation ws;
-    ScriptedDesktopGuard desktop;
-
-    ImportTest()
-    {
-        gSysTitle = QString::fromUtf16(SysTitleText);
-        gIsManager = true;
-        gUserAccount = u"Admin"_s;
-        gUserDeptID = u"-1"_s;
-    }
-
     QString write(const Rows &rows) const
     {
         const QString path = ws.file(GetParam() == Format::Xlsx ? u"book.xlsx"_s : u"book.xls"_s);
