@@ -27,13 +27,6 @@ public:
         EXPECT_TRUE(Workbooks::WriteXlsx(path, {rows}));
         return path;
     }
-    QStringList prompts() const
-    {
-        QStringList texts;
-        for (const ScriptedDesktop::Message &m : desktop->messages)
-            texts << m.prompt;
-        return texts;
-    }
 };
 
 TEST_F(DataInputTest, TheOpenerSetsCaptionSampleAndKind)
@@ -101,7 +94,8 @@ TEST_F(DataInputTest, FailuresKeepTheWindowOpen)
     window.Text1->setText(goodsBook({{u"HP-1"_s, u"一类"_s}}));
 
     QTest::mouseClick(window.Command1, Qt::LeftButton);
-    ASSERT_EQ(prompts(), QStringList {u"第2行，第2列应为数值型，请检查。"_s});
+    ASSERT_EQ(desktop->messages.size(), 1);
+    EXPECT_EQ(desktop->messages[0].prompt, u"第2行，第2列应为数值型，请检查。"_s);
     EXPECT_EQ(desktop->messages[0].style, vbOKOnly);
     EXPECT_TRUE(window.isVisible());
 
