@@ -403,18 +403,23 @@ Result Run(const ImportKinds::KindInfo &kind, const XlsxReader::Sheet &sheet,
         const QString table = QString::fromUtf16(kind.table);
         col = int(kind.columns.size()) + 1;
         Transaction transaction(gConn);
-        // Prepared once: a workbook of many rows runs them thousands of times.
+        // Prepared once, with the first row: a workbook of many rows runs them
+        // thousands of times.
         QSqlQuery lookup;
-        if (kind.numberedThing)
-            lookup = gConn.prepare(u"SELECT COUNT(*) FROM "_s + table + u" WHERE Bh=?"_s);
-        QSqlQuery insert = gConn.prepare(gConn.dialect().insert(table, columns));
+        QSqlQuery insert;
         for (int i = 0; i < count; ++i) {
             row = i + 2;
+            if (i == 0) {
+                if (kind.numberedThing)
+                    lookup = gConn.prepare(u"SELECT COUNT(*) FROM "_s + table + u" WHERE Bh=?"_s);
+                insert = gConn.prepare(gConn.dialect().insert(table, columns));
+            }
             QVariantList &values = prepared[size_t(i)];
             bool exists = false;
             if (kind.numberedThing) {
                 gConn.run(lookup, {values.first()});
                 exists = lookup.next() && lookup.value(0).toLongLong() > 0;
+                lookup.finish();
             }
             if (exists) {
                 result.skippedRows.append(row);
