@@ -1,6 +1,7 @@
 #include "shell/frmMDIForm_Seam.h"
 
 #include "admin/frmDataField.h"
+#include "admin/frmDataInput.h"
 #include "categories/frmDataIndex.h"
 #include "goods/frmShopKindMdy.h"
 #include "platform/ui/StatusBar.h"
@@ -85,7 +86,10 @@ void MainWindowSeam::newGoods()
     frmShopKindMdy::OpenFromPicker();
 }
 
-void MainWindowSeam::openDataInput(int) { }
+void MainWindowSeam::openDataInput(int kind)
+{
+    frmDataInput::Open(kind, loadedMainWindow());
+}
 
 void MainWindowSeam::openColumnSettings(const QString &listTable)
 {

@@ -341,5 +341,8 @@ void frmContractList::Toolbar1_ButtonMenuClick(const QString &, const QString &i
     } else if (itemKey == u"dc"_s) {
         if (granted(26))
             ExportGrid(grid(), this);
+    } else if (itemKey == u"dr"_s) {
+        if (granted(13))
+            Seam::current().openDataInput(2);
     }
 }

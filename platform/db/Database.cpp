@@ -283,6 +283,25 @@ QSqlQuery Database::query(const QString &sql, const QVariantList &binds) const
     return q;
 }
 
+QSqlQuery Database::prepare(const QString &sql) const
+{
+    QSqlQuery q(handle());
+    q.setForwardOnly(true);
+    if (!q.prepare(sql))
+        throw DbError(describe(q.lastError()), isBusy(q.lastError(), engine()));
+    return q;
+}
+
+void Database::run(QSqlQuery &statement, const QVariantList &binds) const
+{
+    const SqlDialect::Engine eng = engine();
+    statement.finish();
+    for (qsizetype i = 0; i < binds.size(); ++i)
+        statement.bindValue(int(i), bindable(binds[i], eng));
+    if (!statement.exec())
+        throw DbError(describe(statement.lastError()), isBusy(statement.lastError(), eng));
+}
+
 QVariant Database::scalar(const QString &sql, const QVariantList &binds) const
 {
     QSqlQuery q = query(sql, binds);

@@ -62,6 +62,10 @@ public:
     // a time such as "2024-3-9 8:05:00"), wherever it goes. Wrap a text in
     // verbatim() to bind it unchanged.
     QSqlQuery query(const QString &sql, const QVariantList &binds = {}) const;
+    // A statement prepared once for many runs (bulk work); run() binds the
+    // values as query() does and executes it again.
+    QSqlQuery prepare(const QString &sql) const;
+    void run(QSqlQuery &statement, const QVariantList &binds) const;
     // First column of the first row, or an invalid QVariant when there is no row.
     QVariant scalar(const QString &sql, const QVariantList &binds = {}) const;
     // Rows changed by the statement.

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QXmlStreamReader>
 
 #include <memory>
@@ -34,7 +35,13 @@ QString TooLarge()
 
 using Zip = ZipPart::Package;
 using PartRead = ZipPart::Read;
-using ZipPart::ReadPart;
+
+// One part of the workbook, within the reader's limits.
+PartRead ReadPart(const Zip &zip, const QString &name, const Limits &limits, QByteArray *bytes)
+{
+    return ZipPart::ReadPart(
+        zip, name, limits.maxPartBytes, bytes, {limits.maxRatio, limits.ratioFloorBytes});
+}
 
 QString ErrorOf(PartRead result)
 {
@@ -118,13 +125,18 @@ QString ReadRichText(QXmlStreamReader &xml)
     return Unescape(text);
 }
 
-QStringView Attribute(const QXmlStreamReader &xml, QStringView name)
+QStringView Attribute(const QXmlStreamAttributes &attributes, QStringView name)
 {
-    for (const QXmlStreamAttribute &a : xml.attributes()) {
+    for (const QXmlStreamAttribute &a : attributes) {
         if (a.name() == name && a.prefix().isEmpty())
             return a.value();
     }
     return {};
+}
+
+QStringView Attribute(const QXmlStreamReader &xml, QStringView name)
+{
+    return Attribute(xml.attributes(), name);
 }
 
 bool ReadSharedStrings(const QByteArray &bytes, QStringList *strings)
@@ -141,6 +153,8 @@ bool ReadSharedStrings(const QByteArray &bytes, QStringList *strings)
 struct SheetParts {
     QString sheet;
     QString sharedStrings;
+    QString styles;
+    bool date1904 = false;
 };
 
 // A relationship target, relative to the workbook's folder or absolute in the
@@ -154,42 +168,63 @@ QString PartName(QStringView target)
     return name;
 }
 
-// Finds the first sheet of the workbook and the shared strings through the
-// workbook's relationships; a package without them falls back to the names
-// every writer uses.
-QString LocateParts(const Zip &zip, const Limits &limits, SheetParts *parts)
+bool IsTrue(QStringView value)
+{
+    return value == u"1" || value == u"true";
+}
+
+// Finds the first (or the active) sheet of the workbook, the shared strings
+// and the styles through the workbook's relationships; a package without them
+// falls back to the names every writer uses.
+QString LocateParts(const Zip &zip, const Limits &limits, bool active, SheetParts *parts)
 {
     QByteArray bytes;
-    const PartRead workbook = ReadPart(zip, u"xl/workbook.xml"_s, limits.maxPartBytes, &bytes);
+    const PartRead workbook = ReadPart(zip, u"xl/workbook.xml"_s, limits, &bytes);
     if (workbook == PartRead::Missing)
         return NotAWorkbook();
     if (workbook != PartRead::Ok)
         return ErrorOf(workbook);
 
-    QString firstSheetId;
-    bool anySheet = false;
+    QStringList sheetIds;
+    qsizetype activeTab = 0;
     {
         QXmlStreamReader xml(bytes);
-        while (!xml.atEnd() && !anySheet) {
+        while (!xml.atEnd()) {
             xml.readNext();
-            if (xml.isStartElement() && xml.name() == u"sheet") {
-                anySheet = true;
+            if (!xml.isStartElement())
+                continue;
+            if (xml.name() == u"sheet") {
+                QString id;
                 for (const QXmlStreamAttribute &a : xml.attributes()) {
                     if (a.name() == u"id" && !a.namespaceUri().isEmpty())
-                        firstSheetId = a.value().toString();
+                        id = a.value().toString();
                 }
+                sheetIds.append(id);
+                if (!active)
+                    break;
+            } else if (xml.name() == u"workbookView" && active) {
+                bool ok = false;
+                const qsizetype tab = Attribute(xml, u"activeTab").toLongLong(&ok);
+                if (ok && tab >= 0)
+                    activeTab = tab;
+            } else if (xml.name() == u"workbookPr") {
+                parts->date1904 = IsTrue(Attribute(xml, u"date1904"));
             }
         }
         if (xml.hasError())
             return Damaged();
     }
-    if (!anySheet)
+    if (sheetIds.isEmpty())
         return u"工作簿中没有工作表。"_s;
+    // A tab beyond the sheets (a hand-edited file) falls back to the first.
+    const QString sheetId = sheetIds.value(activeTab < sheetIds.size() ? activeTab : 0);
 
-    parts->sheet = u"xl/worksheets/sheet1.xml"_s;
+    parts->sheet = activeTab > 0 && activeTab < sheetIds.size()
+        ? u"xl/worksheets/sheet%1.xml"_s.arg(activeTab + 1)
+        : u"xl/worksheets/sheet1.xml"_s;
     parts->sharedStrings = u"xl/sharedStrings.xml"_s;
-    const PartRead rels
-        = ReadPart(zip, u"xl/_rels/workbook.xml.rels"_s, limits.maxPartBytes, &bytes);
+    parts->styles = u"xl/styles.xml"_s;
+    const PartRead rels = ReadPart(zip, u"xl/_rels/workbook.xml.rels"_s, limits, &bytes);
     if (rels == PartRead::Missing)
         return {};
     if (rels != PartRead::Ok)
@@ -202,10 +237,12 @@ QString LocateParts(const Zip &zip, const Limits &limits, SheetParts *parts)
         if (Attribute(xml, u"TargetMode") == u"External")
             continue;
         const QString name = PartName(Attribute(xml, u"Target"));
-        if (!firstSheetId.isEmpty() && Attribute(xml, u"Id") == firstSheetId)
+        if (!sheetId.isEmpty() && Attribute(xml, u"Id") == sheetId)
             parts->sheet = name;
         else if (Attribute(xml, u"Type").endsWith(u"/sharedStrings"))
             parts->sharedStrings = name;
+        else if (Attribute(xml, u"Type").endsWith(u"/styles"))
+            parts->styles = name;
     }
     if (xml.hasError() || parts->sheet.isEmpty())
         return Damaged();
@@ -236,33 +273,188 @@ struct Cell {
     int row;
     int col;
     QString text;
+    CellType type;
 };
 
-QString CellText(
-    QStringView type, const QString &value, bool hasValue, const QStringList &shared, bool *ok)
+// Whether a number format code shows a date or a time: any of the date and
+// time letters outside quoted text, escaped characters and [...] sections
+// (colours, conditions, locales).
+bool IsDateFormatCode(QStringView code)
+{
+    bool quoted = false;
+    int bracket = 0;
+    for (qsizetype i = 0; i < code.size(); ++i) {
+        const char16_t ch = code[i].unicode();
+        if (quoted) {
+            quoted = ch != u'"';
+            continue;
+        }
+        if (bracket > 0) {
+            if (ch == u']')
+                --bracket;
+            continue;
+        }
+        switch (ch) {
+        case u'"':
+            quoted = true;
+            break;
+        case u'[':
+            ++bracket;
+            break;
+        case u'\\':
+        case u'_':
+        case u'*':
+            ++i; // the next character is literal (or padding)
+            break;
+        case u'd':
+        case u'D':
+        case u'm':
+        case u'M':
+        case u'y':
+        case u'Y':
+        case u'h':
+        case u'H':
+        case u's':
+        case u'S':
+        case u'e':
+            return true;
+        default:
+            break;
+        }
+    }
+    return false;
+}
+
+// The built-in number formats that show dates and times (the CJK ones included).
+bool IsBuiltInDateFormat(int id)
+{
+    return (id >= 14 && id <= 22) || (id >= 27 && id <= 36) || (id >= 45 && id <= 47)
+        || (id >= 50 && id <= 58);
+}
+
+// For each cell style (the "s" of a cell), whether it shows a date.
+bool ReadDateStyles(const QByteArray &bytes, std::vector<bool> *dateStyles)
+{
+    QHash<int, bool> custom;
+    QXmlStreamReader xml(bytes);
+    bool inCellXfs = false;
+    int depth = 0;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isStartElement()) {
+            ++depth;
+            if (xml.name() == u"numFmt") {
+                bool ok = false;
+                const int id = Attribute(xml, u"numFmtId").toInt(&ok);
+                if (ok)
+                    custom.insert(id, IsDateFormatCode(Attribute(xml, u"formatCode")));
+            } else if (xml.name() == u"cellXfs") {
+                inCellXfs = true;
+            } else if (xml.name() == u"xf" && inCellXfs) {
+                bool ok = false;
+                const int id = Attribute(xml, u"numFmtId").toInt(&ok);
+                const bool date
+                    = ok && custom.contains(id) ? custom.value(id) : ok && IsBuiltInDateFormat(id);
+                dateStyles->push_back(date);
+                if (dateStyles->size() > 100'000)
+                    return false;
+            }
+        } else if (xml.isEndElement()) {
+            --depth;
+            if (xml.name() == u"cellXfs")
+                inCellXfs = false;
+        }
+    }
+    return !xml.hasError();
+}
+
+// A date serial number as text, or empty when it is no day of the calendar.
+QString SerialDateText(const QString &value, bool date1904)
+{
+    bool ok = false;
+    const double serial = value.trimmed().toDouble(&ok);
+    if (!ok || !(serial >= 0) || serial >= 2958466)
+        return {};
+    qint64 days = qint64(serial);
+    qint64 seconds = qRound64((serial - double(days)) * 86400.0);
+    if (seconds >= 86400) {
+        ++days;
+        seconds -= 86400;
+    }
+    QDate date;
+    if (date1904) {
+        date = QDate(1904, 1, 1).addDays(days);
+    } else {
+        // Serial 60 is the 29 February 1900 the format counts but the calendar
+        // never had; the days before it are one later than the plain count.
+        if (days == 60)
+            return {};
+        date = QDate(1899, 12, 30).addDays(days < 60 ? days + 1 : days);
+    }
+    if (seconds == 0)
+        return date.toString(u"yyyy-MM-dd"_s);
+    return QDateTime(date, QTime(0, 0).addSecs(seconds)).toString(u"yyyy-MM-dd HH:mm:ss"_s);
+}
+
+struct CellContext {
+    const QStringList &shared;
+    const std::vector<bool> &dateStyles;
+    bool date1904;
+};
+
+QString CellText(QStringView type, QStringView style, const QString &value, bool hasValue,
+    const CellContext &context, CellType *cellType, bool *ok)
 {
     *ok = true;
+    *cellType = CellType::Empty;
     if (!hasValue)
         return {};
     if (type == u"s") {
         bool isIndex = false;
         const qsizetype index = value.trimmed().toLongLong(&isIndex);
-        if (!isIndex || index < 0 || index >= shared.size()) {
+        if (!isIndex || index < 0 || index >= context.shared.size()) {
             *ok = false;
             return {};
         }
-        return shared.at(index);
+        *cellType = CellType::Text;
+        return context.shared.at(index);
     }
-    if (type == u"b")
+    if (type == u"b") {
+        *cellType = CellType::Boolean;
         return value.trimmed() == u"1" ? u"TRUE"_s : u"FALSE"_s;
-    if (type == u"str" || type == u"inlineStr")
+    }
+    if (type == u"str" || type == u"inlineStr") {
+        *cellType = CellType::Text;
         return Unescape(value);
+    }
+    if (type == u"e") {
+        *cellType = CellType::Error;
+        return value;
+    }
+    if (type == u"d") {
+        *cellType = CellType::Date;
+        return value.left(10);
+    }
+    *cellType = CellType::Number;
+    if (!style.isEmpty()) {
+        bool isIndex = false;
+        const qsizetype index = style.toLongLong(&isIndex);
+        if (isIndex && index >= 0 && size_t(index) < context.dateStyles.size()
+            && context.dateStyles[size_t(index)]) {
+            const QString date = SerialDateText(value, context.date1904);
+            if (!date.isEmpty()) {
+                *cellType = CellType::Date;
+                return date;
+            }
+        }
+    }
     return value;
 }
 
 // Reads the cells of sheetData; cells without a reference follow the one
 // before them, rows without a number follow the row before.
-QString ReadCells(const QByteArray &bytes, const QStringList &shared, std::vector<Cell> *cells)
+QString ReadCells(
+    const QByteArray &bytes, const CellContext &context, int maxColumns, std::vector<Cell> *cells)
 {
     QXmlStreamReader xml(bytes);
     int row = -1;
@@ -289,7 +481,9 @@ QString ReadCells(const QByteArray &bytes, const QStringList &shared, std::vecto
             continue;
         if (row < 0)
             return Damaged();
-        const QStringView ref = Attribute(xml, u"r");
+        // One copy of the attributes for the three looked up.
+        const QXmlStreamAttributes attributes = xml.attributes();
+        const QStringView ref = Attribute(attributes, u"r");
         int cellRow = row;
         if (ref.isEmpty()) {
             if (++col >= MaxSheetCols)
@@ -297,7 +491,8 @@ QString ReadCells(const QByteArray &bytes, const QStringList &shared, std::vecto
         } else if (!ParseCellRef(ref, &cellRow, &col)) {
             return Damaged();
         }
-        const QString type = Attribute(xml, u"t").toString();
+        const QString type = Attribute(attributes, u"t").toString();
+        const QString style = Attribute(attributes, u"s").toString();
         QString value;
         bool hasValue = false;
         bool inlineText = false;
@@ -316,19 +511,21 @@ QString ReadCells(const QByteArray &bytes, const QStringList &shared, std::vecto
                 xml.skipCurrentElement();
             }
         }
+        if (maxColumns > 0 && col >= maxColumns)
+            continue;
         bool ok = true;
-        QString text = inlineText ? value : CellText(type, value, hasValue, shared, &ok);
+        CellType cellType = CellType::Text;
+        QString text
+            = inlineText ? value : CellText(type, style, value, hasValue, context, &cellType, &ok);
         if (!ok)
             return Damaged();
         if (!text.isEmpty())
-            cells->push_back({cellRow, col, std::move(text)});
+            cells->push_back({cellRow, col, std::move(text), cellType});
     }
     return xml.hasError() ? Damaged() : QString();
 }
 
-} // namespace
-
-Sheet ReadFirstSheet(const QString &path, const Limits &limits)
+Sheet ReadSheet(const QString &path, const Limits &limits, bool active)
 {
     Sheet result;
     const QFileInfo info(path);
@@ -343,30 +540,40 @@ Sheet ReadFirstSheet(const QString &path, const Limits &limits)
     }
 
     SheetParts parts;
-    result.error = LocateParts(zip, limits, &parts);
+    result.error = LocateParts(zip, limits, active, &parts);
     if (!result.ok())
         return result;
 
-    QStringList shared;
+    // A part that may be missing: the error text when it is there but unreadable.
     QByteArray bytes;
-    PartRead read = ReadPart(zip, parts.sharedStrings, limits.maxPartBytes, &bytes);
-    if (read == PartRead::Ok) {
-        if (!ReadSharedStrings(bytes, &shared)) {
-            result.error = Damaged();
-            return result;
-        }
-    } else if (read != PartRead::Missing) {
-        result.error = ErrorOf(read);
-        return result;
-    }
+    auto readOptional = [&](const QString &name, const auto &parse) -> QString {
+        const PartRead read = ReadPart(zip, name, limits, &bytes);
+        if (read == PartRead::Missing)
+            return {};
+        if (read != PartRead::Ok)
+            return ErrorOf(read);
+        return parse(bytes) ? QString() : Damaged();
+    };
 
-    read = ReadPart(zip, parts.sheet, limits.maxPartBytes, &bytes);
+    QStringList shared;
+    result.error = readOptional(
+        parts.sharedStrings, [&](const QByteArray &b) { return ReadSharedStrings(b, &shared); });
+    std::vector<bool> dateStyles;
+    if (result.ok() && active) {
+        result.error = readOptional(
+            parts.styles, [&](const QByteArray &b) { return ReadDateStyles(b, &dateStyles); });
+    }
+    if (!result.ok())
+        return result;
+
+    const PartRead read = ReadPart(zip, parts.sheet, limits, &bytes);
     if (read != PartRead::Ok) {
         result.error = ErrorOf(read);
         return result;
     }
     std::vector<Cell> cells;
-    result.error = ReadCells(bytes, shared, &cells);
+    const CellContext context {shared, dateStyles, parts.date1904};
+    result.error = ReadCells(bytes, context, limits.maxColumns, &cells);
     if (!result.ok())
         return result;
     bytes.clear();
@@ -385,9 +592,29 @@ Sheet ReadFirstSheet(const QString &path, const Limits &limits)
     result.rows.resize(rows);
     for (QStringList &r : result.rows)
         r.resize(cols);
-    for (Cell &cell : cells)
+    if (active) {
+        result.types.resize(rows);
+        for (QByteArray &r : result.types)
+            r.fill(char(CellType::Empty), cols);
+    }
+    for (Cell &cell : cells) {
         result.rows[cell.row][cell.col] = std::move(cell.text);
+        if (active)
+            result.types[cell.row][cell.col] = char(cell.type);
+    }
     return result;
+}
+
+} // namespace
+
+Sheet ReadFirstSheet(const QString &path, const Limits &limits)
+{
+    return ReadSheet(path, limits, false);
+}
+
+Sheet ReadActiveSheet(const QString &path, const Limits &limits)
+{
+    return ReadSheet(path, limits, true);
 }
 
 } // namespace XlsxReader

@@ -19,7 +19,15 @@ Package Open(const QString &path);
 
 enum class Read { Ok, Missing, TooLarge, Damaged };
 
+// A part that unpacks to more than maxRatio times its packed size is refused
+// once it passes floorBytes (a zip bomb); 0 switches the test off.
+struct RatioLimit {
+    qint64 maxRatio = 0;
+    qint64 floorBytes = 0;
+};
+
 // Entry names are compared without case, as the formats' readers do.
-Read ReadPart(const Package &zip, const QString &name, qint64 limit, QByteArray *bytes);
+Read ReadPart(const Package &zip, const QString &name, qint64 limit, QByteArray *bytes,
+    const RatioLimit &ratio = {});
 
 } // namespace ZipPart

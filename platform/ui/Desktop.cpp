@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDialog>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QInputDialog>
 #include <QMessageBox>
@@ -163,6 +164,16 @@ bool StartProgram(const QString &program, const QStringList &arguments, bool min
 bool OpenWithAssociated(const QString &pathOrUrl)
 {
     return Desktop::current().openWithAssociated(pathOrUrl);
+}
+
+QString Desktop::openFileName(const QString &title, const QString &filter)
+{
+    return QFileDialog::getOpenFileName(QApplication::activeWindow(), title, QString(), filter);
+}
+
+QString OpenFileName(const QString &title, const QString &filter)
+{
+    return Desktop::current().openFileName(title, filter);
 }
 
 void EndProgram(int exitCode)

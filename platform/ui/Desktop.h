@@ -30,6 +30,8 @@ public:
         = 0;
     // Opens a file or an address with the program the desktop associates with it.
     virtual bool openWithAssociated(const QString &pathOrUrl) = 0;
+    // Asks for one existing file to open; empty when the operator cancelled.
+    virtual QString openFileName(const QString &title, const QString &filter);
     // Ends the program at once; does not return.
     virtual void endProgram(int exitCode) = 0;
     virtual QDateTime now() = 0;
@@ -58,5 +60,6 @@ QString InputBox(
 bool StartProgram(
     const QString &program, const QStringList &arguments = {}, bool minimized = false);
 bool OpenWithAssociated(const QString &pathOrUrl);
+QString OpenFileName(const QString &title, const QString &filter);
 [[noreturn]] void EndProgram(int exitCode = 0);
 QDateTime Now();

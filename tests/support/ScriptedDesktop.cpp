@@ -44,6 +44,12 @@ bool ScriptedDesktop::openWithAssociated(const QString &pathOrUrl)
     return openSucceeds;
 }
 
+QString ScriptedDesktop::openFileName(const QString &title, const QString &)
+{
+    fileDialogs.append(title);
+    return fileChoices.isEmpty() ? QString() : fileChoices.dequeue();
+}
+
 void ScriptedDesktop::endProgram(int exitCode)
 {
     endedWith.append(exitCode);

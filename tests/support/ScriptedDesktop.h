@@ -42,6 +42,10 @@ public:
     // What a modal dialog does while it is "shown"; returns its result code.
     std::function<int(QDialog *)> onModal;
     QQueue<QString> inputs;
+    // The files the next file dialogs choose, in order; without one a dialog
+    // is cancelled. Each dialog's title is recorded.
+    QQueue<QString> fileChoices;
+    QStringList fileDialogs;
     bool startSucceeds = true;
     bool openSucceeds = true;
     QDateTime clock = QDateTime(QDate(2024, 3, 5), QTime(9, 30, 15));
@@ -52,6 +56,7 @@ public:
     bool startProgram(
         const QString &program, const QStringList &arguments, bool minimized) override;
     bool openWithAssociated(const QString &pathOrUrl) override;
+    QString openFileName(const QString &title, const QString &filter) override;
     void endProgram(int exitCode) override;
     QDateTime now() override;
 };

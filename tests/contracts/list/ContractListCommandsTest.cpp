@@ -10,6 +10,7 @@
 #include "platform/ui/DatePicker.h"
 #include "platform/ui/ToolBar.h"
 #include "platform/ui/VSFlexGrid.h"
+#include "tests/support/RecordingSeam.h"
 #include "tests/support/ScriptedDesktop.h"
 #include "tests/support/Workstation.h"
 
@@ -243,6 +244,7 @@ TEST_F(ContractListCommandsTest, EveryGuardedCommandRefusesWithoutItsRight)
         {"表格", [](auto &t) { t.press(u"bg"_s); }},
         {"合同列表打印", [](auto &t) { t.choose(u"dy"_s, u"htlbdy"_s); }},
         {"导出", [](auto &t) { t.choose(u"sj"_s, u"dc"_s); }},
+        {"导入", [](auto &t) { t.choose(u"sj"_s, u"dr"_s); }},
         {"double-click", [](auto &t) { t.window->VSFlexGroup1_DblClick(); }},
     };
     open();
@@ -463,6 +465,16 @@ TEST_F(ContractListCommandsTest, RefreshPrintAndExportWorkOnTheListGrid)
     choose(u"sj"_s, u"dc"_s);
     ASSERT_EQ(desktop->opened.size(), 1);
     EXPECT_TRUE(desktop->opened[0].endsWith(u".xlsx"_s)) << desktop->opened[0].toStdString();
+}
+
+TEST_F(ContractListCommandsTest, ImportOpensTheContractImportThroughTheSeam)
+{
+    open();
+    SeamGuard seam;
+    loginAs(u",13,"_s);
+    choose(u"sj"_s, u"dr"_s);
+    EXPECT_EQ(seam->dataInputs, QList<int> {2});
+    EXPECT_TRUE(desktop->messages.isEmpty());
 }
 
 TEST_F(ContractListCommandsTest, FailingDatabaseGivesOneErrorMessagePerCommand)
