@@ -3,6 +3,7 @@
 #include "core/Globals.h"
 #include "core/Mod_Main.h"
 #include "core/common/TextRoutines.h"
+#include "core/loaders/Aside.h"
 #include "core/loaders/CellText.h"
 #include "core/schema/Schema.h"
 #include "platform/db/Database.h"
@@ -10,8 +11,6 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QEventLoop>
-#include <QPointer>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QThreadPool>
@@ -81,11 +80,6 @@ QThreadPool &statementPool()
     return pool;
 }
 
-struct Fetched {
-    std::vector<QStringList> rows;
-    std::optional<QString> error;
-};
-
 } // namespace
 
 std::vector<QStringList> ReportFrame::fetch(
@@ -94,42 +88,21 @@ std::vector<QStringList> ReportFrame::fetch(
     // The statement and the making of the cells run on a connection of their
     // own beside the window, which keeps its turns meanwhile; the row
     // function reads only the record and what its builder made beforehand.
-    auto fetched = std::make_shared<Fetched>();
-    const Database::CopySettings connection = gConn.copySettings();
-    QEventLoop wait;
-    QPointer<QEventLoop> waiting(&wait);
-    statementPool().start([=, &cells] {
-        try {
-            Database db;
-            if (!db.openCopy(connection))
-                throw DbError(QString::fromUtf16(Mod_Main::OpenFailedText));
-            QSqlQuery q = db.query(sql, binds);
-            QStringList row;
-            while (q.next()) {
-                row.clear();
-                cells(q, row);
-                fetched->rows.push_back(row);
-            }
-            if (q.lastError().isValid())
-                throw DbError(q.lastError().text());
-        } catch (const DbError &e) {
-            fetched->error = e.message();
-        } catch (const std::exception &e) {
-            fetched->error = QString::fromUtf8(e.what());
+    std::vector<QStringList> rows;
+    const bool opened = Mod_DataManager::RunAside(statementPool(), [&](Database &db) {
+        QSqlQuery q = db.query(sql, binds);
+        QStringList row;
+        while (q.next()) {
+            row.clear();
+            cells(q, row);
+            rows.push_back(row);
         }
-        if (QCoreApplication *app = QCoreApplication::instance())
-            QMetaObject::invokeMethod(
-                app,
-                [waiting] {
-                    if (waiting)
-                        waiting->quit();
-                },
-                Qt::QueuedConnection);
+        if (q.lastError().isValid())
+            throw DbError(q.lastError().text());
     });
-    wait.exec();
-    if (fetched->error)
-        throw DbError(*fetched->error);
-    return std::move(fetched->rows);
+    if (!opened)
+        throw DbError(QString::fromUtf16(Mod_Main::OpenFailedText));
+    return rows;
 }
 
 void ReportFrame::fill(const QString &sql, const QVariantList &binds, const RowCells &cells)

@@ -6,12 +6,12 @@
 #include "core/StatusPanel.h"
 #include "core/common/CategoryTree.h"
 #include "core/grid/VSFlexGroup.h"
+#include "core/loaders/Aside.h"
 #include "core/loaders/CellText.h"
 #include "core/schema/Schema.h"
 #include "platform/ui/VSFlexGrid.h"
 
 #include <QCoreApplication>
-#include <QEventLoop>
 #include <QHash>
 #include <QLabel>
 #include <QLineEdit>
@@ -419,47 +419,26 @@ QThreadPool &asidePool()
 // What a page read beside the window brings back.
 struct AsideRead {
     bool opened = false;
-    std::optional<QString> error;
     QList<QVariantList> rows;
 };
 
-// Runs the page statement on a connection of its own in a worker thread while
-// the event loop turns, so that a page that takes long to find (a search that
-// reads every contract) never freezes the window. Loads started meanwhile take
-// the grid over as they do between rows.
+// Runs the page statement beside the window while the event loop turns, so
+// that a page that takes long to find (a search that reads every contract)
+// never freezes the window. Loads started meanwhile take the grid over as
+// they do between rows.
 AsideRead readAside(const PageStatement &st)
 {
-    auto result = std::make_shared<AsideRead>();
-    const Database::CopySettings connection = gConn.copySettings();
-    QEventLoop loop;
-    const QPointer<QEventLoop> waiting(&loop);
-    asidePool().start([=] {
-        try {
-            Database db;
-            if (db.openCopy(connection)) {
-                result->opened = true;
-                QSqlQuery q = db.query(st.sql, st.binds);
-                while (q.next()) {
-                    if (st.fromOldest)
-                        result->rows.prepend(recordValues(q));
-                    else
-                        result->rows.append(recordValues(q));
-                }
-            }
-        } catch (const DbError &e) {
-            result->error = e.message();
+    AsideRead result;
+    result.opened = RunAside(asidePool(), [&](Database &db) {
+        QSqlQuery q = db.query(st.sql, st.binds);
+        while (q.next()) {
+            if (st.fromOldest)
+                result.rows.prepend(recordValues(q));
+            else
+                result.rows.append(recordValues(q));
         }
-        if (QCoreApplication *app = QCoreApplication::instance())
-            QMetaObject::invokeMethod(
-                app,
-                [waiting] {
-                    if (waiting)
-                        waiting->quit();
-                },
-                Qt::QueuedConnection);
     });
-    loop.exec();
-    return std::move(*result);
+    return result;
 }
 
 struct SummaryParts {
@@ -723,8 +702,6 @@ void LoadContractList(
         AsideRead aside = readAside(pageStatement(items, table, filter, w));
         if (ticket.superseded())
             return;
-        if (aside.error)
-            throw DbError(*aside.error);
         if (aside.opened && !aside.rows.isEmpty()) {
             page = w.page;
             read.emplace(std::move(aside.rows));

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <functional>
+
+class Database;
+class QThreadPool;
+
+namespace Mod_DataManager {
+
+// Runs work on a connection of its own, a copy of gConn's, in a worker thread
+// of pool while the event loop keeps turning, and returns when it is done.
+// False when no such connection could be opened (work did not run); a
+// DbError that work throws is thrown again here.
+bool RunAside(QThreadPool &pool, const std::function<void(Database &)> &work);
+
+} // namespace Mod_DataManager
