@@ -6,6 +6,7 @@
 #include "core/AppFolder.h"
 #include "core/CommandGuard.h"
 #include "core/Globals.h"
+#include "core/Seam.h"
 #include "core/common/Purview.h"
 #include "platform/ui/Desktop.h"
 #include "platform/ui/ListView.h"
@@ -76,7 +77,8 @@ void frmMDIForm::Toolbar1_ButtonClick(const QString &key)
     } else if (key == u"xzxm"_s) {
         allowed(41);
     } else if (key == u"xzkh"_s) {
-        allowed(19);
+        if (allowed(19))
+            RunCommand([] { Seam::current().newCustomer(); });
     } else if (key == u"xgmm"_s) {
         frmMdyPwd::Open(this);
     } else if (key == u"exit"_s) {

@@ -4,6 +4,7 @@
 #include "contracts/list/frmContractList.h"
 #include "core/CommandGuard.h"
 #include "core/Globals.h"
+#include "customers/frmCustomerList.h"
 #include "platform/ui/TreeView.h"
 
 using namespace Qt::StringLiterals;
@@ -33,10 +34,24 @@ void openContractList(frmMDIForm &main, const QString &key)
     list.setFocus();
 }
 
+void openCustomerList(frmMDIForm &main, const QString &key)
+{
+    frmCustomerList &list = frmCustomerList::instance();
+    SqlFilter condition;
+    if (!RunCommand([&] { condition = NodeCondition(list.binding(), key); }))
+        return;
+    if (!list.LoadPage(condition, gCustomerPage, false))
+        return;
+    list.setWindowTitle(u"客商管理"_s);
+    list.Toolbar2_ButtonClick(1);
+    main.ShowWorkWindow(&list);
+    list.setFocus();
+}
+
 constexpr NodeKind NodeKinds[] = {
     {0, u"goods list", nullptr},
     {1, u"contract list", &openContractList},
-    {2, u"customer list", nullptr},
+    {2, u"customer list", &openCustomerList},
     {3, u"project list", nullptr},
     {4, u"statistics report", nullptr},
     {5, u"document library", nullptr},
