@@ -19,43 +19,13 @@
 #include "platform/ui/ToolBar.h"
 #include "platform/ui/VSFlexGrid.h"
 
-#include <QEvent>
 #include <QSqlQuery>
 
-#include <functional>
 #include <stdexcept>
 
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// Tests the permission item; a refusal is shown here.
-bool granted(qint32 item)
-{
-    bool allowed = false;
-    return RunCommand([&] { allowed = Pub_Common::CheckPurview(item); }) && allowed;
-}
-
-// The list's double-click, also on its empty area below the items.
-class ViewportDoubleClick : public QObject {
-public:
-    ViewportDoubleClick(QObject *parent, std::function<void()> handler)
-        : QObject(parent)
-        , m_handler(std::move(handler))
-    {
-    }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::MouseButtonDblClick)
-            m_handler();
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    std::function<void()> m_handler;
-};
 
 // "客商名称:" and the customer's name; the name is empty for a customer gone meanwhile.
 QString customerTitle(qint64 id)
@@ -102,18 +72,17 @@ void frmCustomerList::connectTabs()
     connect(Toolbar6, &ToolBar::ButtonClick, this, &frmCustomerList::Toolbar6_ButtonClick);
     connect(Toolbar7, &ToolBar::ButtonClick, this, &frmCustomerList::Toolbar7_ButtonClick);
     connect(VS4, &VSFlexGrid::DblClick, this, &frmCustomerList::VS4_DblClick);
-    LSV1->viewport()->installEventFilter(
-        new ViewportDoubleClick(LSV1, [this] { LSV1_DblClick(); }));
+    OnViewportDoubleClick(LSV1, [this] { LSV1_DblClick(); });
 }
 
 void frmCustomerList::relatedCommand(VSFlexGrid *tabGrid, const QString &key, const QString &title)
 {
     // The related records leave the window as the list does, under its rights.
     if (key == u"dc"_s) {
-        if (granted(22))
+        if (Granted(22))
             ExportGrid(tabGrid, this);
     } else if (key == u"dy"_s) {
-        if (granted(21))
+        if (Granted(21))
             printForCustomer(grid(), tabGrid, title);
     }
 }
@@ -121,7 +90,7 @@ void frmCustomerList::relatedCommand(VSFlexGrid *tabGrid, const QString &key, co
 void frmCustomerList::Toolbar3_ButtonClick(const QString &key)
 {
     if (key == u"xg"_s) {
-        if (!granted(16))
+        if (!Granted(16))
             return;
         if (const std::optional<qint64> contract = CurrentRecordId(VS3))
             RunCommand([&] { frmPactMdy::OpenModify(this, *contract); });
@@ -142,7 +111,7 @@ void frmCustomerList::Toolbar5_ButtonClick(const QString &key)
 
 void frmCustomerList::Toolbar6_ButtonClick(const QString &key)
 {
-    if (!granted(35))
+    if (!Granted(35))
         return;
     if (key == u"xz"_s) {
         frmCustomerJL::OpenNew(this, grid(), [this] { Toolbar2_ButtonClick(4); });
@@ -165,7 +134,7 @@ void frmCustomerList::Toolbar6_ButtonClick(const QString &key)
 
 void frmCustomerList::VS4_DblClick()
 {
-    if (!granted(35))
+    if (!Granted(35))
         return;
     const std::optional<qint64> id = CurrentRecordId(VS4);
     if (!id)
@@ -177,14 +146,14 @@ void frmCustomerList::LSV1_DblClick()
 {
     if (LSV1->itemCount() == 0)
         return;
-    if (!granted(36))
+    if (!Granted(36))
         return;
     Toolbar7_ButtonClick(u"xz"_s);
 }
 
 void frmCustomerList::Toolbar7_ButtonClick(const QString &key)
 {
-    if (!granted(36))
+    if (!Granted(36))
         return;
     if (key == u"dr"_s) {
         const std::optional<qint64> customer = CurrentRecordId(grid());

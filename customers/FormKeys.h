@@ -1,6 +1,9 @@
 #pragma once
 
+#include "platform/ui/Twips.h"
+
 #include <QObject>
+#include <QString>
 
 class QDialog;
 
@@ -19,3 +22,13 @@ private:
     explicit FormKeys(QDialog *dialog);
     QDialog *m_dialog;
 };
+
+// Names a control and places it in twips (left, top, width, height).
+template <class W>
+W *PlaceTwips(W *widget, const char16_t *name, int left, int top, int width, int height)
+{
+    widget->setObjectName(QString::fromUtf16(name));
+    widget->setGeometry(
+        twipsToPixels(left), twipsToPixels(top), twipsToPixels(width), twipsToPixels(height));
+    return widget;
+}

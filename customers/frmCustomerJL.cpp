@@ -25,19 +25,10 @@ namespace {
 
 constexpr char16_t ModifyCaption[] = u"修改客商联系信息";
 
-template <class W>
-W *place(W *widget, const char16_t *name, int left, int top, int width, int height)
-{
-    widget->setObjectName(QString::fromUtf16(name));
-    widget->setGeometry(
-        twipsToPixels(left), twipsToPixels(top), twipsToPixels(width), twipsToPixels(height));
-    return widget;
-}
-
 QLabel *label(QWidget *parent, const char16_t *name, const char16_t *text, int left, int top,
     int width, int height)
 {
-    return place(new QLabel(QString::fromUtf16(text), parent), name, left, top, width, height);
+    return PlaceTwips(new QLabel(QString::fromUtf16(text), parent), name, left, top, width, height);
 }
 
 } // namespace
@@ -50,23 +41,23 @@ frmCustomerJL::frmCustomerJL(QWidget *parent)
     , Label4(label(this, u"Label4", u"重要程度", 240, 3120, 855, 375))
     , Label5(label(this, u"Label5", u"进行提醒。", 4950, 3660, 1935, 255))
     , Label6(label(this, u"Label6", u"联系日期", 3480, 4080, 855, 375))
-    , Combo1(place(new ComboBox(this), u"Combo1", 1200, 240, 2055, 300))
-    , Text1(place(new QPlainTextEdit(this), u"Text1", 1200, 720, 5175, 2175))
-    , Combo2(place(new ComboBox(this), u"Combo2", 1200, 3120, 2055, 300))
-    , Check1(
-          place(new QCheckBox(u"是否设置成备忘。系统在"_s, this), u"Check1", 1200, 3600, 2535, 255))
-    , DTPicker1(place(new DatePicker(this), u"DTPicker1", 3480, 3600, 1455, 300))
-    , Text2(place(new QLineEdit(this), u"Text2", 1200, 4080, 1935, 300))
-    , DTPicker2(place(new DatePicker(this), u"DTPicker2", 4440, 4080, 2055, 300))
-    , Command1(place(new QPushButton(u"确定(&O)"_s, this), u"Command1", 3960, 5040, 1215, 375))
-    , Command2(place(new QPushButton(u"取消(&C)"_s, this), u"Command2", 5280, 5040, 1215, 375))
+    , Combo1(PlaceTwips(new ComboBox(this), u"Combo1", 1200, 240, 2055, 300))
+    , Text1(PlaceTwips(new QPlainTextEdit(this), u"Text1", 1200, 720, 5175, 2175))
+    , Combo2(PlaceTwips(new ComboBox(this), u"Combo2", 1200, 3120, 2055, 300))
+    , Check1(PlaceTwips(
+          new QCheckBox(u"是否设置成备忘。系统在"_s, this), u"Check1", 1200, 3600, 2535, 255))
+    , DTPicker1(PlaceTwips(new DatePicker(this), u"DTPicker1", 3480, 3600, 1455, 300))
+    , Text2(PlaceTwips(new QLineEdit(this), u"Text2", 1200, 4080, 1935, 300))
+    , DTPicker2(PlaceTwips(new DatePicker(this), u"DTPicker2", 4440, 4080, 2055, 300))
+    , Command1(PlaceTwips(new QPushButton(u"确定(&O)"_s, this), u"Command1", 3960, 5040, 1215, 375))
+    , Command2(PlaceTwips(new QPushButton(u"取消(&C)"_s, this), u"Command2", 5280, 5040, 1215, 375))
 {
     setObjectName(u"frmCustomerJL"_s);
     setWindowTitle(u"客商联系"_s);
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
         | Qt::WindowCloseButtonHint);
-    setFixedSize(twipsToPixels(6810), twipsToPixels(5655 - 400));
-    auto *line = place(new QFrame(this), u"Frame1", 0, 4560, 6735, 120);
+    setFixedSize(twipsToPixels(6810), twipsToPixels(5535));
+    auto *line = PlaceTwips(new QFrame(this), u"Frame1", 0, 4560, 6735, 120);
     line->setFrameShape(QFrame::HLine);
     line->setFrameShadow(QFrame::Sunken);
     Text1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);

@@ -13,6 +13,7 @@
 #include "customers/frmCustomer.h"
 #include "platform/office/GridExport.h"
 #include "platform/ui/Desktop.h"
+#include "platform/ui/IconTheme.h"
 #include "platform/ui/ToolBar.h"
 #include "platform/ui/VSFlexGrid.h"
 
@@ -32,13 +33,6 @@ SingleWindow<frmCustomerList> &holder()
 template <class T> T *named(const ListFrame &frame, const char16_t *name)
 {
     return static_cast<T *>(frame.content(QString::fromUtf16(name)));
-}
-
-// Tests the permission item; a refusal is shown here.
-bool granted(qint32 item)
-{
-    bool allowed = false;
-    return RunCommand([&] { allowed = Pub_Common::CheckPurview(item); }) && allowed;
 }
 
 } // namespace
@@ -92,6 +86,8 @@ void frmCustomerList::buildToolbar()
         {u"bg", u"表格", u"preferences-system"},
         {u"gb", u"关闭", u"window-close"},
     };
+    // The pictures come from the program's theme, whoever shows a window first.
+    UseIconTheme();
     for (const Button &b : buttons)
         Toolbar1->addButton(QString::fromUtf16(b.key), QString::fromUtf16(b.caption),
             QIcon::fromTheme(QString::fromUtf16(b.icon)));
@@ -102,12 +98,12 @@ void frmCustomerList::Toolbar1_ButtonClick(const QString &key)
 {
     VSFlexGrid *list = grid();
     if (key == u"tj"_s) {
-        if (granted(19))
+        if (Granted(19))
             frmCustomer::OpenNew(this, frmCustomer::Origin::CustomerList,
                 Seam::current().selectedNodeKey(binding().tree),
                 [this] { Toolbar1_ButtonClick(u"sx"_s); });
     } else if (key == u"sc"_s) {
-        if (!granted(20))
+        if (!Granted(20))
             return;
         const QList<qint64> ids = ContractListCommands::SelectedIds(list);
         if (ids.isEmpty())
@@ -122,25 +118,25 @@ void frmCustomerList::Toolbar1_ButtonClick(const QString &key)
         if (!kept.isEmpty())
             MsgBox(kept, vbInformation | vbOKOnly, gSysTitle);
     } else if (key == u"xg"_s) {
-        if (granted(25))
+        if (Granted(25))
             CustomerMdy(0);
     } else if (key == u"fz"_s) {
-        if (granted(19))
+        if (Granted(19))
             CustomerMdy(1);
     } else if (key == u"dy"_s) {
-        if (!granted(21))
+        if (!Granted(21))
             return;
         PrintGrid(list, u"客商资料清单"_s, gReportSubtitle);
     } else if (key == u"dc"_s) {
-        if (granted(22))
+        if (Granted(22))
             ExportGrid(list, this);
     } else if (key == u"dr"_s) {
-        if (granted(24))
+        if (Granted(24))
             RunCommand([] { Seam::current().openDataInput(0); });
     } else if (key == u"sx"_s) {
         Refresh();
     } else if (key == u"bg"_s) {
-        if (granted(98))
+        if (Granted(98))
             RunCommand([] { Seam::current().openColumnSettings(u"Customer_list"_s); });
     } else if (key == u"gb"_s) {
         // The window lives in the work area's tab; closing the tab unloads it.
@@ -149,6 +145,12 @@ void frmCustomerList::Toolbar1_ButtonClick(const QString &key)
         else
             deleteLater();
     }
+}
+
+bool frmCustomerList::Granted(qint32 item)
+{
+    bool allowed = false;
+    return RunCommand([&] { allowed = Pub_Common::CheckPurview(item); }) && allowed;
 }
 
 void frmCustomerList::PrintGrid(VSFlexGrid *grid, const QString &title1, const QString &title2)

@@ -39,6 +39,8 @@ public:
     void Toolbar7_ButtonClick(const QString &key);
     void LSV1_DblClick();
 
+    // Tests the permission item for the operator; a refusal is shown here.
+    static bool Granted(qint32 item);
     // Hands the grid to the print preview with its header printed as an
     // ordinary first row; the grid's current row is the same afterwards.
     static void PrintGrid(VSFlexGrid *grid, const QString &title1, const QString &title2);

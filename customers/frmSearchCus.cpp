@@ -18,31 +18,19 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-template <class W>
-W *place(W *widget, const char16_t *name, int left, int top, int width, int height)
-{
-    widget->setObjectName(QString::fromUtf16(name));
-    widget->setGeometry(
-        twipsToPixels(left), twipsToPixels(top), twipsToPixels(width), twipsToPixels(height));
-    return widget;
-}
-
-} // namespace
-
 frmSearchCus::frmSearchCus(ListFrame &list, QWidget *parent)
     : QDialog(parent)
-    , Option1 {place(new QRadioButton(u"显示所有客商"_s, this), u"Option1_0", 360, 240, 2055, 255),
-          place(new QRadioButton(u"输入查询条件(支持模糊查询)"_s, this), u"Option1_1", 360, 600,
-              4335, 255)}
-    , Combo1(place(new QComboBox(this), u"Combo1", 480, 960, 1695, 300))
-    , Label1(place(new QLabel(u"="_s, this), u"Label1", 2280, 1005, 375, 375))
-    , Text1(place(new QLineEdit(this), u"Text1", 2520, 960, 2055, 300))
-    , Check1(
-          place(new QCheckBox(u"包含停止使用的客商信息"_s, this), u"Check1", 480, 1440, 2775, 255))
-    , Command2(place(new QPushButton(u"确定(&O)"_s, this), u"Command2", 2160, 1920, 1215, 375))
-    , Command3(place(new QPushButton(u"取消(&C)"_s, this), u"Command3", 3480, 1920, 1215, 375))
+    , Option1 {PlaceTwips(
+                   new QRadioButton(u"显示所有客商"_s, this), u"Option1_0", 360, 240, 2055, 255),
+          PlaceTwips(new QRadioButton(u"输入查询条件(支持模糊查询)"_s, this), u"Option1_1", 360,
+              600, 4335, 255)}
+    , Combo1(PlaceTwips(new QComboBox(this), u"Combo1", 480, 960, 1695, 300))
+    , Label1(PlaceTwips(new QLabel(u"="_s, this), u"Label1", 2280, 1005, 375, 375))
+    , Text1(PlaceTwips(new QLineEdit(this), u"Text1", 2520, 960, 2055, 300))
+    , Check1(PlaceTwips(
+          new QCheckBox(u"包含停止使用的客商信息"_s, this), u"Check1", 480, 1440, 2775, 255))
+    , Command2(PlaceTwips(new QPushButton(u"确定(&O)"_s, this), u"Command2", 2160, 1920, 1215, 375))
+    , Command3(PlaceTwips(new QPushButton(u"取消(&C)"_s, this), u"Command3", 3480, 1920, 1215, 375))
     , m_list(list)
 {
     setObjectName(u"frmSearchCus"_s);

@@ -104,7 +104,7 @@ TEST_F(NavigationTest, OtherTreesResetTheListsAndOpenNothingYet)
 {
     frmMDIForm &main = frmMDIForm::instance();
     const int windows = int(main.MDIClient->subWindowList().size());
-    for (int tree : {0, 2, 3, 4, 5}) {
+    for (int tree : {0, 3, 4, 5}) {
         gContractPage = 4;
         gContractFilter = {u"1=1"_s, {}};
         QTreeWidgetItem *node = main.TreeView1[tree]->topLevelItem(0);

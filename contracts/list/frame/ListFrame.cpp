@@ -15,6 +15,7 @@
 #include "platform/ui/Twips.h"
 #include "platform/ui/VSFlexGrid.h"
 
+#include <QAbstractScrollArea>
 #include <QAction>
 #include <QApplication>
 #include <QHBoxLayout>
@@ -113,6 +114,35 @@ SqlFilter NodeCondition(const ListBinding &binding, const QString &key)
     }
     const SqlFilter node {clause, {}};
     return binding.scope ? node && *binding.scope : node;
+}
+
+namespace {
+
+class ViewportDoubleClick : public QObject {
+public:
+    ViewportDoubleClick(QObject *parent, std::function<void()> handler)
+        : QObject(parent)
+        , m_handler(std::move(handler))
+    {
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::MouseButtonDblClick)
+            m_handler();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> m_handler;
+};
+
+} // namespace
+
+void OnViewportDoubleClick(QAbstractScrollArea *view, std::function<void()> handler)
+{
+    view->viewport()->installEventFilter(new ViewportDoubleClick(view, std::move(handler)));
 }
 
 std::optional<qint64> CurrentRecordId(const VSFlexGrid *grid)

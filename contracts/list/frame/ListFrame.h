@@ -13,6 +13,7 @@
 #include <optional>
 
 class ListFrame;
+class QAbstractScrollArea;
 class QLabel;
 class QLineEdit;
 class QSplitter;
@@ -103,6 +104,10 @@ std::optional<qint64> CurrentRecordId(const VSFlexGrid *grid);
 // A typed page number: a whole number, a fraction rounded half to even; none
 // for an empty, non-numeric, zero, negative or out-of-range answer.
 std::optional<qint32> PageFromText(const QString &text);
+
+// Runs the handler on every double-click inside the view's viewport, on its
+// free area below the items too (the documents tab's list).
+void OnViewportDoubleClick(QAbstractScrollArea *view, std::function<void()> handler);
 
 // The list-window frame: command toolbar with the quick search, the list grid
 // with its pager, a splitter, the detail tab strip and its panels.
