@@ -124,7 +124,7 @@ int rowOf(VSFlexGrid *grid, qint64 id)
 }
 
 // Selects the neighbour untimed, then the busiest customer timed: the
-// selection change reloads the pressed tab.
+// selection change reloads the pressed tab, until its rows are in the grid.
 void BM_SelectCustomer_RelatedContracts(benchmark::State &state)
 {
     Setup &s = setup();
@@ -132,13 +132,14 @@ void BM_SelectCustomer_RelatedContracts(benchmark::State &state)
     const int busy = rowOf(grid, s.busiest), other = rowOf(grid, s.neighbour);
     for (auto _ : state) {
         state.PauseTiming();
-        grid->setRow(other);
-        s.list->VSFlexGroup1_SelChange();
+        grid->setRow(other); // the grid's selection change reloads the tab
         QCoreApplication::processEvents();
         state.ResumeTiming();
         grid->setRow(busy);
-        s.list->VSFlexGroup1_SelChange();
+        // Painting the window is not part of the load.
+        state.PauseTiming();
         QCoreApplication::processEvents();
+        state.ResumeTiming();
     }
     if (s.list->VS3->Rows() - 1 != s.contracts)
         state.SkipWithError("the tab does not hold the customer's contracts");

@@ -185,3 +185,29 @@ TEST_F(ContactLogTest, PrintTitlesTheCustomer)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ContactLogTest, AFailingDatabaseIsReportedOnSaveAndDelete)
+{
+    frmCustomerList &list = openOnCustomer();
+    gConn.insert(u"T_CustomerJL"_s, {u"Customer_ID"_s, u"JLContent"_s}, {customer, u"x"_s});
+    list.Toolbar2_ButtonClick(4);
+    frmCustomerJL d;
+    d.PrepareNew(list.grid());
+    d.Combo1->setCurrentIndex(0);
+    d.Text1->setPlainText(u"内容"_s);
+    gConn.execute(u"ALTER TABLE T_CustomerJL RENAME TO T_CustomerJL_gone"_s);
+    QTest::mouseClick(d.Command1, Qt::LeftButton);
+    ASSERT_EQ(desktop->messages.size(), 1);
+    EXPECT_EQ(desktop->messages[0].icon(), vbCritical);
+
+    list.VS4->setRow(1);
+    desktop->answers.enqueue(vbYes);
+    clickButton(list.Toolbar6, u"sc"_s);
+    ASSERT_EQ(desktop->messages.size(), 3);
+    EXPECT_EQ(desktop->messages[2].icon(), vbCritical);
+    EXPECT_EQ(list.VS4->Rows(), 2); // not reloaded
+}
+
+} // namespace

@@ -255,3 +255,20 @@ TEST_F(CustomerDialogTest, OnlyWebAddressesOpen)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(CustomerDialogTest, AFailingDatabaseKeepsTheDialogOpenWithItsEntries)
+{
+    auto d = newDialog();
+    fillValid(*d);
+    gConn.execute(u"ALTER TABLE T_Customer RENAME TO T_Customer_gone"_s);
+    QTest::mouseClick(d->Command2, Qt::LeftButton);
+    ASSERT_EQ(desktop->messages.size(), 1);
+    EXPECT_EQ(desktop->messages[0].icon(), vbCritical);
+    EXPECT_EQ(desktop->messages[0].title, gSysTitle);
+    EXPECT_TRUE(d->isVisible());
+    EXPECT_EQ(d->Text1->text(), u"北京建材"_s);
+}
+
+} // namespace
