@@ -13,36 +13,13 @@
 #include "platform/ui/Desktop.h"
 #include "platform/ui/ToolBar.h"
 
-#include <QEvent>
 #include <QSqlQuery>
 
-#include <functional>
 #include <stdexcept>
 
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// The list's double-click, also on its empty area below the items.
-class DoubleClickFilter : public QObject {
-public:
-    DoubleClickFilter(QObject *parent, std::function<void()> onDoubleClick)
-        : QObject(parent)
-        , m_onDoubleClick(std::move(onDoubleClick))
-    {
-    }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::MouseButtonDblClick)
-            m_onDoubleClick();
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    std::function<void()> m_onDoubleClick;
-};
 
 // Tests the permission item; a refusal is shown here.
 bool Granted(qint32 item)
@@ -68,7 +45,7 @@ QList<qint64> IdList(const QString &ids)
 void frmContractList::connectDocumentsTab()
 {
     connect(Toolbar7, &ToolBar::ButtonClick, this, &frmContractList::Toolbar7_ButtonClick);
-    LSV1->viewport()->installEventFilter(new DoubleClickFilter(LSV1, [this] { LSV1_DblClick(); }));
+    OnViewportDoubleClick(LSV1, [this] { LSV1_DblClick(); });
 }
 
 void frmContractList::LSV1_DblClick()
