@@ -2,7 +2,8 @@
 // 1,000,000 contracts: the operator selects the customer that is a party of
 // the most contracts and the pressed tab "关联合同" loads them (the window's
 // selection change, through the contract loader, until the rows are in the
-// grid). Beside it stands the bare way: one statement that reads the same
+// grid). Beside it stand the tab press alone, the contract loader alone into
+// a grid no window shows, and the bare way: one statement that reads the same
 // contracts with the names and balance the grid shows, into plain vectors.
 //
 // The database is the one bench_lists and bench_list_window use, kept in
@@ -12,6 +13,7 @@
 #include "core/Globals.h"
 #include "core/Seam.h"
 #include "core/common/Purview.h"
+#include "core/loaders/ListLoaders.h"
 #include "customers/frmCustomerList.h"
 #include "platform/db/ConnectionString.h"
 #include "platform/protect/PasswordHash.h"
@@ -146,6 +148,31 @@ void BM_SelectCustomer_RelatedContracts(benchmark::State &state)
     state.counters["contracts"] = double(s.contracts);
 }
 
+// The tab press alone, the busiest customer current.
+void BM_TabPress_RelatedContracts(benchmark::State &state)
+{
+    Setup &s = setup();
+    s.list->grid()->setRow(rowOf(s.list->grid(), s.busiest));
+    for (auto _ : state)
+        s.list->Toolbar2_ButtonClick(1);
+}
+BENCHMARK(BM_TabPress_RelatedContracts)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// The contract loader alone, into a grid no window shows.
+void BM_Loader_RelatedContracts(benchmark::State &state)
+{
+    Setup &s = setup();
+    VSFlexGrid grid;
+    const SqlFilter filter = SqlFilter {u"ISGD=0"_s, {}}
+        && (gContractScope && SqlFilter {u"JFKHID=? or YFKHID=?"_s, {s.busiest, s.busiest}});
+    for (auto _ : state) {
+        qint32 page = 1;
+        Mod_DataManager::LoadContractList(filter, &grid, 1, page, false);
+    }
+    if (grid.Rows() - 1 != s.contracts)
+        state.SkipWithError("the grid does not hold the customer's contracts");
+}
+
 // The same rows by one statement, values read by position into vectors.
 void BM_Bare_RelatedContracts(benchmark::State &state)
 {
@@ -180,6 +207,7 @@ void BM_Bare_RelatedContracts(benchmark::State &state)
 }
 
 BENCHMARK(BM_SelectCustomer_RelatedContracts)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_Loader_RelatedContracts)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_Bare_RelatedContracts)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 } // namespace
