@@ -11,7 +11,6 @@
 #include "customers/CustomerCommands.h"
 #include "customers/frmCustomerJL.h"
 #include "documents/DocumentList.h"
-#include "documents/frmOpenFile.h"
 #include "documents/frmWddy.h"
 #include "documents/store/DocumentStore.h"
 #include "platform/office/GridExport.h"
@@ -156,29 +155,9 @@ void frmCustomerList::Toolbar7_ButtonClick(const QString &key)
     if (!Granted(36))
         return;
     if (key == u"dr"_s) {
-        const std::optional<qint64> customer = CurrentRecordId(grid());
-        if (!customer)
-            return;
-        std::optional<QString> guid;
-        if (!RunCommand([&] {
-                QSqlQuery row
-                    = gConn.query(u"select GUID from T_Customer where ID=?"_s, {*customer});
-                if (row.next())
-                    guid = row.value(0).toString();
-            }))
-            return;
-        if (!guid)
-            return; // deleted meanwhile
-        frmWddy dialog(this);
-        connect(&dialog, &frmWddy::imported, this, [this] { Toolbar2_ButtonClick(5); });
-        if (dialog.Prepare(*guid, frmWddy::CustomerList))
-            ShowModal(&dialog);
+        ImportDocuments(u"T_Customer"_s, frmWddy::CustomerList, 5);
     } else if (key == u"xz"_s) {
-        LSV1->selectFileNames.clear();
-        const QString ids = LSV1->GetListViewSelectID();
-        if (ids.isEmpty())
-            return;
-        frmOpenFile::Open(this, idList(ids), LSV1->selectFileNames.split(u','));
+        DownloadDocuments(LSV1);
     } else if (key == u"sc"_s) {
         const QList<qint64> ids = idList(LSV1->GetListViewSelectID());
         if (ids.isEmpty())

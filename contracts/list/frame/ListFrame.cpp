@@ -8,6 +8,8 @@
 #include "core/common/CategoryTree.h"
 #include "core/common/Purview.h"
 #include "core/grid/VSFlexGroup.h"
+#include "documents/frmOpenFile.h"
+#include "documents/frmWddy.h"
 #include "platform/db/SqlDialect.h"
 #include "platform/ui/Desktop.h"
 #include "platform/ui/StyledButton.h"
@@ -24,6 +26,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QSplitter>
+#include <QSqlQuery>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -552,6 +555,39 @@ void ListFrame::Toolbar2_ButtonClick(int button)
         PanelStack->setCurrentIndex(button - 1);
     }
     showPressed();
+}
+
+void ListFrame::ImportDocuments(const QString &table, int objFlag, int button)
+{
+    const std::optional<qint64> record = CurrentRecordId(grid());
+    if (!record)
+        return;
+    std::optional<QString> guid;
+    if (!RunCommand([&] {
+            QSqlQuery row
+                = gConn.query(u"select GUID from "_s + table + u" where ID=?"_s, {*record});
+            if (row.next())
+                guid = row.value(0).toString();
+        }))
+        return;
+    if (!guid)
+        return; // deleted meanwhile
+    frmWddy dialog(this);
+    connect(&dialog, &frmWddy::imported, this, [this, button] { Toolbar2_ButtonClick(button); });
+    if (dialog.Prepare(*guid, objFlag))
+        ShowModal(&dialog);
+}
+
+void ListFrame::DownloadDocuments(DocumentList *list)
+{
+    list->selectFileNames.clear();
+    const QString ids = list->GetListViewSelectID();
+    if (ids.isEmpty())
+        return;
+    QList<qint64> idList;
+    for (const QString &id : ids.split(u',', Qt::SkipEmptyParts))
+        idList << id.toLongLong();
+    frmOpenFile::Open(this, idList, list->selectFileNames.split(u','));
 }
 
 void ListFrame::showPressed()

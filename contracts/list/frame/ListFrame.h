@@ -12,6 +12,7 @@
 #include <functional>
 #include <optional>
 
+class DocumentList;
 class ListFrame;
 class QAbstractScrollArea;
 class QLabel;
@@ -173,6 +174,13 @@ public:
     // The pressed tab (from 1), or 0 before the first completed press.
     int PressedTab() const { return m_pressed; }
     void VSFlexGroup1_SelChange();
+
+    // The documents tab's 导入 for the record of the current row, whose GUID
+    // is read from `table`; the import dialog's opener flag names this list
+    // and tab `button` is pressed again once it has imported.
+    void ImportDocuments(const QString &table, int objFlag, int button);
+    // The documents tab's 下载: the list's selected documents, opened or saved.
+    void DownloadDocuments(DocumentList *list);
 
     // The tab's content, by the control's name.
     QWidget *content(const QString &name) const;
