@@ -80,7 +80,8 @@ void frmMDIForm::Toolbar1_ButtonClick(const QString &key)
         if (allowed(41))
             Seam::current().newProject();
     } else if (key == u"xzkh"_s) {
-        allowed(19);
+        if (allowed(19))
+            RunCommand([] { Seam::current().newCustomer(); });
     } else if (key == u"htmb"_s) {
         if (QTreeWidgetItem *node = TreeView1[5]->node(u"Child83"_s))
             TreeView1[5]->setCurrentItem(node);

@@ -4,6 +4,7 @@
 #include "contracts/list/frmContractList.h"
 #include "core/CommandGuard.h"
 #include "core/Globals.h"
+#include "customers/frmCustomerList.h"
 #include "documents/frmContractTemplate.h"
 #include "goods/frmShopList.h"
 #include "platform/ui/Desktop.h"
@@ -15,8 +16,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// What the nodes of one tree open. The customer list opens nothing until
-// its window exists.
+// What the nodes of one tree open.
 struct NodeKind {
     int tree;
     const char16_t *opens;
@@ -79,10 +79,24 @@ void openShopList(frmMDIForm &main, const QString &key)
     openMasterList(main, frmShopList::instance(), key, gShopPage, u"货品管理"_s);
 }
 
+void openCustomerList(frmMDIForm &main, const QString &key)
+{
+    frmCustomerList &list = frmCustomerList::instance();
+    SqlFilter condition;
+    if (!RunCommand([&] { condition = NodeCondition(list.binding(), key); }))
+        return;
+    if (!list.LoadPage(condition, gCustomerPage, false))
+        return;
+    list.setWindowTitle(u"客商管理"_s);
+    list.Toolbar2_ButtonClick(1);
+    main.ShowWorkWindow(&list);
+    list.setFocus();
+}
+
 constexpr NodeKind NodeKinds[] = {
     {0, u"goods list", &openShopList},
     {1, u"contract list", &openContractList},
-    {2, u"customer list", nullptr},
+    {2, u"customer list", &openCustomerList},
     {3, u"project list", &openProjectList},
     {4, u"statistics report", &openStatisticsReport},
     {5, u"document library", &openDocumentLibrary},

@@ -3,6 +3,7 @@
 #include "admin/frmDataField.h"
 #include "admin/frmDataInput.h"
 #include "categories/frmDataIndex.h"
+#include "customers/frmCustomer.h"
 #include "goods/frmShopKindMdy.h"
 #include "platform/ui/StatusBar.h"
 #include "platform/ui/TreeView.h"
@@ -70,8 +71,18 @@ void MainWindowSeam::setNavigationWidth(int twips)
         main->SetNavigationWidth(twips);
 }
 
+// The record picker's 增加 when a picker is open, else the main toolbar's key.
+void MainWindowSeam::newCustomer()
+{
+    if (frmDataIndex *picker = frmDataIndex::Current()) {
+        frmCustomer::OpenNew(
+            picker, frmCustomer::Origin::RecordPicker, picker->TreeView1->selectedKey());
+        return;
+    }
+    frmCustomer::OpenNew(loadedMainWindow(), frmCustomer::Origin::MainWindow, selectedNodeKey(2));
+}
+
 // The new-record dialogs come with their lists; until then there is nothing to open.
-void MainWindowSeam::newCustomer() { }
 
 // The record picker's 增加 while a picker is open, else the main toolbar's key.
 void MainWindowSeam::newProject()

@@ -7,42 +7,16 @@
 #include "core/CommandGuard.h"
 #include "core/Globals.h"
 #include "core/common/Purview.h"
-#include "documents/frmOpenFile.h"
 #include "documents/frmWddy.h"
 #include "documents/store/DocumentStore.h"
 #include "platform/ui/Desktop.h"
 #include "platform/ui/ToolBar.h"
 
-#include <QEvent>
-#include <QSqlQuery>
-
-#include <functional>
 #include <stdexcept>
 
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// The list's double-click, also on its empty area below the items.
-class DoubleClickFilter : public QObject {
-public:
-    DoubleClickFilter(QObject *parent, std::function<void()> onDoubleClick)
-        : QObject(parent)
-        , m_onDoubleClick(std::move(onDoubleClick))
-    {
-    }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::MouseButtonDblClick)
-            m_onDoubleClick();
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    std::function<void()> m_onDoubleClick;
-};
 
 // Tests the permission item; a refusal is shown here.
 bool Granted(qint32 item)
@@ -68,7 +42,7 @@ QList<qint64> IdList(const QString &ids)
 void frmContractList::connectDocumentsTab()
 {
     connect(Toolbar7, &ToolBar::ButtonClick, this, &frmContractList::Toolbar7_ButtonClick);
-    LSV1->viewport()->installEventFilter(new DoubleClickFilter(LSV1, [this] { LSV1_DblClick(); }));
+    OnViewportDoubleClick(LSV1, [this] { LSV1_DblClick(); });
 }
 
 void frmContractList::LSV1_DblClick()
@@ -86,31 +60,11 @@ void frmContractList::Toolbar7_ButtonClick(const QString &key)
     if (key == u"dr"_s) {
         if (!Granted(82))
             return;
-        const std::optional<qint64> contract = CurrentRecordId(grid());
-        if (!contract)
-            return;
-        std::optional<QString> guid;
-        if (!RunCommand([&] {
-                QSqlQuery row
-                    = gConn.query(u"select GUID from T_Contract where ID=?"_s, {*contract});
-                if (row.next())
-                    guid = row.value(0).toString();
-            }))
-            return;
-        if (!guid)
-            return; // deleted meanwhile
-        frmWddy dialog(this);
-        connect(&dialog, &frmWddy::imported, this, [this] { Toolbar2_ButtonClick(5); });
-        if (dialog.Prepare(*guid, frmWddy::ContractList))
-            ShowModal(&dialog);
+        ImportDocuments(u"T_Contract"_s, frmWddy::ContractList, 5);
     } else if (key == u"xz"_s) {
         if (!Granted(83))
             return;
-        LSV1->selectFileNames.clear();
-        const QString ids = LSV1->GetListViewSelectID();
-        if (ids.isEmpty())
-            return;
-        frmOpenFile::Open(this, IdList(ids), LSV1->selectFileNames.split(u','));
+        DownloadDocuments(LSV1);
     } else if (key == u"sc"_s) {
         if (!Granted(84))
             return;

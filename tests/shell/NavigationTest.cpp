@@ -107,7 +107,7 @@ TEST_F(NavigationTest, OtherTreesResetTheListsAndOpenNothingYet)
 {
     frmMDIForm &main = frmMDIForm::instance();
     const int windows = int(main.MDIClient->subWindowList().size());
-    for (int tree : {2, 4}) {
+    for (int tree : {4}) {
         gContractPage = 4;
         gContractFilter = {u"1=1"_s, {}};
         QTreeWidgetItem *node = main.TreeView1[tree]->topLevelItem(0);

@@ -8,6 +8,8 @@
 #include "core/common/CategoryTree.h"
 #include "core/common/Purview.h"
 #include "core/grid/VSFlexGroup.h"
+#include "documents/frmOpenFile.h"
+#include "documents/frmWddy.h"
 #include "platform/db/SqlDialect.h"
 #include "platform/ui/Desktop.h"
 #include "platform/ui/StyledButton.h"
@@ -15,6 +17,7 @@
 #include "platform/ui/Twips.h"
 #include "platform/ui/VSFlexGrid.h"
 
+#include <QAbstractScrollArea>
 #include <QAction>
 #include <QApplication>
 #include <QHBoxLayout>
@@ -23,6 +26,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QSplitter>
+#include <QSqlQuery>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -113,6 +117,35 @@ SqlFilter NodeCondition(const ListBinding &binding, const QString &key)
     }
     const SqlFilter node {clause, {}};
     return binding.scope ? node && *binding.scope : node;
+}
+
+namespace {
+
+class ViewportDoubleClick : public QObject {
+public:
+    ViewportDoubleClick(QObject *parent, std::function<void()> handler)
+        : QObject(parent)
+        , m_handler(std::move(handler))
+    {
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::MouseButtonDblClick)
+            m_handler();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> m_handler;
+};
+
+} // namespace
+
+void OnViewportDoubleClick(QAbstractScrollArea *view, std::function<void()> handler)
+{
+    view->viewport()->installEventFilter(new ViewportDoubleClick(view, std::move(handler)));
 }
 
 std::optional<qint64> CurrentRecordId(const VSFlexGrid *grid)
@@ -524,6 +557,39 @@ void ListFrame::Toolbar2_ButtonClick(int button)
         PanelStack->setCurrentIndex(button - 1);
     }
     showPressed();
+}
+
+void ListFrame::ImportDocuments(const QString &table, int objFlag, int button)
+{
+    const std::optional<qint64> record = CurrentRecordId(grid());
+    if (!record)
+        return;
+    std::optional<QString> guid;
+    if (!RunCommand([&] {
+            QSqlQuery row
+                = gConn.query(u"select GUID from "_s + table + u" where ID=?"_s, {*record});
+            if (row.next())
+                guid = row.value(0).toString();
+        }))
+        return;
+    if (!guid)
+        return; // deleted meanwhile
+    frmWddy dialog(this);
+    connect(&dialog, &frmWddy::imported, this, [this, button] { Toolbar2_ButtonClick(button); });
+    if (dialog.Prepare(*guid, objFlag))
+        ShowModal(&dialog);
+}
+
+void ListFrame::DownloadDocuments(DocumentList *list)
+{
+    list->selectFileNames.clear();
+    const QString ids = list->GetListViewSelectID();
+    if (ids.isEmpty())
+        return;
+    QList<qint64> idList;
+    for (const QString &id : ids.split(u',', Qt::SkipEmptyParts))
+        idList << id.toLongLong();
+    frmOpenFile::Open(this, idList, list->selectFileNames.split(u','));
 }
 
 void ListFrame::showPressed()

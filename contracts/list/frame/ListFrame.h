@@ -12,7 +12,9 @@
 #include <functional>
 #include <optional>
 
+class DocumentList;
 class ListFrame;
+class QAbstractScrollArea;
 class QLabel;
 class QLineEdit;
 class QSplitter;
@@ -107,6 +109,10 @@ std::optional<qint64> CurrentRecordId(const VSFlexGrid *grid);
 // for an empty, non-numeric, zero, negative or out-of-range answer.
 std::optional<qint32> PageFromText(const QString &text);
 
+// Runs the handler on every double-click inside the view's viewport, on its
+// free area below the items too (the documents tab's list).
+void OnViewportDoubleClick(QAbstractScrollArea *view, std::function<void()> handler);
+
 // The list-window frame: command toolbar with the quick search, the list grid
 // with its pager, a splitter, the detail tab strip and its panels.
 class ListFrame : public QWidget {
@@ -171,6 +177,13 @@ public:
     // The pressed tab (from 1), or 0 before the first completed press.
     int PressedTab() const { return m_pressed; }
     void VSFlexGroup1_SelChange();
+
+    // The documents tab's 导入 for the record of the current row, whose GUID
+    // is read from `table`; the import dialog's opener flag names this list
+    // and tab `button` is pressed again once it has imported.
+    void ImportDocuments(const QString &table, int objFlag, int button);
+    // The documents tab's 下载: the list's selected documents, opened or saved.
+    void DownloadDocuments(DocumentList *list);
 
     // The tab's content, by the control's name.
     QWidget *content(const QString &name) const;
