@@ -8,6 +8,7 @@
 #include "core/Globals.h"
 #include "core/common/Purview.h"
 #include "platform/ui/Desktop.h"
+#include "shell/frmTest.h"
 #include "platform/ui/ListView.h"
 #include "platform/ui/ToolBar.h"
 #include "platform/ui/TreeView.h"
@@ -79,6 +80,8 @@ void frmMDIForm::Toolbar1_ButtonClick(const QString &key)
         allowed(19);
     } else if (key == u"xgmm"_s) {
         frmMdyPwd::Open(this);
+    } else if (key == u"wdzm"_s) {
+        frmTest::Open();
     } else if (key == u"exit"_s) {
         askExit();
     }

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QWidget>
+
+#include <array>
+
+class ComboBox;
+class DatePicker;
+class QChartView;
+class QLabel;
+class StyledButton;
+namespace Dashboard {
+struct ChartData;
+}
+
+// The dashboard "我的桌面": four reminder panels with live counts, three
+// indicator panels and the contract chart. It counts when it loads and when a
+// panel's date changes; a count button opens the records behind its count.
+class frmTest : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit frmTest(QWidget *parent = nullptr);
+    ~frmTest() override;
+
+    // The one dashboard: made, loaded and shown the first time, brought
+    // forward unchanged afterwards.
+    static frmTest &Open();
+    static bool isLoaded();
+
+    QLabel *Picture8; // banner
+    QLabel *Label31;
+    // Date pickers 1 to 14 at their own numbers; [0] is unused.
+    std::array<DatePicker *, 15> DTPicker {};
+    // Count buttons 1 to 7 at their own numbers; [0] is unused.
+    std::array<StyledButton *, 8> CurtButton {};
+    QLabel *Label22, *Label21, *Label27, *Label26, *Label19, *Label20;
+    ComboBox *Combo1, *Combo2;
+    QChartView *MSChart1;
+
+    // Sets every panel's dates and counts them all; a failure shows one message.
+    void Form_Load();
+    // Recounts the panel of picker n (1..14).
+    void DTPicker_Change(int n);
+    void CurtButton_Click(int n);
+    void Combo1_Click();
+    void Combo2_Click();
+
+    // Panel counts and indicators; each reads the panel's dates.
+    void GetCount_SFKDQ();
+    void GetCount_JSJE();
+    void GetCount_FHJL();
+    void GetCount_HTDQ();
+    void GetCount_HTKSBWTX();
+    void GetSum_JYQKKPI();
+    void GetSum_CZWCQKKPI();
+    void GetCount_HTZJQKKPI();
+    // Draws statistic kind 0..5 for the panel's dates in the chosen chart type.
+    void GetTB_HTTB(int kind);
+
+    // The chart type last chosen: 1 bar, 14 pie, 3 line.
+    int chartType() const { return m_chartType; }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    QWidget *panel(int left, int top, int width, int height, const QString &title, bool indicator,
+        int titleTop = 100);
+    void datesRow(QWidget *panel, int first);
+    StyledButton *countButton(QWidget *panel, int n, int top);
+    QLabel *indicatorLabel(QWidget *panel, int top);
+    void setCount(int n, const QString &caption, qint64 count);
+    void drawChart();
+
+    int m_chartType = 1;
+    std::unique_ptr<Dashboard::ChartData> m_chart;
+};
