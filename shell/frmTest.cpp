@@ -286,8 +286,7 @@ void frmTest::setCount(int n, const QString &caption, qint64 count)
 void frmTest::GetCount_SFKDQ()
 {
     const QDate from = DTPicker[1]->value(), to = DTPicker[2]->value();
-    const qint64 receivable = Dashboard::Count(Dashboard::DueLines(from, to, true));
-    const qint64 payable = Dashboard::Count(Dashboard::DueLines(from, to, false));
+    const auto [receivable, payable] = Dashboard::CountByDirection(Dashboard::DueLines(from, to));
     setCount(1, u"到期合同未收款 "_s + QString::number(receivable) + u" 笔"_s, receivable);
     setCount(2, u"到期合同未付款 "_s + QString::number(payable) + u" 笔"_s, payable);
 }
@@ -445,6 +444,9 @@ void frmTest::drawChart()
     } else {
         auto *categories = new QBarCategoryAxis;
         categories->append(data.rows);
+        // A year of months only fits standing upright.
+        if (data.rows.size() > 6)
+            categories->setLabelsAngle(-90);
         auto *values = new QValueAxis;
         chart->addAxis(categories, Qt::AlignBottom);
         chart->addAxis(values, Qt::AlignLeft);

@@ -32,18 +32,26 @@ QDateTime dayStart(const QDate &day)
     return QDateTime(day, QTime(0, 0));
 }
 
-// Sums in cents per receive/pay direction: kind 10 receives, any other pays.
+// An aggregate per receive/pay direction (receiving, paying) in one statement;
+// the paying term is the receiving one negated, so the two halves add up.
+std::pair<qint64, qint64> byDirection(
+    const QString &aggregate, const QString &tables, const SqlFilter &where)
+{
+    const QString direction = u"CASE WHEN "_s + ReceivingTerm() + u" THEN 1 ELSE 0 END"_s;
+    std::pair<qint64, qint64> out {0, 0};
+    QSqlQuery q = gConn.query(u"SELECT "_s + direction + u", "_s + aggregate + u" FROM "_s + tables
+            + where.whereClause() + u" GROUP BY "_s + direction,
+        where.binds);
+    while (q.next())
+        (q.value(0).toInt() == 1 ? out.first : out.second) += q.value(1).toLongLong();
+    return out;
+}
+
+// Sums in cents per direction.
 std::pair<qint64, qint64> sumsByDirection(
     const QString &tables, const QString &amount, const SqlFilter &where)
 {
-    const QString sql = u"SELECT CASE WHEN "_s + ReceivingTerm() + u" THEN 1 ELSE 0 END, "_s
-        + gConn.dialect().sumCents(amount) + u" FROM "_s + tables + where.whereClause()
-        + u" GROUP BY CASE WHEN "_s + ReceivingTerm() + u" THEN 1 ELSE 0 END"_s;
-    std::pair<qint64, qint64> sums {0, 0};
-    QSqlQuery q = gConn.query(sql, where.binds);
-    while (q.next())
-        (q.value(0).toInt() == 1 ? sums.first : sums.second) += q.value(1).toLongLong();
-    return sums;
+    return byDirection(gConn.dialect().sumCents(amount), tables, where);
 }
 
 qint64 sumCents(const QString &tables, const QString &amount, const SqlFilter &where)
@@ -131,12 +139,18 @@ QString PayingTerm()
     return u"(T_Contract.SFLX<>10 OR T_Contract.SFLX IS NULL)"_s;
 }
 
-CountQuery DueLines(const QDate &from, const QDate &to, bool receiving)
+CountQuery DueLines(const QDate &from, const QDate &to)
 {
     return {QString::fromUtf16(PlanLines),
         approvedContracts() && term(u"T_ContractSZ.ISSP=0"_s) && term(SettledDiffers)
-            && Within(u"T_ContractSZ.Ysyfrq"_s, from, to)
-            && term(receiving ? ReceivingTerm() : PayingTerm())};
+            && Within(u"T_ContractSZ.Ysyfrq"_s, from, to)};
+}
+
+CountQuery DueLines(const QDate &from, const QDate &to, bool receiving)
+{
+    CountQuery query = DueLines(from, to);
+    query.where = query.where && term(receiving ? ReceivingTerm() : PayingTerm());
+    return query;
 }
 
 CountQuery PendingSettlements()
@@ -178,6 +192,11 @@ qint64 Count(const CountQuery &query)
         .scalar(u"SELECT COUNT(*) FROM "_s + query.tables + query.where.whereClause(),
             query.where.binds)
         .toLongLong();
+}
+
+std::pair<qint64, qint64> CountByDirection(const CountQuery &query)
+{
+    return byDirection(u"COUNT(*)"_s, query.tables, query.where);
 }
 
 QString AmountText(qint64 cents)

@@ -34,8 +34,10 @@ inline constexpr char16_t FollowUps[]
     = u"T_Customer INNER JOIN T_CustomerJL ON T_Customer.ID=T_CustomerJL.Customer_ID";
 
 // Unapproved plan lines of approved contracts due in the period whose settled
-// amount differs from the amount due; receiving contracts (kind 10) or all
-// others. Whatever date of the panel changed, the condition is this one.
+// amount differs from the amount due. Whatever date of the panel changed, the
+// condition is this one.
+CountQuery DueLines(const QDate &from, const QDate &to);
+// The same for receiving contracts (kind 10) or for all others.
 CountQuery DueLines(const QDate &from, const QDate &to, bool receiving);
 // Fully settled, unapproved plan lines of approved contracts, whatever their date.
 CountQuery PendingSettlements();
@@ -49,6 +51,8 @@ CountQuery ContractReminders(const QDate &from, const QDate &to);
 CountQuery CustomerFollowUps(const QDate &from, const QDate &to);
 
 qint64 Count(const CountQuery &query);
+// The count split by direction, in one statement: receiving, paying.
+std::pair<qint64, qint64> CountByDirection(const CountQuery &query);
 
 // A receiving contract is kind 10; every other kind, or none, pays.
 QString ReceivingTerm();
