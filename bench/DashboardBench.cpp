@@ -158,7 +158,7 @@ void bareStatements(benchmark::State &state)
                 + scope,
             {QDateTime(today, QTime(0, 0)), inMonth}},
         {u"SELECT HTZT, COUNT(*), MAX(d.MC) FROM T_Contract LEFT JOIN T_DataDictionary d ON "
-         "d.ID=HTZT WHERE ISSP=1 AND ADDTIME>=? AND ADDTIME<?"_s
+         "d.ID=HTZT WHERE T_Contract.ISSP=1 AND T_Contract.ADDTIME>=? AND T_Contract.ADDTIME<?"_s
                 + scope + u" GROUP BY HTZT"_s,
             {yearStart, dayAfter}},
     };
