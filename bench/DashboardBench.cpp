@@ -91,6 +91,7 @@ void dashboardLoad(benchmark::State &state)
     for (auto _ : state) {
         frmTest dashboard;
         dashboard.Form_Load();
+        dashboard.FinishCounts();
         benchmark::DoNotOptimize(dashboard.CurtButton[1]->text());
     }
 }

@@ -21,10 +21,13 @@
 #include <QBarSet>
 #include <QChart>
 #include <QChartView>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLineSeries>
+#include <QPointer>
 #include <QPieSeries>
 #include <QSignalBlocker>
+#include <QThreadPool>
 #include <QValueAxis>
 
 using namespace Qt::StringLiterals;
@@ -34,6 +37,33 @@ namespace {
 SingleWindow<frmTest> theDashboard;
 
 constexpr int StatisticsPurview = 39;
+
+// The panels as the counts beside the window know them.
+enum Panel {
+    DuePanel,
+    SettlementsPanel,
+    DeliveriesPanel,
+    EndingPanel,
+    MemoPanel,
+    BusinessPanel,
+    OutputPanel,
+    FundsPanel,
+    ChartPanel
+};
+
+QThreadPool &countPool()
+{
+    static QThreadPool pool;
+    static const bool sized = [] {
+        pool.setMaxThreadCount(4);
+        // A count still running when the program ends is waited for, so that
+        // its connection is closed before the database drivers go.
+        qAddPostRoutine([] { countPool().waitForDone(); });
+        return true;
+    }();
+    Q_UNUSED(sized);
+    return pool;
+}
 
 QRect twipsRect(int left, int top, int width, int height)
 {
@@ -206,6 +236,54 @@ bool frmTest::isLoaded()
     return theDashboard.exists();
 }
 
+void frmTest::aside(int panel, std::function<Shown(const Database &)> work)
+{
+    const int generation = ++m_generation[panel];
+    const int action = m_action;
+    ++m_pending;
+    // Only the user-interface thread ever looks at the window pointer.
+    const auto self = std::make_shared<QPointer<frmTest>>(this);
+    const Database::CopySettings connection = gConn.copySettings();
+    countPool().start([=, work = std::move(work)] {
+        Shown shown;
+        std::exception_ptr failure;
+        try {
+            Database db;
+            if (!db.openCopy(connection))
+                throw DbError(u"数据库打开出错"_s);
+            shown = work(db);
+        } catch (const std::exception &) {
+            failure = std::current_exception();
+        }
+        QCoreApplication *app = QCoreApplication::instance();
+        if (!app)
+            return;
+        QMetaObject::invokeMethod(
+            app,
+            [=] {
+                frmTest *window = self->data();
+                if (!window)
+                    return;
+                --window->m_pending;
+                if (generation != window->m_generation[panel])
+                    return;
+                if (!failure) {
+                    shown(*window);
+                } else if (window->m_failedAction != action) {
+                    window->m_failedAction = action;
+                    RunCommand([&] { std::rethrow_exception(failure); });
+                }
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void frmTest::FinishCounts()
+{
+    while (m_pending > 0)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+}
+
 void frmTest::Form_Load()
 {
     const QDate t = today();
@@ -224,24 +302,22 @@ void frmTest::Form_Load()
         m_chartType = 1;
     }
     Label31->setText(gSysTitle);
-    // One failure stops the load with one message; the panels not yet counted
-    // keep their empty captions.
-    RunCommand([this] {
-        GetCount_SFKDQ();
-        GetCount_JSJE();
-        GetCount_FHJL();
-        GetCount_HTKSBWTX();
-        GetSum_JYQKKPI();
-        GetSum_CZWCQKKPI();
-        GetCount_HTZJQKKPI();
-        GetCount_HTDQ();
-        GetTB_HTTB(0);
-    });
+    startAction();
+    GetCount_SFKDQ();
+    GetCount_JSJE();
+    GetCount_FHJL();
+    GetCount_HTKSBWTX();
+    GetSum_JYQKKPI();
+    GetSum_CZWCQKKPI();
+    GetCount_HTZJQKKPI();
+    GetCount_HTDQ();
+    GetTB_HTTB(0);
 }
 
 void frmTest::DTPicker_Change(int n)
 {
-    RunCommand([this, n] {
+    startAction();
+    {
         switch (n) {
         case 1:
         case 2:
@@ -271,7 +347,7 @@ void frmTest::DTPicker_Change(int n)
             GetTB_HTTB(Combo1->currentIndex());
             break;
         }
-    });
+    }
 }
 
 void frmTest::setCount(int n, const QString &caption, qint64 count)
@@ -285,60 +361,104 @@ void frmTest::setCount(int n, const QString &caption, qint64 count)
 
 void frmTest::GetCount_SFKDQ()
 {
-    const QDate from = DTPicker[1]->value(), to = DTPicker[2]->value();
-    const auto [receivable, payable] = Dashboard::CountByDirection(Dashboard::DueLines(from, to));
-    setCount(1, u"到期合同未收款 "_s + QString::number(receivable) + u" 笔"_s, receivable);
-    setCount(2, u"到期合同未付款 "_s + QString::number(payable) + u" 笔"_s, payable);
+    const Dashboard::CountQuery due
+        = Dashboard::DueLines(DTPicker[1]->value(), DTPicker[2]->value());
+    aside(DuePanel, [due](const Database &db) -> Shown {
+        const auto [receivable, payable] = Dashboard::CountByDirection(due, db);
+        return [=](frmTest &w) {
+            w.setCount(
+                1, u"到期合同未收款 "_s + QString::number(receivable) + u" 笔"_s, receivable);
+            w.setCount(2, u"到期合同未付款 "_s + QString::number(payable) + u" 笔"_s, payable);
+        };
+    });
 }
 
 void frmTest::GetCount_JSJE()
 {
-    const qint64 count = Dashboard::Count(Dashboard::PendingSettlements());
-    setCount(6, u"待审金额结算 "_s + QString::number(count) + u" 笔"_s, count);
+    const Dashboard::CountQuery pending = Dashboard::PendingSettlements();
+    aside(SettlementsPanel, [pending](const Database &db) -> Shown {
+        const qint64 count = Dashboard::Count(pending, db);
+        return [=](frmTest &w) {
+            w.setCount(6, u"待审金额结算 "_s + QString::number(count) + u" 笔"_s, count);
+        };
+    });
 }
 
 void frmTest::GetCount_FHJL()
 {
-    const qint64 count = Dashboard::Count(Dashboard::PendingDeliveries());
-    setCount(7, u"待审发货记录 "_s + QString::number(count) + u" 条"_s, count);
+    const Dashboard::CountQuery pending = Dashboard::PendingDeliveries();
+    aside(DeliveriesPanel, [pending](const Database &db) -> Shown {
+        const qint64 count = Dashboard::Count(pending, db);
+        return [=](frmTest &w) {
+            w.setCount(7, u"待审发货记录 "_s + QString::number(count) + u" 条"_s, count);
+        };
+    });
 }
 
 void frmTest::GetCount_HTDQ()
 {
-    const qint64 count
-        = Dashboard::Count(Dashboard::EndingContracts(DTPicker[3]->value(), DTPicker[4]->value()));
-    setCount(3, u"到期合同 "_s + QString::number(count), count);
-    CurtButton[3]->setEnabled(count > 0);
+    const Dashboard::CountQuery ending
+        = Dashboard::EndingContracts(DTPicker[3]->value(), DTPicker[4]->value());
+    aside(EndingPanel, [ending](const Database &db) -> Shown {
+        const qint64 count = Dashboard::Count(ending, db);
+        return [=](frmTest &w) {
+            w.setCount(3, u"到期合同 "_s + QString::number(count), count);
+            w.CurtButton[3]->setEnabled(count > 0);
+        };
+    });
 }
 
 void frmTest::GetCount_HTKSBWTX()
 {
     const QDate from = DTPicker[5]->value(), to = DTPicker[6]->value();
-    const qint64 reminders = Dashboard::Count(Dashboard::ContractReminders(from, to));
-    const qint64 followUps = Dashboard::Count(Dashboard::CustomerFollowUps(from, to));
-    setCount(4, u"合同备忘提醒 "_s + QString::number(reminders), reminders);
-    setCount(5, u"客商备忘提醒 "_s + QString::number(followUps), followUps);
+    const Dashboard::CountQuery reminders = Dashboard::ContractReminders(from, to);
+    const Dashboard::CountQuery followUps = Dashboard::CustomerFollowUps(from, to);
+    aside(MemoPanel, [reminders, followUps](const Database &db) -> Shown {
+        const qint64 r = Dashboard::Count(reminders, db);
+        const qint64 f = Dashboard::Count(followUps, db);
+        return [=](frmTest &w) {
+            w.setCount(4, u"合同备忘提醒 "_s + QString::number(r), r);
+            w.setCount(5, u"客商备忘提醒 "_s + QString::number(f), f);
+        };
+    });
 }
 
+// The indicators build their conditions beside the window from the row
+// visibility, which only the login sets, before any dashboard exists.
 void frmTest::GetSum_JYQKKPI()
 {
-    const auto texts = Dashboard::BusinessIndicator(DTPicker[9]->value(), DTPicker[10]->value());
-    Label22->setText(texts.totals);
-    Label21->setText(texts.ratio);
+    const QDate from = DTPicker[9]->value(), to = DTPicker[10]->value();
+    aside(BusinessPanel, [from, to](const Database &db) -> Shown {
+        const auto texts = Dashboard::BusinessIndicator(from, to, db);
+        return [texts](frmTest &w) {
+            w.Label22->setText(texts.totals);
+            w.Label21->setText(texts.ratio);
+        };
+    });
 }
 
 void frmTest::GetSum_CZWCQKKPI()
 {
-    const auto texts = Dashboard::OutputIndicator(DTPicker[11]->value(), DTPicker[12]->value());
-    Label27->setText(texts.totals);
-    Label26->setText(texts.ratio);
+    const QDate from = DTPicker[11]->value(), to = DTPicker[12]->value();
+    aside(OutputPanel, [from, to](const Database &db) -> Shown {
+        const auto texts = Dashboard::OutputIndicator(from, to, db);
+        return [texts](frmTest &w) {
+            w.Label27->setText(texts.totals);
+            w.Label26->setText(texts.ratio);
+        };
+    });
 }
 
 void frmTest::GetCount_HTZJQKKPI()
 {
-    const auto texts = Dashboard::FundsIndicator(DTPicker[7]->value(), DTPicker[8]->value());
-    Label19->setText(texts.totals);
-    Label20->setText(texts.ratio);
+    const QDate from = DTPicker[7]->value(), to = DTPicker[8]->value();
+    aside(FundsPanel, [from, to](const Database &db) -> Shown {
+        const auto texts = Dashboard::FundsIndicator(from, to, db);
+        return [texts](frmTest &w) {
+            w.Label19->setText(texts.totals);
+            w.Label20->setText(texts.ratio);
+        };
+    });
 }
 
 void frmTest::CurtButton_Click(int n)
@@ -401,7 +521,8 @@ void frmTest::Combo1_Click()
 {
     if (Combo2->currentIndex() < 0)
         return;
-    RunCommand([this] { GetTB_HTTB(Combo1->currentIndex()); });
+    startAction();
+    GetTB_HTTB(Combo1->currentIndex());
 }
 
 void frmTest::Combo2_Click()
@@ -414,9 +535,15 @@ void frmTest::GetTB_HTTB(int kind)
 {
     if (kind < 0 || kind >= Dashboard::ChartKinds)
         return;
-    m_chart = std::make_unique<Dashboard::ChartData>(
-        Dashboard::ChartStatistic(kind, DTPicker[13]->value(), DTPicker[14]->value()));
-    drawChart();
+    const QDate from = DTPicker[13]->value(), to = DTPicker[14]->value();
+    aside(ChartPanel, [kind, from, to](const Database &db) -> Shown {
+        auto data
+            = std::make_shared<Dashboard::ChartData>(Dashboard::ChartStatistic(kind, from, to, db));
+        return [data](frmTest &w) {
+            w.m_chart = std::make_unique<Dashboard::ChartData>(std::move(*data));
+            w.drawChart();
+        };
+    });
 }
 
 void frmTest::drawChart()

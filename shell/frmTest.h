@@ -3,8 +3,11 @@
 #include <QWidget>
 
 #include <array>
+#include <functional>
+#include <memory>
 
 class ComboBox;
+class Database;
 class DatePicker;
 class QChartView;
 class QLabel;
@@ -40,6 +43,10 @@ public:
 
     // Sets every panel's dates and counts them all; a failure shows one message.
     void Form_Load();
+    // The counts run beside the window and arrive when they are done; whether
+    // some are still on their way, and a wait for them (tests, benchmarks).
+    bool isCounting() const { return m_pending > 0; }
+    void FinishCounts();
     // Recounts the panel of picker n (1..14).
     void DTPicker_Change(int n);
     void CurtButton_Click(int n);
@@ -72,7 +79,19 @@ private:
     QLabel *indicatorLabel(QWidget *panel, int top);
     void setCount(int n, const QString &caption, qint64 count);
     void drawChart();
+    // Runs a panel's statements on a connection of their own beside the
+    // window; what they bring back is shown when it arrives, unless a newer
+    // count of the same panel started meanwhile. The failures of one action
+    // (the load, a date change) show one message.
+    using Shown = std::function<void(frmTest &)>;
+    void aside(int panel, std::function<Shown(const Database &)> work);
+    // Starts an action: the counts it starts share one failure message.
+    void startAction() { ++m_action; }
 
     int m_chartType = 1;
+    std::array<int, 9> m_generation {};
+    int m_action = 0;
+    int m_failedAction = -1;
+    int m_pending = 0;
     std::unique_ptr<Dashboard::ChartData> m_chart;
 };

@@ -35,11 +35,11 @@ QDateTime dayStart(const QDate &day)
 // An aggregate per receive/pay direction (receiving, paying) in one statement;
 // the paying term is the receiving one negated, so the two halves add up.
 std::pair<qint64, qint64> byDirection(
-    const QString &aggregate, const QString &tables, const SqlFilter &where)
+    const Database &db, const QString &aggregate, const QString &tables, const SqlFilter &where)
 {
     const QString direction = u"CASE WHEN "_s + ReceivingTerm() + u" THEN 1 ELSE 0 END"_s;
     std::pair<qint64, qint64> out {0, 0};
-    QSqlQuery q = gConn.query(u"SELECT "_s + direction + u", "_s + aggregate + u" FROM "_s + tables
+    QSqlQuery q = db.query(u"SELECT "_s + direction + u", "_s + aggregate + u" FROM "_s + tables
             + where.whereClause() + u" GROUP BY "_s + direction,
         where.binds);
     while (q.next())
@@ -49,15 +49,16 @@ std::pair<qint64, qint64> byDirection(
 
 // Sums in cents per direction.
 std::pair<qint64, qint64> sumsByDirection(
-    const QString &tables, const QString &amount, const SqlFilter &where)
+    const Database &db, const QString &tables, const QString &amount, const SqlFilter &where)
 {
-    return byDirection(gConn.dialect().sumCents(amount), tables, where);
+    return byDirection(db, db.dialect().sumCents(amount), tables, where);
 }
 
-qint64 sumCents(const QString &tables, const QString &amount, const SqlFilter &where)
+qint64 sumCents(
+    const Database &db, const QString &tables, const QString &amount, const SqlFilter &where)
 {
-    return gConn
-        .scalar(u"SELECT "_s + gConn.dialect().sumCents(amount) + u" FROM "_s + tables
+    return db
+        .scalar(u"SELECT "_s + db.dialect().sumCents(amount) + u" FROM "_s + tables
                 + where.whereClause(),
             where.binds)
         .toLongLong();
@@ -66,8 +67,8 @@ qint64 sumCents(const QString &tables, const QString &amount, const SqlFilter &w
 // The sums of an amount per month of the list, over the rows of the condition
 // whose date column lies in the month; empty for a month without rows. One
 // statement for the whole range.
-QList<std::optional<double>> monthlySums(const QStringList &months, const QString &amount,
-    const QString &dateColumn, const SqlFilter &where)
+QList<std::optional<double>> monthlySums(const Database &db, const QStringList &months,
+    const QString &amount, const QString &dateColumn, const SqlFilter &where)
 {
     QList<std::optional<double>> out;
     if (months.isEmpty())
@@ -78,7 +79,7 @@ QList<std::optional<double>> monthlySums(const QStringList &months, const QStrin
         const QDate first = QDate::fromString(month + u"-01"_s, u"yyyy-MM-dd"_s);
         const QString inMonth = dateColumn + u">=? AND "_s + dateColumn + u"<?"_s;
         columns << u"SUM(CASE WHEN "_s + inMonth + u" THEN 1 ELSE 0 END)"_s
-                << gConn.dialect().sumCents(
+                << db.dialect().sumCents(
                        u"(CASE WHEN "_s + inMonth + u" THEN "_s + amount + u" ELSE 0 END)"_s);
         binds << dayStart(first) << dayStart(first.addMonths(1)) << dayStart(first)
               << dayStart(first.addMonths(1));
@@ -87,7 +88,7 @@ QList<std::optional<double>> monthlySums(const QStringList &months, const QStrin
     const QDate to
         = QDate::fromString(months.last() + u"-01"_s, u"yyyy-MM-dd"_s).addMonths(1).addDays(-1);
     const SqlFilter all = where && Within(dateColumn, from, to);
-    QSqlQuery q = gConn.query(u"SELECT "_s + columns.join(u", "_s) + u" FROM "_s
+    QSqlQuery q = db.query(u"SELECT "_s + columns.join(u", "_s) + u" FROM "_s
             + QString::fromUtf16(PlanLines) + all.whereClause(),
         binds + all.binds);
     const bool found = q.next();
@@ -100,7 +101,7 @@ QList<std::optional<double>> monthlySums(const QStringList &months, const QStrin
     return out;
 }
 
-ChartData distribution(int kind, const QDate &from, const QDate &to)
+ChartData distribution(const Database &db, int kind, const QDate &from, const QDate &to)
 {
     const bool byStatus = kind == 0;
     const QString group = byStatus ? u"T_Contract.HTZT"_s : u"T_Contract.ClassID"_s;
@@ -110,7 +111,7 @@ ChartData distribution(int kind, const QDate &from, const QDate &to)
     data.title = byStatus ? u"合同状态分布图"_s : u"合同类别分布图"_s;
     data.columns << (byStatus ? u"合同数量"_s : u"合同类别"_s);
     data.values.resize(1);
-    QSqlQuery q = gConn.query(u"SELECT "_s + group + u", COUNT(*), MAX(n.MC) FROM T_Contract"_s
+    QSqlQuery q = db.query(u"SELECT "_s + group + u", COUNT(*), MAX(n.MC) FROM T_Contract"_s
             + u" LEFT JOIN "_s + names + u" n ON n.ID="_s + group + where.whereClause()
             + u" GROUP BY "_s + group + u" ORDER BY "_s + group,
         where.binds);
@@ -186,17 +187,17 @@ CountQuery CustomerFollowUps(const QDate &from, const QDate &to)
             && Within(u"T_CustomerJL.DayTx"_s, from, to)};
 }
 
-qint64 Count(const CountQuery &query)
+qint64 Count(const CountQuery &query, const Database &db)
 {
-    return gConn
+    return db
         .scalar(u"SELECT COUNT(*) FROM "_s + query.tables + query.where.whereClause(),
             query.where.binds)
         .toLongLong();
 }
 
-std::pair<qint64, qint64> CountByDirection(const CountQuery &query)
+std::pair<qint64, qint64> CountByDirection(const CountQuery &query, const Database &db)
 {
-    return byDirection(u"COUNT(*)"_s, query.tables, query.where);
+    return byDirection(db, u"COUNT(*)"_s, query.tables, query.where);
 }
 
 QString AmountText(qint64 cents)
@@ -250,26 +251,27 @@ IndicatorTexts FundsTexts(qint64 receipts, qint64 payments)
             + (payments != 0 ? PercentText(receipts, payments) : u"0%"_s)};
 }
 
-IndicatorTexts BusinessIndicator(const QDate &from, const QDate &to)
+IndicatorTexts BusinessIndicator(const QDate &from, const QDate &to, const Database &db)
 {
-    const auto [income, expense] = sumsByDirection(u"T_Contract"_s, u"T_Contract.ZJE"_s,
+    const auto [income, expense] = sumsByDirection(db, u"T_Contract"_s, u"T_Contract.ZJE"_s,
         approvedContracts() && Within(u"T_Contract.QDRQ"_s, from, to));
     return BusinessTexts(income, expense);
 }
 
-IndicatorTexts OutputIndicator(const QDate &from, const QDate &to)
+IndicatorTexts OutputIndicator(const QDate &from, const QDate &to, const Database &db)
 {
     const SqlFilter where
         = approvedContracts() && term(ReceivingTerm()) && Within(u"T_Contract.QDRQ"_s, from, to);
-    const qint64 output = sumCents(u"T_Contract"_s, u"T_Contract.ZJE"_s, where);
-    const qint64 settled = sumCents(QString::fromUtf16(PlanLines), u"T_ContractSZ.Sssfje"_s, where);
+    const qint64 output = sumCents(db, u"T_Contract"_s, u"T_Contract.ZJE"_s, where);
+    const qint64 settled
+        = sumCents(db, QString::fromUtf16(PlanLines), u"T_ContractSZ.Sssfje"_s, where);
     return OutputTexts(output, settled);
 }
 
-IndicatorTexts FundsIndicator(const QDate &from, const QDate &to)
+IndicatorTexts FundsIndicator(const QDate &from, const QDate &to, const Database &db)
 {
     const auto [receipts, payments]
-        = sumsByDirection(QString::fromUtf16(PlanLines), u"T_ContractSZ.Sssfje"_s,
+        = sumsByDirection(db, QString::fromUtf16(PlanLines), u"T_ContractSZ.Sssfje"_s,
             approvedContracts() && Within(u"T_ContractSZ.Sssfrq"_s, from, to)
                 && term(u"T_ContractSZ.ISSP=1"_s));
     return FundsTexts(receipts, payments);
@@ -286,10 +288,10 @@ QStringList PeriodList(const QDate &from, const QDate &to)
     return months;
 }
 
-ChartData ChartStatistic(int kind, const QDate &from, const QDate &to)
+ChartData ChartStatistic(int kind, const QDate &from, const QDate &to, const Database &db)
 {
     if (kind == 0 || kind == 1)
-        return distribution(kind, from, to);
+        return distribution(db, kind, from, to);
     if (kind < 0 || kind >= ChartKinds)
         return {};
     const QStringList months = PeriodList(from, to);
@@ -302,7 +304,7 @@ ChartData ChartStatistic(int kind, const QDate &from, const QDate &to)
         const bool receiving = kind == 2;
         data.title = receiving ? u"合同收款月度分布图"_s : u"合同付款月度分布图"_s;
         data.columns << u"月度"_s;
-        QList<std::optional<double>> sums = monthlySums(months, settled, settledOn,
+        QList<std::optional<double>> sums = monthlySums(db, months, settled, settledOn,
             approvedLines && term(receiving ? ReceivingTerm() : PayingTerm()));
         for (std::optional<double> &v : sums)
             v = v.value_or(0.0);
@@ -316,16 +318,17 @@ ChartData ChartStatistic(int kind, const QDate &from, const QDate &to)
         data.title = u"合同实际收款与付款月度对比图"_s;
         data.columns << u"收款"_s << u"付款"_s;
         data.values << monthlySums(
-            months, settled, settledOn, approvedLines && term(ReceivingTerm()))
-                    << monthlySums(months, settled, settledOn, approvedLines && term(PayingTerm()));
+            db, months, settled, settledOn, approvedLines && term(ReceivingTerm()))
+                    << monthlySums(
+                           db, months, settled, settledOn, approvedLines && term(PayingTerm()));
         return data;
     }
     data.title = u"合同收款安排与实际结算月度对比图"_s;
     data.columns << u"应收"_s << u"实收"_s;
     const SqlFilter receivingLines = contracts && term(ReceivingTerm());
     data.values << monthlySums(
-        months, u"T_ContractSZ.Ysyfje"_s, u"T_ContractSZ.Ysyfrq"_s, receivingLines)
-                << monthlySums(months, settled, settledOn, receivingLines);
+        db, months, u"T_ContractSZ.Ysyfje"_s, u"T_ContractSZ.Ysyfrq"_s, receivingLines)
+                << monthlySums(db, months, settled, settledOn, receivingLines);
     return data;
 }
 

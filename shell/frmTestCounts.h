@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/Globals.h"
 #include "platform/db/SqlFilter.h"
 
 #include <QDate>
@@ -11,7 +12,8 @@
 
 // The statements behind the dashboard: one condition per count, so that a
 // count and the records its button opens can never differ, the indicators'
-// sums in whole cents and the chart's statistics.
+// sums in whole cents and the chart's statistics. The statements run on the
+// connection given, the window's own or one beside it on a worker thread.
 namespace Dashboard {
 
 // Rows whose column lies in the whole days from..to: from the first second
@@ -50,9 +52,9 @@ CountQuery ContractReminders(const QDate &from, const QDate &to);
 // Customer follow-ups flagged for a reminder due in the period.
 CountQuery CustomerFollowUps(const QDate &from, const QDate &to);
 
-qint64 Count(const CountQuery &query);
+qint64 Count(const CountQuery &query, const Database &db = gConn);
 // The count split by direction, in one statement: receiving, paying.
-std::pair<qint64, qint64> CountByDirection(const CountQuery &query);
+std::pair<qint64, qint64> CountByDirection(const CountQuery &query, const Database &db = gConn);
 
 // A receiving contract is kind 10; every other kind, or none, pays.
 QString ReceivingTerm();
@@ -71,11 +73,11 @@ struct IndicatorTexts {
 };
 
 // Income against expense contracts signed in the period.
-IndicatorTexts BusinessIndicator(const QDate &from, const QDate &to);
+IndicatorTexts BusinessIndicator(const QDate &from, const QDate &to, const Database &db = gConn);
 // Income contracts signed in the period against what is settled on them.
-IndicatorTexts OutputIndicator(const QDate &from, const QDate &to);
+IndicatorTexts OutputIndicator(const QDate &from, const QDate &to, const Database &db = gConn);
 // Receipts against payments on approved plan lines settled in the period.
-IndicatorTexts FundsIndicator(const QDate &from, const QDate &to);
+IndicatorTexts FundsIndicator(const QDate &from, const QDate &to, const Database &db = gConn);
 
 // The texts from the figures, for the three indicators.
 IndicatorTexts BusinessTexts(qint64 income, qint64 expense);
@@ -98,6 +100,6 @@ struct ChartData {
 };
 
 // The statistic of kind 0..5 over the period; empty for another kind.
-ChartData ChartStatistic(int kind, const QDate &from, const QDate &to);
+ChartData ChartStatistic(int kind, const QDate &from, const QDate &to, const Database &db = gConn);
 
 } // namespace Dashboard

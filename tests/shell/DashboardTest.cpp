@@ -151,6 +151,7 @@ protected:
             dashboard->DTPicker[first]->setValue(QDate(2024, 3, 1));
             dashboard->DTPicker[first + 1]->setValue(QDate(2024, 3, 31));
         }
+        dashboard->FinishCounts();
         return dashboard;
     }
 };
@@ -218,19 +219,23 @@ TEST_F(DashboardTest, PanelCountDependsOnlyOnItsDates)
     for (int picker : {1, 2, 1}) {
         dashboard->DTPicker[picker]->setValue(dashboard->DTPicker[picker]->value().addDays(1));
         dashboard->DTPicker[picker]->setValue(dashboard->DTPicker[picker]->value().addDays(-1));
+        dashboard->FinishCounts();
         EXPECT_EQ(dashboard->CurtButton[1]->text(), u"到期合同未收款 2 笔"_s);
         EXPECT_EQ(dashboard->CurtButton[2]->text(), u"到期合同未付款 2 笔"_s);
     }
     for (int picker : {5, 6, 5}) {
         dashboard->DTPicker[picker]->setValue(dashboard->DTPicker[picker]->value().addDays(1));
         dashboard->DTPicker[picker]->setValue(dashboard->DTPicker[picker]->value().addDays(-1));
+        dashboard->FinishCounts();
         EXPECT_EQ(dashboard->CurtButton[4]->text(), u"合同备忘提醒 2"_s);
     }
     // An end before the start: nothing, and the ending contracts cannot be opened.
     dashboard->DTPicker[4]->setValue(QDate(2024, 2, 1));
+    dashboard->FinishCounts();
     EXPECT_EQ(dashboard->CurtButton[3]->text(), u"到期合同 0"_s);
     EXPECT_FALSE(dashboard->CurtButton[3]->isEnabled());
     dashboard->DTPicker[1]->setValue(QDate(2024, 3, 2));
+    dashboard->FinishCounts();
     EXPECT_EQ(dashboard->CurtButton[1]->text(), u"到期合同未收款 1 笔"_s);
 }
 
@@ -240,6 +245,7 @@ TEST_F(DashboardTest, LoadSetsTheDatesAndADrillDownNeedsTheRight)
     gConn.execute(u"update T_User set UserQX=',1,' where Zh='li'"_s);
     frmTest dashboard;
     dashboard.Form_Load();
+    dashboard.FinishCounts();
     const QDate today(2024, 3, 5);
     const std::pair<int, QDate> dates[] = {{1, QDate(2006, 9, 6)}, {2, today}, {3, today},
         {4, today.addDays(30)}, {5, today}, {6, today.addDays(30)}, {7, QDate(2024, 3, 1)},
@@ -262,10 +268,13 @@ TEST_F(DashboardTest, AFailingDatabaseShowsOneMessagePerAction)
     frmTest dashboard;
     dashboard.show();
     dashboard.Form_Load();
+    dashboard.FinishCounts();
     EXPECT_EQ(desktop->messages.size(), 1);
     dashboard.DTPicker[2]->setValue(QDate(2024, 3, 6));
+    dashboard.FinishCounts();
     EXPECT_EQ(desktop->messages.size(), 2);
     dashboard.DTPicker[4]->setValue(QDate(2024, 3, 7));
+    dashboard.FinishCounts();
     EXPECT_EQ(desktop->messages.size(), 2); // the ending contracts read no plan line
     for (const auto &m : desktop->messages)
         EXPECT_EQ(m.title, gSysTitle);
@@ -397,6 +406,7 @@ TEST_F(DashboardTest, ChartSelectorsAsTheOperatorUsesThem)
     EXPECT_EQ(chart->title(), u"合同状态分布图"_s);
     dashboard->Combo1->setCurrentIndex(4);
     emit dashboard->Combo1->activated(4);
+    dashboard->FinishCounts();
     chart = dashboard->MSChart1->chart();
     EXPECT_EQ(chart->title(), u"合同实际收款与付款月度对比图"_s);
     EXPECT_EQ(chart->series().size(), 2);
@@ -412,9 +422,11 @@ TEST_F(DashboardTest, MainWindowOpensItOnceAndItsKeyBringsItForward)
     ASSERT_TRUE(frmTest::isLoaded());
     frmTest &dashboard = frmTest::Open();
     EXPECT_EQ(dashboard.windowTitle(), u"我的桌面"_s);
+    dashboard.FinishCounts();
     const QString before = dashboard.CurtButton[6]->text();
     gConn.execute(u"update T_ContractSZ set ISSP=1"_s);
     main.Toolbar1_ButtonClick(u"wdzm"_s);
+    QCoreApplication::processEvents();
     EXPECT_EQ(&frmTest::Open(), &dashboard);
     EXPECT_EQ(dashboard.CurtButton[6]->text(), before);
     int shown = 0;
