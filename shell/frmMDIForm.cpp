@@ -284,7 +284,8 @@ void frmMDIForm::MDIForm_Load()
     SetNavigationWidth(InitialPaneTwips);
     StatusBar1->setPanelText(1, u"完成"_s);
     StatusBar1->setPanelText(2, u"当前用户"_s);
-    frmTest::Open();
+    // The first counts are in before the main window shows.
+    frmTest::Open().FinishCounts();
 
     FillNavigationTrees();
     FillStatisticsTree();

@@ -24,8 +24,8 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QLineSeries>
-#include <QPointer>
 #include <QPieSeries>
+#include <QPointer>
 #include <QSignalBlocker>
 #include <QThreadPool>
 #include <QValueAxis>
@@ -280,8 +280,10 @@ void frmTest::aside(int panel, std::function<Shown(const Database &)> work)
 
 void frmTest::FinishCounts()
 {
+    // The window keeps painting meanwhile; the operator's input waits.
     while (m_pending > 0)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+        QCoreApplication::processEvents(
+            QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents, 20);
 }
 
 void frmTest::Form_Load()

@@ -44,7 +44,8 @@ public:
     // Sets every panel's dates and counts them all; a failure shows one message.
     void Form_Load();
     // The counts run beside the window and arrive when they are done; whether
-    // some are still on their way, and a wait for them (tests, benchmarks).
+    // some are still on their way, and a wait for them that lets the window
+    // paint but holds the operator's input back.
     bool isCounting() const { return m_pending > 0; }
     void FinishCounts();
     // Recounts the panel of picker n (1..14).
