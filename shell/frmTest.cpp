@@ -51,18 +51,16 @@ enum Panel {
     ChartPanel
 };
 
+// Counts still running when the program ends are waited for, so that their
+// connections close before the database drivers go.
 QThreadPool &countPool()
 {
-    static QThreadPool pool;
-    static const bool sized = [] {
-        pool.setMaxThreadCount(4);
-        // A count still running when the program ends is waited for, so that
-        // its connection is closed before the database drivers go.
-        qAddPostRoutine([] { countPool().waitForDone(); });
+    static const bool waited = [] {
+        qAddPostRoutine([] { QThreadPool::globalInstance()->waitForDone(); });
         return true;
     }();
-    Q_UNUSED(sized);
-    return pool;
+    Q_UNUSED(waited);
+    return *QThreadPool::globalInstance();
 }
 
 QRect twipsRect(int left, int top, int width, int height)
@@ -375,39 +373,34 @@ void frmTest::GetCount_SFKDQ()
     });
 }
 
-void frmTest::GetCount_JSJE()
+// One count on one button; the ending contracts' button opens only what it counted.
+void frmTest::countOn(int panel, int button, const Dashboard::CountQuery &query,
+    const QString &prefix, const QString &unit)
 {
-    const Dashboard::CountQuery pending = Dashboard::PendingSettlements();
-    aside(SettlementsPanel, [pending](const Database &db) -> Shown {
-        const qint64 count = Dashboard::Count(pending, db);
+    aside(panel, [=](const Database &db) -> Shown {
+        const qint64 count = Dashboard::Count(query, db);
         return [=](frmTest &w) {
-            w.setCount(6, u"待审金额结算 "_s + QString::number(count) + u" 笔"_s, count);
+            w.setCount(button, prefix + QString::number(count) + unit, count);
+            if (button == 3)
+                w.CurtButton[3]->setEnabled(count > 0);
         };
     });
+}
+
+void frmTest::GetCount_JSJE()
+{
+    countOn(SettlementsPanel, 6, Dashboard::PendingSettlements(), u"待审金额结算 "_s, u" 笔"_s);
 }
 
 void frmTest::GetCount_FHJL()
 {
-    const Dashboard::CountQuery pending = Dashboard::PendingDeliveries();
-    aside(DeliveriesPanel, [pending](const Database &db) -> Shown {
-        const qint64 count = Dashboard::Count(pending, db);
-        return [=](frmTest &w) {
-            w.setCount(7, u"待审发货记录 "_s + QString::number(count) + u" 条"_s, count);
-        };
-    });
+    countOn(DeliveriesPanel, 7, Dashboard::PendingDeliveries(), u"待审发货记录 "_s, u" 条"_s);
 }
 
 void frmTest::GetCount_HTDQ()
 {
-    const Dashboard::CountQuery ending
-        = Dashboard::EndingContracts(DTPicker[3]->value(), DTPicker[4]->value());
-    aside(EndingPanel, [ending](const Database &db) -> Shown {
-        const qint64 count = Dashboard::Count(ending, db);
-        return [=](frmTest &w) {
-            w.setCount(3, u"到期合同 "_s + QString::number(count), count);
-            w.CurtButton[3]->setEnabled(count > 0);
-        };
-    });
+    countOn(EndingPanel, 3, Dashboard::EndingContracts(DTPicker[3]->value(), DTPicker[4]->value()),
+        u"到期合同 "_s, {});
 }
 
 void frmTest::GetCount_HTKSBWTX()
@@ -427,40 +420,34 @@ void frmTest::GetCount_HTKSBWTX()
 
 // The indicators build their conditions beside the window from the row
 // visibility, which only the login sets, before any dashboard exists.
-void frmTest::GetSum_JYQKKPI()
+void frmTest::indicator(int panel, int firstPicker,
+    Dashboard::IndicatorTexts (*compute)(const QDate &, const QDate &, const Database &),
+    QLabel *frmTest::*totals, QLabel *frmTest::*ratio)
 {
-    const QDate from = DTPicker[9]->value(), to = DTPicker[10]->value();
-    aside(BusinessPanel, [from, to](const Database &db) -> Shown {
-        const auto texts = Dashboard::BusinessIndicator(from, to, db);
-        return [texts](frmTest &w) {
-            w.Label22->setText(texts.totals);
-            w.Label21->setText(texts.ratio);
+    const QDate from = DTPicker[firstPicker]->value(), to = DTPicker[firstPicker + 1]->value();
+    aside(panel, [=](const Database &db) -> Shown {
+        const Dashboard::IndicatorTexts texts = compute(from, to, db);
+        return [=](frmTest &w) {
+            (w.*totals)->setText(texts.totals);
+            (w.*ratio)->setText(texts.ratio);
         };
     });
+}
+
+void frmTest::GetSum_JYQKKPI()
+{
+    indicator(
+        BusinessPanel, 9, &Dashboard::BusinessIndicator, &frmTest::Label22, &frmTest::Label21);
 }
 
 void frmTest::GetSum_CZWCQKKPI()
 {
-    const QDate from = DTPicker[11]->value(), to = DTPicker[12]->value();
-    aside(OutputPanel, [from, to](const Database &db) -> Shown {
-        const auto texts = Dashboard::OutputIndicator(from, to, db);
-        return [texts](frmTest &w) {
-            w.Label27->setText(texts.totals);
-            w.Label26->setText(texts.ratio);
-        };
-    });
+    indicator(OutputPanel, 11, &Dashboard::OutputIndicator, &frmTest::Label27, &frmTest::Label26);
 }
 
 void frmTest::GetCount_HTZJQKKPI()
 {
-    const QDate from = DTPicker[7]->value(), to = DTPicker[8]->value();
-    aside(FundsPanel, [from, to](const Database &db) -> Shown {
-        const auto texts = Dashboard::FundsIndicator(from, to, db);
-        return [texts](frmTest &w) {
-            w.Label19->setText(texts.totals);
-            w.Label20->setText(texts.ratio);
-        };
-    });
+    indicator(FundsPanel, 7, &Dashboard::FundsIndicator, &frmTest::Label19, &frmTest::Label20);
 }
 
 void frmTest::CurtButton_Click(int n)

@@ -14,7 +14,9 @@ class QLabel;
 class StyledButton;
 namespace Dashboard {
 struct ChartData;
-}
+struct CountQuery;
+struct IndicatorTexts;
+} // namespace Dashboard
 
 // The dashboard "我的桌面": four reminder panels with live counts, three
 // indicator panels and the contract chart. It counts when it loads and when a
@@ -86,6 +88,11 @@ private:
     // (the load, a date change) show one message.
     using Shown = std::function<void(frmTest &)>;
     void aside(int panel, std::function<Shown(const Database &)> work);
+    void countOn(int panel, int button, const Dashboard::CountQuery &query, const QString &prefix,
+        const QString &unit);
+    void indicator(int panel, int firstPicker,
+        Dashboard::IndicatorTexts (*compute)(const QDate &, const QDate &, const Database &),
+        QLabel *frmTest::*totals, QLabel *frmTest::*ratio);
     // Starts an action: the counts it starts share one failure message.
     void startAction() { ++m_action; }
 
