@@ -12,6 +12,7 @@
 #include "platform/ui/Twips.h"
 #include "shell/ShellImages.h"
 #include "shell/frmLoginFirst.h"
+#include "shell/frmTest.h"
 
 #include <QCloseEvent>
 #include <QMdiArea>
@@ -283,6 +284,8 @@ void frmMDIForm::MDIForm_Load()
     SetNavigationWidth(InitialPaneTwips);
     StatusBar1->setPanelText(1, u"完成"_s);
     StatusBar1->setPanelText(2, u"当前用户"_s);
+    // The first counts are in before the main window shows.
+    frmTest::Open().FinishCounts();
 
     FillNavigationTrees();
     FillStatisticsTree();

@@ -11,6 +11,7 @@
 #include "core/common/Purview.h"
 #include "documents/frmContractTemplate.h"
 #include "platform/ui/Desktop.h"
+#include "shell/frmTest.h"
 #include "platform/ui/ListView.h"
 #include "platform/ui/ToolBar.h"
 #include "platform/ui/TreeView.h"
@@ -92,6 +93,8 @@ void frmMDIForm::Toolbar1_ButtonClick(const QString &key)
         library.setFocus();
     } else if (key == u"xgmm"_s) {
         frmMdyPwd::Open(this);
+    } else if (key == u"wdzm"_s) {
+        frmTest::Open();
     } else if (key == u"exit"_s) {
         askExit();
     }
