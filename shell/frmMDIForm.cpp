@@ -284,8 +284,9 @@ void frmMDIForm::MDIForm_Load()
     SetNavigationWidth(InitialPaneTwips);
     StatusBar1->setPanelText(1, u"完成"_s);
     StatusBar1->setPanelText(2, u"当前用户"_s);
-    // The first counts are in before the main window shows.
-    frmTest::Open().FinishCounts();
+    // The desktop shows at once; its counts come in as they are made, so a
+    // large database never holds the main window back.
+    frmTest::Open();
 
     FillNavigationTrees();
     FillStatisticsTree();
