@@ -104,11 +104,13 @@ void giveBackFreePages()
     // one transaction for all of them the cache would write them into the
     // file first, only to cut them off at the commit; in bounded steps with
     // a cache that holds a step they never reach the file.
-    const qint64 pageSize = std::max<qint64>(512, gConn.scalar(u"PRAGMA page_size"_s).toLongLong());
-    const qint64 pages = std::max<qint64>(1, VacuumStepBytes / pageSize);
-    const QVariant cacheSize = gConn.scalar(u"PRAGMA cache_size"_s);
-    const QByteArray step = "PRAGMA incremental_vacuum(" + QByteArray::number(pages) + ')';
+    qint64 cacheSize = 0;
     try {
+        cacheSize = gConn.scalar(u"PRAGMA cache_size"_s).toLongLong();
+        const qint64 pageSize
+            = std::max<qint64>(512, gConn.scalar(u"PRAGMA page_size"_s).toLongLong());
+        const QByteArray step = "PRAGMA incremental_vacuum("
+            + QByteArray::number(std::max<qint64>(1, VacuumStepBytes / pageSize)) + ')';
         gConn.query(u"PRAGMA cache_size = "_s + QString::number(-(2 * VacuumStepBytes / 1024)));
         qint64 left = gConn.scalar(u"PRAGMA freelist_count"_s).toLongLong();
         while (left > 0) {
@@ -119,7 +121,12 @@ void giveBackFreePages()
                 break;
             left = now;
         }
-        gConn.query(u"PRAGMA cache_size = "_s + QString::number(cacheSize.toLongLong()));
+    } catch (const DbError &) {
+    }
+    if (cacheSize == 0)
+        return;
+    try {
+        gConn.query(u"PRAGMA cache_size = "_s + QString::number(cacheSize));
     } catch (const DbError &) {
     }
 }
