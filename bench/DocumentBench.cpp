@@ -1,9 +1,15 @@
-// One large document stored, rebuilt and deleted, each beside the plain file
-// copy (cp) and removal (rm) of the same file in the same run, with the peak
-// resident memory of each step and the database file's size around it.
+// One large document stored, rebuilt and deleted, each beside the bare way
+// of doing the same work durably in the same run, with the peak resident
+// memory of each step and the database file's size around it. The store
+// returns only once its rows are on disk, so its baseline is cp followed by
+// an fsync of the copy and of its folder; the rebuild's is the same copy out
+// of the stored file; the delete's is rm followed by an fsync of the folder.
+// Plain cp and rm are printed beside them for reference.
 //
-// bench_documents [MEGABYTES]   (default 1024; files go to ZENTARO_BENCH_DATA,
-// default bench-data beside the program)
+// bench_documents [MEGABYTES [PAGE_SIZE]]   (default 1024; files go to
+// ZENTARO_BENCH_DATA, default bench-data beside the program; with PAGE_SIZE
+// the new database is first rebuilt by VACUUM with that page size, the way an
+// existing database is converted)
 #include "core/Globals.h"
 #include "core/schema/CreateDatabase.h"
 #include "documents/store/DocumentStore.h"
@@ -81,6 +87,17 @@ Step runProgram(const QString &program, const QStringList &args)
     return {t.nsecsElapsed() / 1e9, 0, 0};
 }
 
+// coreutils' sync with arguments fsyncs each named file or folder.
+Step fsyncPaths(const QStringList &paths)
+{
+    return runProgram(u"sync"_s, paths);
+}
+
+Step plus(const Step &a, const Step &b)
+{
+    return {a.seconds + b.seconds, 0, 0};
+}
+
 QByteArray fileHash(const QString &path)
 {
     QFile f(path);
@@ -115,7 +132,9 @@ int main(int argc, char **argv)
     const QString copy = work.filePath(u"copy.bin"_s);
     const QString database = work.filePath(u"store.db"_s);
     const QString target = work.filePath(u"target"_s);
+    const QString copyOut = work.filePath(u"copy-out"_s);
     QDir().mkpath(target);
+    QDir().mkpath(copyOut);
 
     {
         QFile f(source);
@@ -133,13 +152,19 @@ int main(int argc, char **argv)
         qFatal("%s", qPrintable(error));
     if (!gConn.open(ConnectionString::build({}, {}, database, u"sqlite"_s), {}, &error))
         qFatal("%s", qPrintable(error));
+    if (argc > 2) {
+        gConn.query(u"PRAGMA page_size = "_s + QString::number(QByteArray(argv[2]).toInt()));
+        gConn.query(u"VACUUM"_s);
+    }
+    const int pageSize = gConn.scalar(u"PRAGMA page_size"_s).toInt();
     const QByteArray sourceHash = fileHash(source);
     const qint64 dbBefore = QFileInfo(database).size();
     flushWrites(work.path());
 
     const Step cp = runProgram(u"cp"_s, {source, copy});
     // The store and the rebuild reach the disk before they finish; cp does not.
-    const Step cpSync = runProgram(u"sync"_s, {copy});
+    const Step cpSync = plus(cp, fsyncPaths({copy, work.path()}));
+    flushWrites(work.path());
 
     DocumentStore::StoreResult stored;
     const Step store = measure([&] {
@@ -151,6 +176,13 @@ int main(int argc, char **argv)
     const qint64 dbStored = QFileInfo(database).size();
     flushWrites(work.path());
 
+    // The copy stands for the stored document's bytes.
+    const QString copied = copyOut + u"/copy.bin"_s;
+    const Step cpOut = runProgram(u"cp"_s, {copy, copied});
+    const Step cpOutSync = plus(cpOut, fsyncPaths({copied, copyOut}));
+    QFile::remove(copied);
+    flushWrites(work.path());
+
     DocumentStore::RestoreResult restored;
     const Step restore
         = measure([&] { restored = DocumentStore::RestoreDocument(stored.id, target); });
@@ -160,6 +192,8 @@ int main(int argc, char **argv)
     flushWrites(work.path());
 
     const Step rm = runProgram(u"rm"_s, {copy});
+    const Step rmSync = plus(rm, fsyncPaths({work.path()}));
+    flushWrites(work.path());
     DocumentStore::DeleteResult deleted;
     const Step remove = measure([&] { deleted = DocumentStore::DeleteDocuments({stored.id}); });
     if (!deleted.ok)
@@ -167,13 +201,13 @@ int main(int argc, char **argv)
     gConn.close();
     const qint64 dbAfter = QFileInfo(database).size();
 
-    std::printf("document of %lld MiB in %lld chunks; rebuilt file identical: %s\n",
-        static_cast<long long>(megabytes), static_cast<long long>(stored.chunks),
+    std::printf("document of %lld MiB in %lld chunks, page size %d; rebuilt file identical: %s\n",
+        static_cast<long long>(megabytes), static_cast<long long>(stored.chunks), pageSize,
         same ? "yes" : "NO");
-    std::printf("%-10s %10s %10s %10s %14s %14s\n", "step", "seconds", "MiB/s", "vs cp/rm",
+    std::printf("%-14s %10s %10s %12s %14s %14s\n", "step", "seconds", "MiB/s", "vs baseline",
         "RSS before KiB", "peak RSS KiB");
     const auto row = [](const char *name, const Step &s, double bytes, const Step *reference) {
-        std::printf("%-10s %10.3f %10s %10s %14s %14s\n", name, s.seconds,
+        std::printf("%-14s %10.3f %10s %12s %14s %14s\n", name, s.seconds,
             bytes > 0 ? qPrintable(QString::number(mbps(bytes, s.seconds), 'f', 1)) : "",
             reference
                 ? qPrintable(QString::number(100 * reference->seconds / s.seconds, 'f', 0) + u'%')
@@ -181,13 +215,15 @@ int main(int argc, char **argv)
             s.peakKiB ? qPrintable(QString::number(s.beforeKiB)) : "",
             s.peakKiB ? qPrintable(QString::number(s.peakKiB)) : "");
     };
-    const Step cpAndSync {cp.seconds + cpSync.seconds, 0, 0};
     row("cp", cp, size, nullptr);
-    row("cp + sync", cpAndSync, size, nullptr);
-    row("store", store, size, &cp);
-    row("rebuild", restore, size, &cp);
+    row("cp + fsync", cpSync, size, nullptr);
+    row("store", store, size, &cpSync);
+    row("cp out", cpOut, size, nullptr);
+    row("cp out + fsync", cpOutSync, size, nullptr);
+    row("rebuild", restore, size, &cpOutSync);
     row("rm", rm, 0, nullptr);
-    row("delete", remove, 0, &rm);
+    row("rm + fsync", rmSync, 0, nullptr);
+    row("delete", remove, 0, &rmSync);
     std::printf("database file: %lld bytes before, %lld stored, %lld after the delete\n",
         static_cast<long long>(dbBefore), static_cast<long long>(dbStored),
         static_cast<long long>(dbAfter));

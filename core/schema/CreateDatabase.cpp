@@ -245,10 +245,15 @@ bool createOnOpenDatabase(Database &db, const QString &adminPassword, QString *e
         if (adminHash.isEmpty())
             return fail(error, u"无法生成密码散列。"_s);
 
-        // Deleted documents give their pages back to the disk; the mode can
-        // only be chosen before the first table exists.
-        if (db.engine() == SqlDialect::Engine::SQLite)
+        // Deleted documents give their pages back to the disk. Stored
+        // documents make up most of the file in chunks of 640 KiB, which the
+        // largest pages store, read and free with a sixteenth of the page
+        // work of the usual 4 KiB. Both can only be chosen before the first
+        // table exists.
+        if (db.engine() == SqlDialect::Engine::SQLite) {
+            db.query(u"PRAGMA page_size = 65536"_s);
             db.query(u"PRAGMA auto_vacuum = INCREMENTAL"_s);
+        }
         Transaction tx(db);
         for (const Schema::Table &t : Schema::tables()) {
             for (const QString &sql : Schema::createStatements(t, db.engine()))

@@ -16,6 +16,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -84,6 +85,9 @@ QString placeholders(qsizetype n)
     return s;
 }
 
+// Pages handed back to the disk in one transaction of the embedded engine.
+constexpr qint64 VacuumStepBytes = 32 * 1024 * 1024;
+
 void giveBackFreePages()
 {
     // The statement frees one page per step and reports no columns, so Qt's
@@ -93,8 +97,38 @@ void giveBackFreePages()
     const QVariant handle = gConn.handle().driver()->handle();
     if (qstrcmp(handle.typeName(), "sqlite3*") != 0)
         return;
-    if (sqlite3 *db = *static_cast<sqlite3 *const *>(handle.constData()))
-        sqlite3_exec(db, "PRAGMA incremental_vacuum", nullptr, nullptr, nullptr);
+    sqlite3 *db = *static_cast<sqlite3 *const *>(handle.constData());
+    if (!db)
+        return;
+    // Each freed page is touched once more before the file is cut short. In
+    // one transaction for all of them the cache would write them into the
+    // file first, only to cut them off at the commit; in bounded steps with
+    // a cache that holds a step they never reach the file.
+    qint64 cacheSize = 0;
+    try {
+        cacheSize = gConn.scalar(u"PRAGMA cache_size"_s).toLongLong();
+        const qint64 pageSize
+            = std::max<qint64>(512, gConn.scalar(u"PRAGMA page_size"_s).toLongLong());
+        const QByteArray step = "PRAGMA incremental_vacuum("
+            + QByteArray::number(std::max<qint64>(1, VacuumStepBytes / pageSize)) + ')';
+        gConn.query(u"PRAGMA cache_size = "_s + QString::number(-(2 * VacuumStepBytes / 1024)));
+        qint64 left = gConn.scalar(u"PRAGMA freelist_count"_s).toLongLong();
+        while (left > 0) {
+            if (sqlite3_exec(db, step.constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
+                break;
+            const qint64 now = gConn.scalar(u"PRAGMA freelist_count"_s).toLongLong();
+            if (now >= left)
+                break;
+            left = now;
+        }
+    } catch (const DbError &) {
+    }
+    if (cacheSize == 0)
+        return;
+    try {
+        gConn.query(u"PRAGMA cache_size = "_s + QString::number(cacheSize));
+    } catch (const DbError &) {
+    }
 }
 
 // Hands the pages a delete frees back to the disk once it is committed, on an

@@ -306,6 +306,7 @@ TEST_F(DocumentStoreTest, HostileNamesWriteOnlyInsideTheTargetFolder)
 TEST_F(DocumentStoreTest, DeleteRemovesChunksAndInfoTogetherAndGivesTheSpaceBack)
 {
     EXPECT_EQ(gConn.scalar(u"PRAGMA auto_vacuum"_s).toInt(), 2);
+    EXPECT_EQ(gConn.scalar(u"PRAGMA page_size"_s).toInt(), 65536);
     const StoreResult keep = store(ChunkSize + 1, info(u"keep"_s));
     ASSERT_TRUE(keep.ok);
     gConn.close();
@@ -341,6 +342,7 @@ TEST_F(DocumentStoreTest, DeleteRemovesChunksAndInfoTogetherAndGivesTheSpaceBack
     gConn.query(u"DROP TRIGGER refuse"_s);
 
     const int secureDelete = gConn.scalar(u"PRAGMA secure_delete"_s).toInt();
+    const int cacheSize = gConn.scalar(u"PRAGMA cache_size"_s).toInt();
 
     const DeleteResult removed = DeleteDocuments({a.id, b.id, b.id + 1000});
     ASSERT_TRUE(removed.ok) << removed.error.toStdString();
@@ -350,6 +352,7 @@ TEST_F(DocumentStoreTest, DeleteRemovesChunksAndInfoTogetherAndGivesTheSpaceBack
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM T_FileData WHERE FileID = ?"_s, {keep.id}), 2);
 
     EXPECT_EQ(gConn.scalar(u"PRAGMA secure_delete"_s).toInt(), secureDelete);
+    EXPECT_EQ(gConn.scalar(u"PRAGMA cache_size"_s).toInt(), cacheSize);
     gConn.close();
     EXPECT_LE(QFileInfo(ws.databaseFile()).size(), sizeBefore);
     EXPECT_FALSE(databaseHolds(marker));
@@ -359,6 +362,33 @@ TEST_F(DocumentStoreTest, DeleteRemovesChunksAndInfoTogetherAndGivesTheSpaceBack
     const DeleteResult none = DeleteDocuments({});
     EXPECT_TRUE(none.ok);
     EXPECT_EQ(none.documents, 0);
+}
+
+// A database made before new ones got large pages, here rebuilt with the
+// usual 4 KiB, keeps its page size and works as before; a document larger
+// than one step of giving pages back still leaves the file as small as it was.
+TEST_F(DocumentStoreTest, AnOlderDatabaseWithSmallPagesKeepsWorking)
+{
+    gConn.query(u"PRAGMA page_size = 4096"_s);
+    gConn.query(u"VACUUM"_s);
+    gConn.close();
+    const qint64 sizeBefore = QFileInfo(ws.databaseFile()).size();
+    ws.openConnection();
+    ASSERT_EQ(gConn.scalar(u"PRAGMA page_size"_s).toInt(), 4096);
+
+    const StoreResult r = store(36 * 1024 * 1024 + 7);
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    const RestoreResult back = RestoreDocument(r.id, target);
+    ASSERT_TRUE(back.ok) << back.error.toStdString();
+    EXPECT_EQ(fileHash(back.path), fileHash(source + u"/in.bin"_s));
+
+    const DeleteResult removed = DeleteDocuments({r.id});
+    ASSERT_TRUE(removed.ok) << removed.error.toStdString();
+    EXPECT_EQ(removed.chunks, r.chunks);
+    EXPECT_EQ(gConn.scalar(u"PRAGMA freelist_count"_s).toInt(), 0);
+    EXPECT_EQ(gConn.scalar(u"PRAGMA page_size"_s).toInt(), 4096);
+    gConn.close();
+    EXPECT_LE(QFileInfo(ws.databaseFile()).size(), sizeBefore);
 }
 
 TEST_F(DocumentStoreTest, IsOpenAndFileVolume)
