@@ -30,20 +30,15 @@ SingleWindow<frmCustomerList> &holder()
     return window;
 }
 
-template <class T> T *named(const ListFrame &frame, const char16_t *name)
-{
-    return static_cast<T *>(frame.content(QString::fromUtf16(name)));
-}
-
 } // namespace
 
 frmCustomerList::frmCustomerList(QWidget *parent)
     : ListFrame(CustomerListBinding(), parent)
-    , VS3(named<VSFlexGrid>(*this, u"VS3"))
-    , VS1(named<VSFlexGrid>(*this, u"VS1"))
-    , VS2(named<VSFlexGrid>(*this, u"VS2"))
-    , VS4(named<VSFlexGrid>(*this, u"VS4"))
-    , LSV1(named<DocumentListWidget>(*this, u"LSV1"))
+    , VS3(content<VSFlexGrid>(u"VS3"))
+    , VS1(content<VSFlexGrid>(u"VS1"))
+    , VS2(content<VSFlexGrid>(u"VS2"))
+    , VS4(content<VSFlexGrid>(u"VS4"))
+    , LSV1(content<DocumentListWidget>(u"LSV1"))
     , Toolbar3(PanelToolbars.at(0))
     , Toolbar4(PanelToolbars.at(1))
     , Toolbar5(PanelToolbars.at(2))
@@ -69,28 +64,7 @@ bool frmCustomerList::isLoaded()
 
 void frmCustomerList::buildToolbar()
 {
-    struct Button {
-        const char16_t *key;
-        const char16_t *caption;
-        const char16_t *icon;
-    };
-    const Button buttons[] = {
-        {u"tj", u"新增", u"document-new"},
-        {u"sc", u"删除", u"edit-delete"},
-        {u"xg", u"修改", u"document-properties"},
-        {u"fz", u"复制", u"edit-copy"},
-        {u"dy", u"打印", u"document-print"},
-        {u"dc", u"导出", u"document-save-as"},
-        {u"dr", u"导入", u"document-open"},
-        {u"sx", u"刷新", u"view-refresh"},
-        {u"bg", u"表格", u"preferences-system"},
-        {u"gb", u"关闭", u"window-close"},
-    };
-    // The pictures come from the program's theme, whoever shows a window first.
-    UseIconTheme();
-    for (const Button &b : buttons)
-        Toolbar1->addButton(QString::fromUtf16(b.key), QString::fromUtf16(b.caption),
-            QIcon::fromTheme(QString::fromUtf16(b.icon)));
+    AddRecordListButtons(true);
     connect(Toolbar1, &ToolBar::ButtonClick, this, &frmCustomerList::Toolbar1_ButtonClick);
 }
 

@@ -56,29 +56,7 @@ MasterListWindow::MasterListWindow(const ListBinding &binding, const PaneBinding
     Toolbar5 = Panes->Toolbar5;
     Toolbar7 = Panes->Toolbar7;
 
-    struct Button {
-        const char16_t *key;
-        const char16_t *caption;
-        const char16_t *icon;
-    };
-    const Button buttons[] = {
-        {u"tj", u"新增", u"document-new"},
-        {u"sc", u"删除", u"edit-delete"},
-        {u"xg", u"修改", u"document-properties"},
-        {u"fz", u"复制", u"edit-copy"},
-        {u"dy", u"打印", u"document-print"},
-        {u"dc", u"导出", u"document-save-as"},
-        {u"dr", u"导入", u"document-open"},
-        {u"sx", u"刷新", u"view-refresh"},
-        {u"bg", u"表格", u"preferences-system"},
-        {u"gb", u"关闭", u"window-close"},
-    };
-    for (const Button &b : buttons) {
-        if (b.key == std::u16string_view(u"bg") && !commands.columnSettings)
-            continue;
-        Toolbar1->addButton(QString::fromUtf16(b.key), QString::fromUtf16(b.caption),
-            QIcon::fromTheme(QString::fromUtf16(b.icon)));
-    }
+    AddRecordListButtons(commands.columnSettings != nullptr);
     connect(Toolbar1, &ToolBar::ButtonClick, this, &MasterListWindow::Toolbar1_ButtonClick);
 }
 

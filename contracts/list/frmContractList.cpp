@@ -23,22 +23,17 @@ SingleWindow<frmContractList> &holder()
     return window;
 }
 
-template <class T> T *named(const ListFrame &frame, const char16_t *name)
-{
-    return static_cast<T *>(frame.content(QString::fromUtf16(name)));
-}
-
 } // namespace
 
 frmContractList::frmContractList(QWidget *parent)
     : ListFrame(ContractListBinding(), parent)
-    , VS1(named<VSFlexGrid>(*this, u"VS1"))
-    , VS2(named<VSFlexGrid>(*this, u"VS2"))
-    , VS3(named<VSFlexGrid>(*this, u"VS3"))
-    , VS4(named<VSFlexGrid>(*this, u"VS4"))
-    , VS5(named<VSFlexGrid>(*this, u"VS5"))
-    , VS6(named<VSFlexGrid>(*this, u"VS6"))
-    , LSV1(named<DocumentListWidget>(*this, u"LSV1"))
+    , VS1(content<VSFlexGrid>(u"VS1"))
+    , VS2(content<VSFlexGrid>(u"VS2"))
+    , VS3(content<VSFlexGrid>(u"VS3"))
+    , VS4(content<VSFlexGrid>(u"VS4"))
+    , VS5(content<VSFlexGrid>(u"VS5"))
+    , VS6(content<VSFlexGrid>(u"VS6"))
+    , LSV1(content<DocumentListWidget>(u"LSV1"))
     , Toolbar3(PanelToolbars.at(0))
     , Toolbar4(PanelToolbars.at(1))
     , Toolbar5(PanelToolbars.at(2))

@@ -12,6 +12,7 @@
 #include "documents/frmWddy.h"
 #include "platform/db/SqlDialect.h"
 #include "platform/ui/Desktop.h"
+#include "platform/ui/IconTheme.h"
 #include "platform/ui/StyledButton.h"
 #include "platform/ui/ToolBar.h"
 #include "platform/ui/Twips.h"
@@ -660,4 +661,33 @@ bool ListFrame::eventFilter(QObject *watched, QEvent *event)
         return true;
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void ListFrame::AddRecordListButtons(bool columnSettings)
+{
+    struct Button {
+        const char16_t *key;
+        const char16_t *caption;
+        const char16_t *icon;
+    };
+    static constexpr Button buttons[] = {
+        {u"tj", u"新增", u"document-new"},
+        {u"sc", u"删除", u"edit-delete"},
+        {u"xg", u"修改", u"document-properties"},
+        {u"fz", u"复制", u"edit-copy"},
+        {u"dy", u"打印", u"document-print"},
+        {u"dc", u"导出", u"document-save-as"},
+        {u"dr", u"导入", u"document-open"},
+        {u"sx", u"刷新", u"view-refresh"},
+        {u"bg", u"表格", u"preferences-system"},
+        {u"gb", u"关闭", u"window-close"},
+    };
+    // The pictures come from the program's theme, whoever shows a window first.
+    UseIconTheme();
+    for (const Button &b : buttons) {
+        if (b.key == std::u16string_view(u"bg") && !columnSettings)
+            continue;
+        Toolbar1->addButton(QString::fromUtf16(b.key), QString::fromUtf16(b.caption),
+            QIcon::fromTheme(QString::fromUtf16(b.icon)));
+    }
 }

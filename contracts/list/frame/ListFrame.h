@@ -187,6 +187,13 @@ public:
 
     // The tab's content, by the control's name.
     QWidget *content(const QString &name) const;
+    template <class T> T *content(const char16_t *name) const
+    {
+        return static_cast<T *>(content(QString::fromUtf16(name)));
+    }
+    // The record lists' toolbar, 新增 to 关闭; 表格 only for a list that has
+    // column settings.
+    void AddRecordListButtons(bool columnSettings);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
