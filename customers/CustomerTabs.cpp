@@ -49,18 +49,6 @@ void printForCustomer(VSFlexGrid *master, VSFlexGrid *grid, const QString &title
     frmCustomerList::PrintGrid(grid, title, title2);
 }
 
-QList<qint64> idList(const QString &ids)
-{
-    QList<qint64> list;
-    for (const QString &id : ids.split(u',', Qt::SkipEmptyParts)) {
-        bool ok = false;
-        const qint64 value = id.trimmed().toLongLong(&ok);
-        if (ok)
-            list << value;
-    }
-    return list;
-}
-
 } // namespace
 
 void frmCustomerList::connectTabs()
@@ -159,7 +147,7 @@ void frmCustomerList::Toolbar7_ButtonClick(const QString &key)
     } else if (key == u"xz"_s) {
         DownloadDocuments(LSV1);
     } else if (key == u"sc"_s) {
-        const QList<qint64> ids = idList(LSV1->GetListViewSelectID());
+        const QList<qint64> ids = LSV1->GetListViewSelectIDs();
         if (ids.isEmpty())
             return;
         if (MsgBox(u"确定删除吗？删除后将不可恢复。"_s, vbYesNo | vbQuestion | vbDefaultButton2,

@@ -146,6 +146,23 @@ QString DocumentList::GetListViewSelectID()
     return ids.join(u',');
 }
 
+QList<qint64> DocumentList::GetListViewSelectIDs()
+{
+    return IdsOf(GetListViewSelectID());
+}
+
+QList<qint64> DocumentList::IdsOf(const QString &ids)
+{
+    QList<qint64> list;
+    for (const QString &id : ids.split(u',', Qt::SkipEmptyParts)) {
+        bool ok = false;
+        const qint64 value = id.trimmed().toLongLong(&ok);
+        if (ok)
+            list << value;
+    }
+    return list;
+}
+
 void DocumentList::LSV1_ColumnClick(int column)
 {
     m_sorted = true;

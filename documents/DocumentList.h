@@ -38,6 +38,9 @@ public:
     // when none is selected. When some are, selectFileNames gets their texts
     // joined the same way.
     QString GetListViewSelectID();
+    // The same ids as numbers; a key that is not a whole number is left out.
+    QList<qint64> GetListViewSelectIDs();
+    static QList<qint64> IdsOf(const QString &ids);
 
     // Sorts by the column (0 = the file name), reversing the direction of
     // the previous sort whichever column that was.

@@ -165,14 +165,6 @@ std::optional<qint32> JumpPage(const QString &answer)
     return static_cast<qint32>(*value);
 }
 
-QList<qint64> IdList(const QString &ids)
-{
-    QList<qint64> list;
-    for (const QString &id : ids.split(u',', Qt::SkipEmptyParts))
-        list << id.toLongLong();
-    return list;
-}
-
 } // namespace LibraryConditions
 
 #include "core/CommandGuard.h"

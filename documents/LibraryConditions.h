@@ -73,9 +73,6 @@ int PageSize(const QString &text, QString *boxText);
 // whole 32-bit number (a decimal rounded halves to even).
 std::optional<qint32> JumpPage(const QString &answer);
 
-// The ids of a text "7,9,12".
-QList<qint64> IdList(const QString &ids);
-
 } // namespace LibraryConditions
 
 namespace LibraryConditions {

@@ -332,12 +332,12 @@ void frmContractTemplate::download()
     const QString ids = LSV1->GetListViewSelectID();
     if (ids.isEmpty())
         return;
-    frmOpenFile::Open(this, IdList(ids), LSV1->selectFileNames.split(u','));
+    frmOpenFile::Open(this, DocumentList::IdsOf(ids), LSV1->selectFileNames.split(u','));
 }
 
 void frmContractTemplate::deleteSelected()
 {
-    const QList<qint64> ids = IdList(LSV1->GetListViewSelectID());
+    const QList<qint64> ids = LSV1->GetListViewSelectIDs();
     if (ids.isEmpty() || !Granted(50))
         return;
     if (MsgBox(u"确定删除吗？删除后将不可恢复。(仅能删除合同模板文档与重要文档。)"_s,

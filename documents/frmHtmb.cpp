@@ -119,7 +119,7 @@ QString frmHtmb::LoadTemplateFile(qint64 id)
 
 void frmHtmb::printTemplate(MergeOutput output)
 {
-    const QList<qint64> ids = LibraryConditions::IdList(LSV1->GetListViewSelectID());
+    const QList<qint64> ids = LSV1->GetListViewSelectIDs();
     if (ids.isEmpty())
         return;
     QString path;

@@ -26,18 +26,6 @@ namespace {
 
 const QList<PanelButton> GridButtons {{u"dc", u"导出"}, {u"dy", u"打印"}};
 
-QList<qint64> idList(const QString &ids)
-{
-    QList<qint64> list;
-    for (const QString &id : ids.split(u',', Qt::SkipEmptyParts)) {
-        bool ok = false;
-        const qint64 value = id.trimmed().toLongLong(&ok);
-        if (ok)
-            list << value;
-    }
-    return list;
-}
-
 } // namespace
 
 QList<TabBinding> RecordPaneTabs(const char16_t *thirdKey, const char16_t *thirdCaption)
@@ -127,12 +115,12 @@ void RecordPanes::Toolbar7_ButtonClick(const QString &key)
             ShowModal(&dialog);
     } else if (key == u"xz"_s) {
         LSV1->selectFileNames.clear();
-        const QList<qint64> ids = idList(LSV1->GetListViewSelectID());
+        const QList<qint64> ids = LSV1->GetListViewSelectIDs();
         if (ids.isEmpty())
             return;
         frmOpenFile::Open(&m_frame, ids, LSV1->selectFileNames.split(u','));
     } else if (key == u"sc"_s) {
-        const QList<qint64> ids = idList(LSV1->GetListViewSelectID());
+        const QList<qint64> ids = LSV1->GetListViewSelectIDs();
         if (ids.isEmpty())
             return;
         if (MsgBox(u"确定删除吗？删除后将不可恢复。"_s, vbYesNo | vbQuestion | vbDefaultButton2,

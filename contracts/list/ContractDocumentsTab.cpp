@@ -29,14 +29,6 @@ bool Granted(qint32 item)
     return granted;
 }
 
-QList<qint64> IdList(const QString &ids)
-{
-    QList<qint64> list;
-    for (const QString &id : ids.split(u',', Qt::SkipEmptyParts))
-        list << id.toLongLong();
-    return list;
-}
-
 } // namespace
 
 void frmContractList::connectDocumentsTab()
@@ -68,7 +60,7 @@ void frmContractList::Toolbar7_ButtonClick(const QString &key)
     } else if (key == u"sc"_s) {
         if (!Granted(84))
             return;
-        const QList<qint64> ids = IdList(LSV1->GetListViewSelectID());
+        const QList<qint64> ids = LSV1->GetListViewSelectIDs();
         if (ids.isEmpty())
             return;
         if (MsgBox(u"确定删除吗？删除后将不可恢复。"_s, vbYesNo | vbQuestion | vbDefaultButton2,
