@@ -3,6 +3,7 @@
 #include "core/Globals.h"
 #include "platform/ui/DatePicker.h"
 #include "platform/ui/Desktop.h"
+#include "platform/ui/Twips.h"
 
 #include <QAbstractSpinBox>
 #include <QCheckBox>
@@ -14,6 +15,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 
@@ -97,6 +99,26 @@ QLayout *SubRecordDialog::makeButtonRow(QPushButton *ok, QPushButton *cancel)
     row->addWidget(ok);
     row->addWidget(cancel);
     return row;
+}
+
+void SubRecordDialog::layOutForm(QGridLayout *grid, QWidget *separator, QPushButton *ok,
+    QPushButton *cancel, int widthTwips, int heightTwips, std::initializer_list<QWidget *> tabOrder)
+{
+    grid->setColumnStretch(1, 1);
+    grid->setColumnStretch(3, 1);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(grid, 1);
+    layout->addWidget(separator);
+    layout->addLayout(makeButtonRow(ok, cancel));
+    setFixedSize(twipsToPixels(widthTwips), twipsToPixels(heightTwips));
+    QWidget *previous = nullptr;
+    for (QWidget *w : tabOrder) {
+        if (previous)
+            setTabOrder(previous, w);
+        previous = w;
+    }
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    installFormKeys();
 }
 
 void SubRecordDialog::finishSave()

@@ -2,8 +2,11 @@
 
 #include <QDateTime>
 #include <QDialog>
+#include <QGridLayout>
 #include <QStringList>
 #include <QVariantList>
+
+#include <initializer_list>
 
 class DatePicker;
 class QCheckBox;
@@ -71,6 +74,12 @@ protected:
     // The OK and Cancel buttons with the keep-adding box at the left, under
     // the separator; the caller lays its fields out above.
     QLayout *makeButtonRow(QPushButton *ok, QPushButton *cancel);
+    // The two-column form of the small dialogs: the grid of fields (columns 1
+    // and 3 take the width) over the separator and the buttons, at a fixed
+    // size in twips, with the tab order given; 取消 closes and the form-level
+    // keys are installed.
+    void layOutForm(QGridLayout *grid, QWidget *separator, QPushButton *ok, QPushButton *cancel,
+        int widthTwips, int heightTwips, std::initializer_list<QWidget *> tabOrder);
     // A text box of several lines that takes at most `limit` characters; a
     // plain text box has no limit of its own.
     static QPlainTextEdit *makeLimitedText(QWidget *parent, const char16_t *name, int limit);

@@ -65,22 +65,9 @@ frmPactExec::frmPactExec(QWidget *parent)
     grid->addWidget(Text2, 1, 1, 1, 3);
     grid->addWidget(Label4, 2, 0, Qt::AlignTop);
     grid->addWidget(Text1, 2, 1, 1, 3);
-    grid->setColumnStretch(1, 1);
-    grid->setColumnStretch(3, 1);
-    auto *layout = new QVBoxLayout(this);
-    layout->addLayout(grid, 1);
-    layout->addWidget(Line1);
-    layout->addLayout(makeButtonRow(Command1, Command2));
-    setFixedSize(twipsToPixels(6870), twipsToPixels(3750));
-    setTabOrder(Text4, DTPicker1);
-    setTabOrder(DTPicker1, Text2);
-    setTabOrder(Text2, Text1);
-    setTabOrder(Text1, Command1);
-    setTabOrder(Command1, Command2);
-
+    layOutForm(grid, Line1, Command1, Command2, 6870, 3750,
+        {Text4, DTPicker1, Text2, Text1, Command1, Command2});
     connect(Command1, &QPushButton::clicked, this, &frmPactExec::Command1_Click);
-    connect(Command2, &QPushButton::clicked, this, &QDialog::reject);
-    installFormKeys();
 }
 
 frmPactExec::~frmPactExec() = default;

@@ -97,22 +97,9 @@ frmPactSZ::frmPactSZ(QWidget *parent)
     grid->addWidget(DTPicker2, 1, 3);
     grid->addWidget(Label5, 2, 0, Qt::AlignTop);
     grid->addWidget(Text1, 2, 1, 1, 3);
-    grid->setColumnStretch(1, 1);
-    grid->setColumnStretch(3, 1);
-    auto *layout = new QVBoxLayout(this);
-    layout->addLayout(grid, 1);
-    layout->addWidget(Line1);
-    layout->addLayout(makeButtonRow(Command1, Command2));
-    setFixedSize(twipsToPixels(6795), twipsToPixels(3615));
-    setTabOrder(DTPicker1, Text2);
-    setTabOrder(Text2, DTPicker2);
-    setTabOrder(DTPicker2, Text1);
-    setTabOrder(Text1, Command1);
-    setTabOrder(Command1, Command2);
-
+    layOutForm(grid, Line1, Command1, Command2, 6795, 3615,
+        {DTPicker1, Text2, DTPicker2, Text1, Command1, Command2});
     connect(Command1, &QPushButton::clicked, this, &frmPactSZ::Command1_Click);
-    connect(Command2, &QPushButton::clicked, this, &QDialog::reject);
-    installFormKeys();
 }
 
 frmPactSZ::~frmPactSZ() = default;

@@ -72,22 +72,9 @@ frmPacthttx::frmPacthttx(QWidget *parent)
     grid->addWidget(Combo1, 1, 1, 1, 3);
     grid->addWidget(Label4, 2, 0, Qt::AlignTop);
     grid->addWidget(Text1, 2, 1, 1, 3);
-    grid->setColumnStretch(1, 1);
-    grid->setColumnStretch(3, 1);
-    auto *layout = new QVBoxLayout(this);
-    layout->addLayout(grid, 1);
-    layout->addWidget(Line1);
-    layout->addLayout(makeButtonRow(Command1, Command2));
-    setFixedSize(twipsToPixels(6750), twipsToPixels(3750));
-    setTabOrder(Text4, DTPicker1);
-    setTabOrder(DTPicker1, Combo1);
-    setTabOrder(Combo1, Text1);
-    setTabOrder(Text1, Command1);
-    setTabOrder(Command1, Command2);
-
+    layOutForm(grid, Line1, Command1, Command2, 6750, 3750,
+        {Text4, DTPicker1, Combo1, Text1, Command1, Command2});
     connect(Command1, &QPushButton::clicked, this, &frmPacthttx::Command1_Click);
-    connect(Command2, &QPushButton::clicked, this, &QDialog::reject);
-    installFormKeys();
 }
 
 frmPacthttx::~frmPacthttx() = default;
