@@ -4,7 +4,9 @@
 // returns only once its rows are on disk, so its baseline is cp followed by
 // an fsync of the copy and of its folder; the rebuild's is the same copy out
 // of the stored file; the delete's is rm followed by an fsync of the folder.
-// Plain cp and rm are printed beside them for reference.
+// Plain cp and rm are printed beside them for reference. Then the document is
+// stored again with a smaller one after it and deleted once more, which also
+// moves the later one's pages down, against the same rm.
 //
 // bench_documents [MEGABYTES [PAGE_SIZE]]   (default 1024; files go to
 // ZENTARO_BENCH_DATA, default bench-data beside the program; with PAGE_SIZE
@@ -26,6 +28,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -136,17 +139,18 @@ int main(int argc, char **argv)
     QDir().mkpath(target);
     QDir().mkpath(copyOut);
 
-    {
-        QFile f(source);
+    const auto writeSource = [](const QString &path, qint64 bytes) {
+        QFile f(path);
         if (!f.open(QIODevice::WriteOnly))
-            qFatal("cannot write %s", qPrintable(source));
+            qFatal("cannot write %s", qPrintable(path));
         QByteArray block(1 << 20, Qt::Uninitialized);
-        for (qint64 at = 0; at < size; at += block.size()) {
+        for (qint64 at = 0; at < bytes; at += block.size()) {
             for (qsizetype i = 0; i < block.size(); i += 8)
                 std::memcpy(block.data() + i, &at, 8), block[i] = static_cast<char>(i);
-            f.write(block);
+            f.write(block.constData(), std::min<qint64>(block.size(), bytes - at));
         }
-    }
+    };
+    writeSource(source, size);
     QString error;
     if (!CreateDatabase::createSqliteFile(database, PasswordHash::generate(), &error))
         qFatal("%s", qPrintable(error));
@@ -198,16 +202,43 @@ int main(int argc, char **argv)
     const Step remove = measure([&] { deleted = DocumentStore::DeleteDocuments({stored.id}); });
     if (!deleted.ok)
         qFatal("delete: %s", qPrintable(deleted.error));
-    gConn.close();
     const qint64 dbAfter = QFileInfo(database).size();
+
+    // The same document again with one of a sixteenth of its size stored after
+    // it: deleting the first now also moves the later one's pages down before
+    // the file is cut short. The later one must come back unchanged.
+    const qint64 laterSize = size / 16;
+    const QString later = work.filePath(u"later.bin"_s);
+    writeSource(later, laterSize);
+    const DocumentStore::DocumentInfo again
+        = {u"source"_s, u"bin"_s, u"bench"_s, QDate::currentDate(), 83, u"000"_s};
+    const DocumentStore::StoreResult first = DocumentStore::StoreDocument(source, again);
+    const DocumentStore::StoreResult second = DocumentStore::StoreDocument(
+        later, {u"later"_s, u"bin"_s, u"bench"_s, QDate::currentDate(), 83, u"000"_s});
+    if (!first.ok || !second.ok)
+        qFatal("store: %s", qPrintable(first.error + second.error));
+    const qint64 dbBoth = QFileInfo(database).size();
+    flushWrites(work.path());
+    DocumentStore::DeleteResult deletedFirst;
+    const Step removeFirst
+        = measure([&] { deletedFirst = DocumentStore::DeleteDocuments({first.id}); });
+    if (!deletedFirst.ok)
+        qFatal("delete: %s", qPrintable(deletedFirst.error));
+    const qint64 dbLater = QFileInfo(database).size();
+    const QString integrity = gConn.scalar(u"PRAGMA integrity_check"_s).toString();
+    QFile::remove(restored.path);
+    const DocumentStore::RestoreResult laterBack
+        = DocumentStore::RestoreDocument(second.id, target);
+    const bool laterSame = laterBack.ok && fileHash(laterBack.path) == fileHash(later);
+    gConn.close();
 
     std::printf("document of %lld MiB in %lld chunks, page size %d; rebuilt file identical: %s\n",
         static_cast<long long>(megabytes), static_cast<long long>(stored.chunks), pageSize,
         same ? "yes" : "NO");
-    std::printf("%-14s %10s %10s %12s %14s %14s\n", "step", "seconds", "MiB/s", "vs baseline",
+    std::printf("%-17s %10s %10s %12s %14s %14s\n", "step", "seconds", "MiB/s", "vs baseline",
         "RSS before KiB", "peak RSS KiB");
     const auto row = [](const char *name, const Step &s, double bytes, const Step *reference) {
-        std::printf("%-14s %10.3f %10s %12s %14s %14s\n", name, s.seconds,
+        std::printf("%-17s %10.3f %10s %12s %14s %14s\n", name, s.seconds,
             bytes > 0 ? qPrintable(QString::number(mbps(bytes, s.seconds), 'f', 1)) : "",
             reference
                 ? qPrintable(QString::number(100 * reference->seconds / s.seconds, 'f', 0) + u'%')
@@ -224,8 +255,13 @@ int main(int argc, char **argv)
     row("rm", rm, 0, nullptr);
     row("rm + fsync", rmSync, 0, nullptr);
     row("delete", remove, 0, &rmSync);
+    row("delete, not last", removeFirst, 0, &rmSync);
     std::printf("database file: %lld bytes before, %lld stored, %lld after the delete\n",
         static_cast<long long>(dbBefore), static_cast<long long>(dbStored),
         static_cast<long long>(dbAfter));
-    return same && dbAfter <= dbBefore ? 0 : 1;
+    std::printf("not last: %lld bytes with a later document of %lld MiB, %lld after deleting the "
+                "first; integrity %s; later document rebuilt identical: %s\n",
+        static_cast<long long>(dbBoth), static_cast<long long>(laterSize / 1048576),
+        static_cast<long long>(dbLater), qPrintable(integrity), laterSame ? "yes" : "NO");
+    return same && laterSame && integrity == u"ok"_s && dbAfter <= dbBefore ? 0 : 1;
 }

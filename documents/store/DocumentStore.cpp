@@ -7,10 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QSqlDriver>
 #include <QSqlQuery>
-
-#include <sqlite3.h>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -18,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -85,87 +83,98 @@ QString placeholders(qsizetype n)
     return s;
 }
 
-// Pages handed back to the disk in one transaction of the embedded engine.
-constexpr qint64 VacuumStepBytes = 32 * 1024 * 1024;
-
-void giveBackFreePages()
-{
-    // The statement frees one page per step and reports no columns, so Qt's
-    // driver would take only its first step; the engine's own exec runs it to
-    // the end. When it fails the pages stay free inside the file and later
-    // writes reuse them.
-    const QVariant handle = gConn.handle().driver()->handle();
-    if (qstrcmp(handle.typeName(), "sqlite3*") != 0)
-        return;
-    sqlite3 *db = *static_cast<sqlite3 *const *>(handle.constData());
-    if (!db)
-        return;
-    // Each freed page is touched once more before the file is cut short. In
-    // one transaction for all of them the cache would write them into the
-    // file first, only to cut them off at the commit; in bounded steps with
-    // a cache that holds a step they never reach the file.
-    qint64 cacheSize = 0;
-    try {
-        cacheSize = gConn.scalar(u"PRAGMA cache_size"_s).toLongLong();
-        const qint64 pageSize
-            = std::max<qint64>(512, gConn.scalar(u"PRAGMA page_size"_s).toLongLong());
-        const QByteArray step = "PRAGMA incremental_vacuum("
-            + QByteArray::number(std::max<qint64>(1, VacuumStepBytes / pageSize)) + ')';
-        gConn.query(u"PRAGMA cache_size = "_s + QString::number(-(2 * VacuumStepBytes / 1024)));
-        qint64 left = gConn.scalar(u"PRAGMA freelist_count"_s).toLongLong();
-        while (left > 0) {
-            if (sqlite3_exec(db, step.constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
-                break;
-            const qint64 now = gConn.scalar(u"PRAGMA freelist_count"_s).toLongLong();
-            if (now >= left)
-                break;
-            left = now;
-        }
-    } catch (const DbError &) {
-    }
-    if (cacheSize == 0)
-        return;
-    try {
-        gConn.query(u"PRAGMA cache_size = "_s + QString::number(cacheSize));
-    } catch (const DbError &) {
-    }
-}
-
 // Hands the pages a delete frees back to the disk once it is committed, on an
 // embedded database made with incremental auto-vacuum; older ones keep them
-// for later writes. Some builds of the engine also overwrite every freed page
-// with zeros; as these pages are cut off the file anyway, that would write
-// each deleted byte twice, so meanwhile only pages that stay are overwritten.
+// for later writes.
+//
+// Giving them back in incremental mode looks up each page at the end of the
+// file in the free list, which for a large document costs several times the
+// delete itself. A commit in full auto-vacuum mode cuts the whole free list
+// off the end of the file at once and only moves the pages still in use past
+// the new end. The mode is kept in the file's header and an auto-vacuum
+// database may switch between the two, so the file is switched to full for
+// one empty commit of its own and then back. Full mode is never chosen for
+// these databases otherwise: one found in it was left so by a delete that
+// could not switch back, and is switched back after this one.
+//
+// Some builds of the engine also overwrite every freed page with zeros; as
+// these pages are cut off the file anyway, that would write each deleted byte
+// twice, so meanwhile only pages that stay are overwritten.
 class FreedPagesCutOff {
 public:
     FreedPagesCutOff()
     {
         // Inside a caller's transaction the pages are only free once it commits.
-        if (gConn.engine() != SqlDialect::Engine::SQLite || gConn.inTransaction()
-            || gConn.scalar(u"PRAGMA auto_vacuum"_s).toInt() != 2)
+        if (gConn.engine() != SqlDialect::Engine::SQLite || gConn.inTransaction())
             return;
-        m_previous = gConn.scalar(u"PRAGMA secure_delete"_s).toInt();
-        if (m_previous == 1)
+        const int mode = gConn.scalar(u"PRAGMA auto_vacuum"_s).toInt();
+        if (mode != 1 && mode != 2)
+            return;
+        m_active = true;
+        m_secureDelete = gConn.scalar(u"PRAGMA secure_delete"_s).toInt();
+        if (m_secureDelete == 1)
             gConn.query(u"PRAGMA secure_delete = FAST"_s);
     }
     ~FreedPagesCutOff()
     {
-        if (m_previous < 0)
-            return;
-        giveBackFreePages();
-        if (m_previous == 1) {
-            try {
-                gConn.query(u"PRAGMA secure_delete = 1"_s);
-            } catch (const DbError &) {
-            }
-        }
+        if (m_switching)
+            quietly(u"PRAGMA auto_vacuum = INCREMENTAL"_s);
+        if (m_secureDelete == 1)
+            quietly(u"PRAGMA secure_delete = 1"_s);
     }
     FreedPagesCutOff(const FreedPagesCutOff &) = delete;
     FreedPagesCutOff &operator=(const FreedPagesCutOff &) = delete;
 
+    // After the delete's commit. When this fails the pages stay free inside
+    // the file and later writes reuse them.
+    void giveBack()
+    {
+        if (!m_active)
+            return;
+        try {
+            if (gConn.scalar(u"PRAGMA freelist_count"_s).toLongLong() <= 0
+                && gConn.scalar(u"PRAGMA auto_vacuum"_s).toInt() == 2)
+                return;
+            // Set before the switch: a switch that fails half-way leaves the
+            // connection in full mode until its next transaction.
+            m_switching = true;
+            gConn.query(u"PRAGMA auto_vacuum = FULL"_s);
+        } catch (const DbError &) {
+        }
+    }
+
 private:
-    int m_previous = -1;
+    static void quietly(const QString &sql)
+    {
+        try {
+            gConn.query(sql);
+        } catch (const DbError &) {
+        }
+    }
+
+    bool m_active = false;
+    bool m_switching = false;
+    int m_secureDelete = -1;
 };
+
+// Deletes chunk rows one at a time, the last stored first. When pages still
+// in use are moved down before the file is cut short, the engine takes free
+// pages from its list last freed first until one lies below the new end;
+// freeing a document from its end leaves the pages nearest the start of the
+// file to be taken first.
+int deleteChunksNewestFirst(std::vector<qint64> &rowids)
+{
+    std::sort(rowids.begin(), rowids.end(), std::greater<>());
+    if (rowids.empty())
+        return 0;
+    int deleted = 0;
+    QSqlQuery statement = gConn.prepare(u"DELETE FROM T_FileData WHERE rowid = ?"_s);
+    for (const qint64 rowid : rowids) {
+        gConn.run(statement, {rowid});
+        deleted += statement.numRowsAffected();
+    }
+    return deleted;
+}
 
 } // namespace
 
@@ -393,22 +402,33 @@ DeleteResult DeleteDocuments(const QList<qint64> &ids)
 {
     DeleteResult r;
     try {
-        const FreedPagesCutOff cutOff;
+        FreedPagesCutOff cutOff;
+        const bool embedded = gConn.engine() == SqlDialect::Engine::SQLite;
         int chunks = 0;
         int documents = 0;
         {
             Transaction tx(gConn);
+            std::vector<qint64> rowids;
             for (qsizetype from = 0; from < ids.size(); from += IdsPerStatement) {
                 const QList<qint64> part = ids.mid(from, IdsPerStatement);
                 QVariantList binds;
                 for (const qint64 id : part)
                     binds << id;
                 const QString in = u" IN ("_s + placeholders(part.size()) + u')';
-                chunks += gConn.execute(u"DELETE FROM T_FileData WHERE FileID"_s + in, binds);
+                if (embedded) {
+                    QSqlQuery q
+                        = gConn.query(u"SELECT rowid FROM T_FileData WHERE FileID"_s + in, binds);
+                    while (q.next())
+                        rowids.push_back(q.value(0).toLongLong());
+                } else {
+                    chunks += gConn.execute(u"DELETE FROM T_FileData WHERE FileID"_s + in, binds);
+                }
                 documents += gConn.execute(u"DELETE FROM T_FileInfo WHERE ID"_s + in, binds);
             }
+            chunks += deleteChunksNewestFirst(rowids);
             tx.commit();
         }
+        cutOff.giveBack();
         r.ok = true;
         r.chunks = chunks;
         r.documents = documents;

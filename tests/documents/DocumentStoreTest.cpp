@@ -64,6 +64,12 @@ QStringList filesIn(const QString &folder)
     return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
 }
 
+bool fileHolds(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) && f.readAll().contains(bytes);
+}
+
 class DocumentStoreTest : public ::testing::Test {
 protected:
     Workstation ws;
@@ -87,6 +93,23 @@ protected:
         const QString path = source + u"/in.bin"_s;
         writePatterned(path, size);
         return StoreDocument(path, i);
+    }
+
+    // Bytes that only a stored document of more than 10 MiB holds.
+    QByteArray markerOfLargeDocument() const
+    {
+        QFile in(source + u"/in.bin"_s);
+        if (!in.open(QIODevice::ReadOnly) || !in.seek(10 * 1024 * 1024 + 100))
+            return {};
+        return in.read(48);
+    }
+
+    qint64 databaseSize() const
+    {
+        gConn.close();
+        const qint64 size = QFileInfo(ws.databaseFile()).size();
+        ws.openConnection();
+        return size;
     }
 };
 
@@ -309,37 +332,50 @@ TEST_F(DocumentStoreTest, DeleteRemovesChunksAndInfoTogetherAndGivesTheSpaceBack
     EXPECT_EQ(gConn.scalar(u"PRAGMA page_size"_s).toInt(), 65536);
     const StoreResult keep = store(ChunkSize + 1, info(u"keep"_s));
     ASSERT_TRUE(keep.ok);
-    gConn.close();
-    const qint64 sizeBefore = QFileInfo(ws.databaseFile()).size();
-    ws.openConnection();
+    const qint64 sizeBefore = databaseSize();
 
     const StoreResult a = store(20 * 1024 * 1024);
     ASSERT_TRUE(a.ok);
-    // Bytes only the large document holds, looked for in the database file.
-    QByteArray marker;
-    {
-        QFile in(source + u"/in.bin"_s);
-        ASSERT_TRUE(in.open(QIODevice::ReadOnly));
-        ASSERT_TRUE(in.seek(10 * 1024 * 1024 + 100));
-        marker = in.read(48);
-        ASSERT_EQ(marker.size(), 48);
-    }
-    const auto databaseHolds = [&](const QByteArray &bytes) {
-        QFile db(ws.databaseFile());
-        return db.open(QIODevice::ReadOnly) && db.readAll().contains(bytes);
-    };
-    ASSERT_TRUE(databaseHolds(marker));
+    const QByteArray marker = markerOfLargeDocument();
+    ASSERT_EQ(marker.size(), 48);
+    ASSERT_TRUE(fileHolds(ws.databaseFile(), marker));
     const StoreResult b = store(3, info(u"b"_s));
     ASSERT_TRUE(b.ok);
 
-    // A failure half-way removes nothing.
-    gConn.query(u"CREATE TRIGGER refuse BEFORE DELETE ON T_FileInfo "
-                "BEGIN SELECT RAISE(ABORT, 'refused'); END"_s);
-    const DeleteResult refused = DeleteDocuments({a.id, b.id});
-    EXPECT_FALSE(refused.ok);
-    EXPECT_TRUE(refused.error.contains(u"refused"_s));
+    // A failure half-way removes nothing and leaves the file's mode as it was.
+    {
+        SCOPED_TRACE("refused by the database");
+        gConn.query(u"CREATE TRIGGER refuse BEFORE DELETE ON T_FileInfo "
+                    "BEGIN SELECT RAISE(ABORT, 'refused'); END"_s);
+        const DeleteResult refused = DeleteDocuments({a.id, b.id});
+        EXPECT_FALSE(refused.ok);
+        EXPECT_TRUE(refused.error.contains(u"refused"_s));
+        gConn.query(u"DROP TRIGGER refuse"_s);
+    }
+    {
+        SCOPED_TRACE("another workstation reading, so the commit cannot write");
+        gConn.query(u"PRAGMA busy_timeout = 50"_s);
+        QSqlDatabase other = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"reader"_s);
+        other.setDatabaseName(ws.databaseFile());
+        ASSERT_TRUE(other.open());
+        {
+            QSqlQuery reading(other);
+            ASSERT_TRUE(reading.exec(u"BEGIN"_s));
+            ASSERT_TRUE(reading.exec(u"SELECT COUNT(*) FROM T_FileData"_s));
+            ASSERT_TRUE(reading.next());
+            const DeleteResult busy = DeleteDocuments({a.id, b.id});
+            EXPECT_FALSE(busy.ok);
+            EXPECT_TRUE(reading.exec(u"ROLLBACK"_s));
+        }
+        other.close();
+        other = {};
+        QSqlDatabase::removeDatabase(u"reader"_s);
+        gConn.query(u"PRAGMA busy_timeout = 10000"_s);
+    }
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM T_FileData"_s), 2 + a.chunks + 1);
-    gConn.query(u"DROP TRIGGER refuse"_s);
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM T_FileInfo"_s), 3);
+    EXPECT_EQ(gConn.scalar(u"PRAGMA auto_vacuum"_s).toInt(), 2);
+    EXPECT_EQ(gConn.scalar(u"PRAGMA integrity_check"_s).toString(), u"ok"_s);
 
     const int secureDelete = gConn.scalar(u"PRAGMA secure_delete"_s).toInt();
     const int cacheSize = gConn.scalar(u"PRAGMA cache_size"_s).toInt();
@@ -353,15 +389,58 @@ TEST_F(DocumentStoreTest, DeleteRemovesChunksAndInfoTogetherAndGivesTheSpaceBack
 
     EXPECT_EQ(gConn.scalar(u"PRAGMA secure_delete"_s).toInt(), secureDelete);
     EXPECT_EQ(gConn.scalar(u"PRAGMA cache_size"_s).toInt(), cacheSize);
+    EXPECT_EQ(gConn.scalar(u"PRAGMA auto_vacuum"_s).toInt(), 2);
     gConn.close();
     EXPECT_LE(QFileInfo(ws.databaseFile()).size(), sizeBefore);
-    EXPECT_FALSE(databaseHolds(marker));
+    EXPECT_FALSE(fileHolds(ws.databaseFile(), marker));
     ws.openConnection();
     EXPECT_TRUE(RestoreDocument(keep.id, target).ok);
 
     const DeleteResult none = DeleteDocuments({});
     EXPECT_TRUE(none.ok);
     EXPECT_EQ(none.documents, 0);
+}
+
+// A large document with others stored after it: their pages move down and the
+// file comes back to about its size before the large one was stored. Also on
+// a file a delete left in full auto-vacuum mode, which comes back incremental.
+TEST_F(DocumentStoreTest, DeletingADocumentBeforeOthersMovesThemDownAndShrinksTheFile)
+{
+    for (const char *mode : {"INCREMENTAL", "FULL"}) {
+        SCOPED_TRACE(mode);
+        gConn.query(u"PRAGMA auto_vacuum = "_s + QString::fromLatin1(mode));
+        const StoreResult first = store(5, info(u"first"_s));
+        ASSERT_TRUE(first.ok);
+        const qint64 sizeBefore = databaseSize();
+
+        const StoreResult large = store(20 * 1024 * 1024 + 5, info(u"large"_s));
+        ASSERT_TRUE(large.ok) << large.error.toStdString();
+        const QByteArray marker = markerOfLargeDocument();
+        const qint64 sizeWithLarge = databaseSize();
+        const StoreResult later = store(3 * ChunkSize + 11, info(u"later"_s));
+        ASSERT_TRUE(later.ok) << later.error.toStdString();
+        const QByteArray laterHash = fileHash(source + u"/in.bin"_s);
+        const StoreResult last = store(5, info(u"last"_s));
+        ASSERT_TRUE(last.ok);
+        const qint64 othersGrew = databaseSize() - sizeWithLarge;
+
+        const DeleteResult removed = DeleteDocuments({large.id});
+        ASSERT_TRUE(removed.ok) << removed.error.toStdString();
+        EXPECT_EQ(removed.chunks, large.chunks);
+        EXPECT_EQ(gConn.scalar(u"PRAGMA auto_vacuum"_s).toInt(), 2);
+        EXPECT_EQ(gConn.scalar(u"PRAGMA freelist_count"_s).toInt(), 0);
+        EXPECT_EQ(gConn.scalar(u"PRAGMA integrity_check"_s).toString(), u"ok"_s);
+        EXPECT_LE(databaseSize(), sizeBefore + othersGrew + 2 * 65536);
+        EXPECT_FALSE(fileHolds(ws.databaseFile(), marker));
+
+        for (const StoreResult &kept : {first, later, last}) {
+            const RestoreResult back = RestoreDocument(kept.id, target);
+            ASSERT_TRUE(back.ok) << back.error.toStdString();
+            if (kept.id == later.id)
+                EXPECT_EQ(fileHash(back.path), laterHash);
+        }
+        ASSERT_TRUE(DeleteDocuments({first.id, later.id, last.id}).ok);
+    }
 }
 
 // A database made before new ones got large pages, here rebuilt with the
