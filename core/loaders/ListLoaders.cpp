@@ -596,33 +596,31 @@ void startSummary(const SqlFilter &filter, int generation, VSFlexGroup *group)
             && SqlFilter {u"+T_Contract.ID IN (SELECT T_Contract.ID FROM T_Contract"_s
                     + filter.whereClause() + u')',
                 filter.binds};
-    const QList<QString> kinds {
-        u"T_Contract.SFLX=10"_s, u"(T_Contract.SFLX<>10 OR T_Contract.SFLX IS NULL)"_s};
     // Amounts in whole cents, so that a million of them still add up to the cent.
-    if (SettledTotals::present(gConn)) {
-        // Each contract's settled total is kept beside it: one walk per kind
-        // adds both figures, the two kinds side by side.
-        pendingSummary.expected = int(kinds.size());
-        for (const QString &kind : kinds) {
-            const SqlFilter part = approved && SqlFilter {kind, {}};
-            runSummaryPart(u"SELECT T_Contract.SFLX, "_s + d.sumCents(u"T_Contract.ZJE"_s)
-                    + u", COALESCE(SUM(t.Cents),0) FROM T_Contract LEFT JOIN T_ContractSettled t "
-                      "ON t.Contract_ID=T_Contract.ID"_s
-                    + part.whereClause() + u" GROUP BY T_Contract.SFLX"_s,
-                part.binds, generation);
-        }
-        return;
+    // Where each contract's settled total is kept beside it, one walk adds
+    // both figures; otherwise the amounts are a statement of their own and
+    // the settlements are read line by line, the long part.
+    const bool keptTotals = SettledTotals::present(gConn);
+    pendingSummary.expected = keptTotals ? 2 : 3;
+    QString sums;
+    if (keptTotals) {
+        sums = d.sumCents(u"T_Contract.ZJE"_s)
+            + u", COALESCE(SUM(t.Cents),0) FROM T_Contract LEFT JOIN T_ContractSettled t ON "
+              "t.Contract_ID=T_Contract.ID"_s;
+    } else {
+        runSummaryPart(u"SELECT T_Contract.SFLX, "_s + d.sumCents(u"T_Contract.ZJE"_s)
+                + u", 0 FROM T_Contract"_s + approved.whereClause()
+                + u" GROUP BY T_Contract.SFLX"_s,
+            approved.binds, generation);
+        sums = u"0, "_s + d.sumCents(u"s.Sssfje"_s)
+            + u" FROM T_Contract JOIN T_ContractSZ s ON s.Contract_ID=T_Contract.ID AND s.ISSP=1"_s;
     }
-    runSummaryPart(u"SELECT T_Contract.SFLX, "_s + d.sumCents(u"T_Contract.ZJE"_s)
-            + u", 0 FROM T_Contract"_s + approved.whereClause() + u" GROUP BY T_Contract.SFLX"_s,
-        approved.binds, generation);
-    // The settlements, the long part, in two halves by kind that run side by side.
-    for (const QString &kind : kinds) {
+    // In two halves by kind that run side by side.
+    for (const QString &kind :
+        {u"T_Contract.SFLX=10"_s, u"(T_Contract.SFLX<>10 OR T_Contract.SFLX IS NULL)"_s}) {
         const SqlFilter part = approved && SqlFilter {kind, {}};
-        runSummaryPart(u"SELECT T_Contract.SFLX, 0, "_s + d.sumCents(u"s.Sssfje"_s)
-                + u" FROM T_Contract JOIN T_ContractSZ s ON s.Contract_ID=T_Contract.ID AND "
-                  "s.ISSP=1"_s
-                + part.whereClause() + u" GROUP BY T_Contract.SFLX"_s,
+        runSummaryPart(u"SELECT T_Contract.SFLX, "_s + sums + part.whereClause()
+                + u" GROUP BY T_Contract.SFLX"_s,
             part.binds, generation);
     }
 }
