@@ -26,6 +26,7 @@
 #include "core/grid/VSFlexGroup.h"
 #include "core/loaders/CellText.h"
 #include "core/loaders/ListLoaders.h"
+#include "core/schema/SettledTotals.h"
 #include "platform/db/ConnectionString.h"
 #include "platform/protect/PasswordHash.h"
 #include "platform/ui/Desktop.h"
@@ -102,6 +103,16 @@ void openDatabase()
     QString error;
     if (!gConn.open(ConnectionString::build({}, {}, databasePath(), u"sqlite"_s), {}, &error))
         qFatal("%s", qPrintable(error));
+    // As the program's own open does: a database made before the settled
+    // totals gets them here, once.
+    if (!SettledTotals::present(gConn)) {
+        QElapsedTimer clock;
+        clock.start();
+        if (!SettledTotals::addIfMissing(gConn) || !SettledTotals::present(gConn))
+            qFatal("the settled totals could not be added");
+        std::fprintf(stderr, "settled totals added to %s in %lld ms\n", qPrintable(databasePath()),
+            static_cast<long long>(clock.elapsed()));
+    }
 }
 
 // Makes the database when missing (as bench_lists does) and opens gConn on it.
@@ -275,6 +286,13 @@ QString bareTab(qint64 contractId)
     return first.isNull() ? QString(u""_s) : first;
 }
 
+QString caption(qint64 receivable, qint64 payable, qint64 received, qint64 paid)
+{
+    const auto f = &CellText::amountFromCents;
+    return u"当前合同金额（应收:"_s + f(receivable) + u"  应付:"_s + f(payable) + u"  未收："_s
+        + f(receivable - received) + u"  未付："_s + f(payable - paid) + u"）"_s;
+}
+
 // The four sums of the summary in cents, as the caption shows them: the
 // filter's approved contracts, their amounts, and their approved settlements.
 QString bareSummary(const SqlFilter &filter)
@@ -283,19 +301,32 @@ QString bareSummary(const SqlFilter &filter)
         + (filter.isEmpty()
                 ? QString()
                 : u" AND +c.ID IN (SELECT ID FROM T_Contract"_s + filter.whereClause() + u')');
-    qint64 receivable = 0, received = 0;
-    const qint64 payable = sumOf(
+    qint64 receivable = 0, received = 0, payable = 0, paid = 0;
+    if (SettledTotals::present(gConn)) {
+        // Each contract's settled total beside its amount: one walk.
+        QSqlQuery q = gConn.query(
+            u"SELECT c.SFLX, COALESCE(SUM(CAST(ROUND(c.ZJE*100) AS INTEGER)),0), "
+            "COALESCE(SUM(t.Cents),0) FROM T_Contract c LEFT JOIN T_ContractSettled t ON "
+            "t.Contract_ID=c.ID"_s
+                + approved + u" GROUP BY c.SFLX"_s,
+            filter.binds);
+        while (q.next()) {
+            const bool receipts = q.value(0).toInt() == 10;
+            (receipts ? receivable : payable) += q.value(1).toLongLong();
+            (receipts ? received : paid) += q.value(2).toLongLong();
+        }
+        return caption(receivable, payable, received, paid);
+    }
+    payable = sumOf(
         u"SELECT c.SFLX, COALESCE(SUM(CAST(ROUND(c.ZJE*100) AS INTEGER)),0) FROM T_Contract c"_s
             + approved + u" GROUP BY c.SFLX"_s,
         filter.binds, &receivable);
-    const qint64 paid = sumOf(u"SELECT c.SFLX, COALESCE(SUM(CAST(ROUND(s.Sssfje*100) AS "
-                              "INTEGER)),0) FROM T_Contract c JOIN T_ContractSZ s ON "
-                              "s.Contract_ID=c.ID AND s.ISSP=1"_s
+    paid = sumOf(u"SELECT c.SFLX, COALESCE(SUM(CAST(ROUND(s.Sssfje*100) AS "
+                 "INTEGER)),0) FROM T_Contract c JOIN T_ContractSZ s ON "
+                 "s.Contract_ID=c.ID AND s.ISSP=1"_s
             + approved + u" GROUP BY c.SFLX"_s,
         filter.binds, &received);
-    const auto f = &CellText::amountFromCents;
-    return u"当前合同金额（应收:"_s + f(receivable) + u"  应付:"_s + f(payable) + u"  未收："_s
-        + f(receivable - received) + u"  未付："_s + f(payable - paid) + u"）"_s;
+    return caption(receivable, payable, received, paid);
 }
 
 // The filter the window loads after the action, as the operator's choices make it.

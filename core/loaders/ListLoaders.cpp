@@ -9,6 +9,7 @@
 #include "core/loaders/Aside.h"
 #include "core/loaders/CellText.h"
 #include "core/schema/Schema.h"
+#include "core/schema/SettledTotals.h"
 #include "platform/ui/VSFlexGrid.h"
 
 #include <QCoreApplication>
@@ -441,20 +442,57 @@ AsideRead readAside(const PageStatement &st)
     return result;
 }
 
+// The four figures of a summary, in cents.
+struct SummaryFigures {
+    qint64 receivable = 0, payable = 0, received = 0, paid = 0;
+};
+
+// When a summary was read, as far as the embedded engine tells: the open of
+// gConn, the commits of other connections it has seen and its own changes.
+// Equal stamps mean nothing was written in between.
+struct DataStamp {
+    quint64 open = 0;
+    qint64 version = 0;
+    qint64 ownChanges = 0;
+    bool operator==(const DataStamp &) const = default;
+};
+
+std::optional<DataStamp> dataStamp()
+{
+    // Within a transaction of its own, gConn may hold changes that the
+    // summary's connections cannot see yet.
+    if (gConn.engine() != SqlDialect::Engine::SQLite || gConn.inTransaction())
+        return std::nullopt;
+    return DataStamp {gConn.openSerial(), gConn.scalar(u"PRAGMA data_version"_s).toLongLong(),
+        gConn.scalar(u"SELECT total_changes()"_s).toLongLong()};
+}
+
+// The newest complete summary with its filter: a page turn under the same
+// filter shows it again when nothing was written since.
+struct KeptSummary {
+    SqlFilter filter;
+    DataStamp stamp;
+    SummaryFigures figures;
+};
+std::optional<KeptSummary> keptSummary; // user-interface thread only
+
 struct SummaryParts {
     int generation = 0;
+    int expected = SummaryStatements;
     int arrived = 0;
     bool failed = false;
     // Held while the load has not shown a row yet: a load that finds none
     // leaves the caption as it was.
     bool held = true;
     QPointer<VSFlexGroup> target;
-    qint64 receivable = 0, payable = 0, received = 0, paid = 0;
+    SummaryFigures figures;
+    SqlFilter filter;
+    std::optional<DataStamp> stamp; // none: not to be kept
 };
 
 SummaryParts pendingSummary; // user-interface thread only
 
-QString summaryCaption(const SummaryParts &s)
+QString summaryCaption(const SummaryFigures &s)
 {
     const auto f = &CellText::amountFromCents;
     return u"当前合同金额（应收:"_s + f(s.receivable) + u"  应付:"_s + f(s.payable) + u"  未收："_s
@@ -464,10 +502,10 @@ QString summaryCaption(const SummaryParts &s)
 void showSummary()
 {
     const SummaryParts &p = pendingSummary;
-    if (p.held || p.arrived < SummaryStatements || !p.target)
+    if (p.held || p.arrived < p.expected || !p.target)
         return;
     // Figures of a failed summary are not known: no caption rather than stale ones.
-    p.target->setCaption(p.failed ? QString() : summaryCaption(p));
+    p.target->setCaption(p.failed ? QString() : summaryCaption(p.figures));
 }
 
 // The load of the newest summary has rows: its caption may show.
@@ -479,22 +517,26 @@ void releaseSummary(int generation)
     showSummary();
 }
 
-// Runs one summary statement (kind, sum in cents per row) beside the window and
-// hands its sums by kind (10 receipts, anything else payments) to the caption.
-void runSummaryPart(const QString &sql, const QVariantList &binds, bool settled, int generation)
+// Runs one summary statement beside the window and hands its sums to the
+// caption: rows of kind, amount and settled amount in cents, added by kind
+// (10 receipts, anything else payments).
+void runSummaryPart(const QString &sql, const QVariantList &binds, int generation)
 {
     const Database::CopySettings connection = gConn.copySettings();
     summaryPool().start([=] {
         if (generation != latestSummary)
             return;
-        std::optional<std::pair<qint64, qint64>> sums; // receipts, payments
+        std::optional<SummaryFigures> sums;
         try {
             Database db;
             if (db.openCopy(connection)) {
-                std::pair<qint64, qint64> s {0, 0};
+                SummaryFigures s;
                 QSqlQuery q = db.query(sql, binds);
-                while (q.next())
-                    (q.value(0).toInt() == 10 ? s.first : s.second) += q.value(1).toLongLong();
+                while (q.next()) {
+                    const bool receipts = q.value(0).toInt() == 10;
+                    (receipts ? s.receivable : s.payable) += q.value(1).toLongLong();
+                    (receipts ? s.received : s.paid) += q.value(2).toLongLong();
+                }
                 sums = s;
             }
         } catch (const DbError &) {
@@ -508,32 +550,46 @@ void runSummaryPart(const QString &sql, const QVariantList &binds, bool settled,
                 if (generation != latestSummary || pendingSummary.generation != generation)
                     return;
                 SummaryParts &p = pendingSummary;
-                if (!sums)
+                if (!sums) {
                     p.failed = true;
-                else if (settled) {
-                    p.received += sums->first;
-                    p.paid += sums->second;
                 } else {
-                    p.receivable += sums->first;
-                    p.payable += sums->second;
+                    p.figures.receivable += sums->receivable;
+                    p.figures.payable += sums->payable;
+                    p.figures.received += sums->received;
+                    p.figures.paid += sums->paid;
                 }
-                ++p.arrived;
+                if (++p.arrived == p.expected && !p.failed && p.stamp)
+                    keptSummary = KeptSummary {p.filter, *p.stamp, p.figures};
                 showSummary();
             },
             Qt::QueuedConnection);
     });
 }
 
+bool sameFilter(const SqlFilter &a, const SqlFilter &b)
+{
+    return a.clause == b.clause && a.binds == b.binds;
+}
+
 void startSummary(const SqlFilter &filter, int generation, VSFlexGroup *group)
 {
     pendingSummary = SummaryParts {generation};
     pendingSummary.target = group;
+    pendingSummary.filter = filter;
+    pendingSummary.stamp = dataStamp();
+    if (pendingSummary.stamp && keptSummary && keptSummary->stamp == *pendingSummary.stamp
+        && sameFilter(keptSummary->filter, filter)) {
+        pendingSummary.figures = keptSummary->figures;
+        pendingSummary.arrived = pendingSummary.expected;
+        return;
+    }
     const SqlDialect &d = gConn.dialect();
     // The filter picks its contracts by its own index; the sums then walk the
     // approved contracts by kind and id through covering indexes, so that each
-    // settlement probe lands next to the one before. The unary plus keeps the
-    // planner from fetching the filter's contracts one by one from the table,
-    // which it otherwise may, and which costs seconds with a cold cache.
+    // probe into the settlements lands next to the one before. The unary plus
+    // keeps the planner from fetching the filter's contracts one by one from
+    // the table, which it otherwise may, and which costs seconds with a cold
+    // cache.
     SqlFilter approved {u"T_Contract.ISSP=1"_s, {}};
     if (!filter.isEmpty())
         approved = approved
@@ -541,18 +597,31 @@ void startSummary(const SqlFilter &filter, int generation, VSFlexGroup *group)
                     + filter.whereClause() + u')',
                 filter.binds};
     // Amounts in whole cents, so that a million of them still add up to the cent.
-    runSummaryPart(u"SELECT T_Contract.SFLX, "_s + d.sumCents(u"T_Contract.ZJE"_s)
-            + u" FROM T_Contract"_s + approved.whereClause() + u" GROUP BY T_Contract.SFLX"_s,
-        approved.binds, false, generation);
-    // The settlements, the long part, in two halves by kind that run side by side.
+    // Where each contract's settled total is kept beside it, one walk adds
+    // both figures; otherwise the amounts are a statement of their own and
+    // the settlements are read line by line, the long part.
+    const bool keptTotals = SettledTotals::present(gConn);
+    pendingSummary.expected = keptTotals ? 2 : 3;
+    QString sums;
+    if (keptTotals) {
+        sums = d.sumCents(u"T_Contract.ZJE"_s)
+            + u", COALESCE(SUM(t.Cents),0) FROM T_Contract LEFT JOIN T_ContractSettled t ON "
+              "t.Contract_ID=T_Contract.ID"_s;
+    } else {
+        runSummaryPart(u"SELECT T_Contract.SFLX, "_s + d.sumCents(u"T_Contract.ZJE"_s)
+                + u", 0 FROM T_Contract"_s + approved.whereClause()
+                + u" GROUP BY T_Contract.SFLX"_s,
+            approved.binds, generation);
+        sums = u"0, "_s + d.sumCents(u"s.Sssfje"_s)
+            + u" FROM T_Contract JOIN T_ContractSZ s ON s.Contract_ID=T_Contract.ID AND s.ISSP=1"_s;
+    }
+    // In two halves by kind that run side by side.
     for (const QString &kind :
         {u"T_Contract.SFLX=10"_s, u"(T_Contract.SFLX<>10 OR T_Contract.SFLX IS NULL)"_s}) {
         const SqlFilter part = approved && SqlFilter {kind, {}};
-        runSummaryPart(u"SELECT T_Contract.SFLX, "_s + d.sumCents(u"s.Sssfje"_s)
-                + u" FROM T_Contract JOIN T_ContractSZ s ON s.Contract_ID=T_Contract.ID AND "
-                  "s.ISSP=1"_s
-                + part.whereClause() + u" GROUP BY T_Contract.SFLX"_s,
-            part.binds, true, generation);
+        runSummaryPart(u"SELECT T_Contract.SFLX, "_s + sums + part.whereClause()
+                + u" GROUP BY T_Contract.SFLX"_s,
+            part.binds, generation);
     }
 }
 

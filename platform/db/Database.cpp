@@ -12,11 +12,14 @@
 #include <QSqlError>
 #include <QSqlRecord>
 
+#include <atomic>
+
 using namespace Qt::StringLiterals;
 
 namespace {
 
 QAtomicInt connectionCounter;
+std::atomic<quint64> openCounter = 0;
 
 const QString DateTimeFormat = u"yyyy-MM-dd HH:mm:ss"_s;
 
@@ -169,6 +172,7 @@ bool Database::open(
         } catch (const DbError &e) {
             return fail(e.message(), e.isBusy());
         }
+        m_openSerial = ++openCounter;
         return true;
     }
 
@@ -184,6 +188,7 @@ bool Database::open(
     if (openError)
         return fail(openError->isEmpty() ? unknownFailure : *openError);
     m_dialect.emplace(SqlDialect::Engine::SqlServer);
+    m_openSerial = ++openCounter;
     return true;
 }
 
@@ -228,12 +233,14 @@ bool Database::openCopy(const CopySettings &c)
         return false;
     }
     m_dialect.emplace(c.engine);
+    m_openSerial = ++openCounter;
     return true;
 }
 
 void Database::close()
 {
     m_dialect.reset();
+    m_openSerial = 0;
     m_depth = 0;
     m_rollbackOnly = false;
     if (QSqlDatabase::contains(m_name)) {

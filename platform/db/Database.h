@@ -75,6 +75,10 @@ public:
         const QString &table, const QStringList &columns, const QVariantList &values) const;
 
     bool inTransaction() const { return m_depth > 0; }
+    // A number that tells this open apart from every other open in the process
+    // (0 while closed): what is known of the database through one open may
+    // not hold after a reopen.
+    quint64 openSerial() const { return m_openSerial; }
 
     // A stored date and time (text on the embedded engine) as a QDateTime.
     static QDateTime toDateTime(const QVariant &value);
@@ -96,6 +100,7 @@ private:
     std::optional<SqlDialect> m_dialect;
     int m_depth = 0;
     bool m_rollbackOnly = false;
+    quint64 m_openSerial = 0;
 };
 
 // Runs the statements of one change as a whole: committed by commit(), rolled

@@ -2,6 +2,8 @@
 #include "core/Globals.h"
 #include "core/StatusPanel.h"
 #include "core/grid/VSFlexGroup.h"
+#include "platform/db/ConnectionString.h"
+#include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 #include "platform/ui/VSFlexGrid.h"
 #include "tests/support/ScriptedDesktop.h"
@@ -12,6 +14,9 @@
 #include <QLineEdit>
 #include <QThread>
 #include <QTimer>
+
+#include <functional>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -209,6 +214,107 @@ TEST_F(ListLoadersTest, SummaryCoversTheWholeFilter)
     LoadContractList({}, window.grid(), 1, page, false);
     FinishListSummaries();
     EXPECT_EQ(window.group.Caption(), u"x"_s);
+}
+
+// The summary reads the contracts' settled totals where the database keeps
+// them, and the settlements themselves where it does not (SQL Server, or an
+// embedded database that could not take them yet): the figures are the same.
+TEST_F(ListLoadersTest, SummaryIsTheSameWithOrWithoutTheSettledTotals)
+{
+    FakeWindow window(ListWindow::Contract);
+    const struct {
+        double amount;
+        int kind, approved;
+        std::vector<std::pair<QVariant, int>> lines; // settled amount, approved
+    } contracts[] = {
+        {1000.10, 10, 1, {{200.25, 1}, {300, 0}, {QVariant(), 1}}},
+        {500, 11, 1, {{120.5, 1}, {0.01, 1}}},
+        {800, 0, 1, {{-20, 1}}}, // a kind that is not 10 counts as paying
+        {900, 10, 0, {{900, 1}}}, // not approved: counts nowhere
+        {50, 10, 1, {}},
+    };
+    for (const auto &c : contracts) {
+        const qint64 id = contract({u"HT"_s, 4, 1, c.amount, c.kind, c.approved});
+        for (const auto &[settled, approved] : c.lines)
+            gConn.insert(u"T_ContractSZ"_s, {u"Contract_ID"_s, u"Sssfje"_s, u"ISSP"_s},
+                {id, settled, approved});
+    }
+    const QString expected = u"当前合同金额（应收:1,050.10  应付:1,300.00  未收：849.85  "
+                             "未付：1,199.49）"_s;
+    auto summary = [&] {
+        window.group.setCaption({});
+        qint32 page = 1;
+        LoadContractList({u"ClassID=?"_s, {4}}, window.grid(), 0, page, true);
+        FinishListSummaries();
+        return window.group.Caption();
+    };
+    EXPECT_EQ(summary(), expected);
+    for (const char16_t *sql :
+        {u"DROP TRIGGER TR_ContractSZ_Settled_Insert", u"DROP TRIGGER TR_ContractSZ_Settled_Delete",
+            u"DROP TRIGGER TR_ContractSZ_Settled_Update", u"DROP TABLE T_ContractSettled"})
+        gConn.query(QString::fromUtf16(sql));
+    // Opened as the program would not open it: without the step that adds them.
+    ASSERT_TRUE(
+        gConn.open(ConnectionString::build({}, {}, ws.databaseFile(), u"sqlite"_s), {}, nullptr));
+    EXPECT_EQ(summary(), expected);
+}
+
+// A page turn under the same filter shows the last summary again when nothing
+// was written since; any write, by this program or another, reads it afresh.
+TEST_F(ListLoadersTest, SummaryIsKeptUntilSomethingIsWritten)
+{
+    FakeWindow window(ListWindow::Contract);
+    const qint64 first = contract({u"HT"_s, 4, 1, 100, 10, 1});
+    for (int i = 1; i < 25; ++i)
+        contract({u"HT"_s, 4, 1, 100, 10, 1});
+    const qint64 line = gConn.insert(
+        u"T_ContractSZ"_s, {u"Contract_ID"_s, u"Sssfje"_s, u"ISSP"_s}, {first, 40, 0});
+    const SqlFilter filter {u"ClassID=?"_s, {4}};
+    auto caption = [](const char *unsettled) {
+        return u"当前合同金额（应收:2,500.00  应付:0.00  未收：%1  未付：0.00）"_s.arg(
+            QString::fromLatin1(unsettled));
+    };
+    auto load = [&](qint32 page) {
+        window.group.setCaption({});
+        LoadContractList(filter, window.grid(), 0, page, true);
+    };
+    load(1);
+    FinishListSummaries();
+    EXPECT_EQ(window.group.Caption(), caption("2,500.00"));
+    // Nothing written: the figures come with the page's rows.
+    load(2);
+    EXPECT_EQ(window.group.Caption(), caption("2,500.00"));
+
+    const struct {
+        const char *what;
+        std::function<void()> write;
+        const char *unsettled;
+    } writes[] = {
+        {"approved here",
+            [&] { gConn.execute(u"UPDATE T_ContractSZ SET ISSP=1 WHERE ID=?"_s, {line}); },
+            "2,460.00"},
+        {"rolled back here",
+            [&] {
+                Transaction tx(gConn);
+                gConn.execute(u"UPDATE T_ContractSZ SET Sssfje=1 WHERE ID=?"_s, {line});
+            },
+            "2,460.00"},
+        {"changed by another workstation",
+            [&] {
+                Database other;
+                ASSERT_TRUE(other.open(
+                    ConnectionString::build({}, {}, ws.databaseFile(), u"sqlite"_s), {}, nullptr));
+                other.execute(u"UPDATE T_ContractSZ SET Sssfje=65.5 WHERE ID=?"_s, {line});
+            },
+            "2,434.50"},
+    };
+    for (const auto &w : writes) {
+        SCOPED_TRACE(w.what);
+        w.write();
+        load(1);
+        FinishListSummaries();
+        EXPECT_EQ(window.group.Caption(), caption(w.unsettled));
+    }
 }
 
 TEST_F(ListLoadersTest, PageComesBeforeItsCountAndTheWindowKeepsTurning)

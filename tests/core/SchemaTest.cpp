@@ -100,6 +100,9 @@ TEST(SchemaTest, NewDatabaseHasExactlyTheTablesAndColumns)
         [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
     std::sort(tables.begin(), tables.end(),
         [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+    // Beside the 23 tables of the schema, the embedded engine keeps the
+    // contracts' settled totals.
+    EXPECT_TRUE(tables.removeOne(u"T_ContractSettled"_s));
     EXPECT_EQ(tables, expectedNames);
     EXPECT_EQ(tables.size(), 23);
     for (auto it = expectedTables.cbegin(); it != expectedTables.cend(); ++it) {
