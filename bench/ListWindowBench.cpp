@@ -26,6 +26,7 @@
 #include "core/grid/VSFlexGroup.h"
 #include "core/loaders/CellText.h"
 #include "core/loaders/ListLoaders.h"
+#include "core/schema/SearchIndex.h"
 #include "platform/db/ConnectionString.h"
 #include "platform/protect/PasswordHash.h"
 #include "platform/ui/Desktop.h"
@@ -102,6 +103,17 @@ void openDatabase()
     QString error;
     if (!gConn.open(ConnectionString::build({}, {}, databasePath(), u"sqlite"_s), {}, &error))
         qFatal("%s", qPrintable(error));
+    // As the program's first open of a database made before the search index:
+    // the one-time build, timed once.
+    const bool hadIndex
+        = gConn.scalar(u"SELECT count(*) FROM sqlite_master WHERE name='T_ContractSearch'"_s)
+              .toInt()
+        > 0;
+    QElapsedTimer build;
+    build.start();
+    SearchIndex::AddToExistingDatabase(gConn);
+    if (!hadIndex)
+        std::fprintf(stderr, "search index built in %.1f s\n", double(build.elapsed()) / 1000.0);
 }
 
 // Makes the database when missing (as bench_lists does) and opens gConn on it.
@@ -318,6 +330,24 @@ SqlFilter filterAfter(frmContractList &list, Action action, const QString &text)
             {pattern, pattern}};
 }
 
+// The same rows as the bare way finds them fastest: a search narrowed by the
+// substring index of numbers and names where the database has one.
+SqlFilter bareFilterAfter(frmContractList &list, Action action, const QString &text)
+{
+    SqlFilter filter = filterAfter(list, action, text);
+    if ((action != SearchNumber && action != SearchName) || text.size() < 3
+        || gConn.scalar(u"SELECT count(*) FROM sqlite_master WHERE name='T_ContractSearch'"_s)
+                .toInt()
+            == 0)
+        return filter;
+    QString phrase = text;
+    phrase.replace(u'"', u"\"\""_s);
+    return SqlFilter {u"ID IN (SELECT rowid FROM T_ContractSearch WHERE T_ContractSearch MATCH "
+                      "?)"_s,
+               {QString(u"{MC Bh} : \""_s + phrase + u'"')}}
+    && filter;
+}
+
 Expected expect(frmContractList &list, Action action, const QString &text)
 {
     Expected e;
@@ -508,7 +538,7 @@ void bareAction(benchmark::State &state, Action action, Cache cache)
     const QString text = searchText(action == SearchNumber ? 0 : 1);
     auto round = [&](benchmark::State *timed) {
         frmContractList &list = startState(action, text);
-        const SqlFilter filter = filterAfter(list, action, text);
+        const SqlFilter filter = bareFilterAfter(list, action, text);
         if (cache == Cold)
             dropCache();
         QElapsedTimer clock;

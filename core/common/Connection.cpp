@@ -5,6 +5,7 @@
 #include "core/common/Settings.h"
 #include "core/schema/CreateDatabase.h"
 #include "core/schema/Schema.h"
+#include "core/schema/SearchIndex.h"
 #include "platform/db/ConnectionString.h"
 
 #include <limits>
@@ -39,6 +40,7 @@ bool OpenConnection(bool *busy)
             gConn.close();
             return false;
         }
+        SearchIndex::AddToExistingDatabase(gConn);
         return true;
     } catch (const DbError &e) {
         if (busy)

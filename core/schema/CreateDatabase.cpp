@@ -3,6 +3,7 @@
 #include "core/common/TextRoutines.h"
 #include "core/schema/DataFiledSeed.h"
 #include "core/schema/Schema.h"
+#include "core/schema/SearchIndex.h"
 #include "platform/db/ConnectionString.h"
 #include "platform/db/Database.h"
 #include "platform/protect/PasswordHash.h"
@@ -257,6 +258,10 @@ bool createOnOpenDatabase(Database &db, const QString &adminPassword, QString *e
         Transaction tx(db);
         for (const Schema::Table &t : Schema::tables()) {
             for (const QString &sql : Schema::createStatements(t, db.engine()))
+                db.query(sql);
+        }
+        if (db.engine() == SqlDialect::Engine::SQLite) {
+            for (const QString &sql : SearchIndex::createStatements())
                 db.query(sql);
         }
         insertRows(db, QDateTime::currentDateTime(), adminHash);

@@ -8,6 +8,7 @@
 #include "core/common/CategoryTree.h"
 #include "core/common/Purview.h"
 #include "core/grid/VSFlexGroup.h"
+#include "core/schema/SearchIndex.h"
 #include "documents/frmOpenFile.h"
 #include "documents/frmWddy.h"
 #include "platform/db/SqlDialect.h"
@@ -502,14 +503,9 @@ void ListFrame::CurtButton1_Click()
     if (m_binding.scope)
         condition = condition && *m_binding.scope;
     if (!empty) {
-        QStringList terms;
-        QVariantList binds;
-        const QString pattern = searchPattern(text);
-        for (const QString &column : rules.matched) {
-            terms << column + u" like ?"_s + gConn.dialect().likeEscape();
-            binds << pattern;
-        }
-        condition = condition && SqlFilter {terms.join(u" or "_s), binds};
+        condition = condition
+            && SearchIndex::LikeAny(
+                QString::fromUtf16(rules.table), rules.matched, searchPattern(text));
         *m_binding.filter = condition;
     }
     qint32 firstPage = 1;
