@@ -291,10 +291,13 @@ QString bareTab(qint64 contractId)
 // filter's approved contracts, their amounts, and their approved settlements.
 QString bareSummary(const SqlFilter &filter)
 {
+    // The few contracts of an indexed search are fetched one by one; any
+    // other filter's are met on the walk through the approved ones.
     const QString approved = u" WHERE c.ISSP=1"_s
         + (filter.isEmpty()
                 ? QString()
-                : u" AND +c.ID IN (SELECT ID FROM T_Contract"_s + filter.whereClause() + u')');
+                : (filter.clause.contains(u"MATCH"_s) ? u" AND c.ID IN"_s : u" AND +c.ID IN"_s)
+                    + u" (SELECT ID FROM T_Contract"_s + filter.whereClause() + u')');
     qint64 receivable = 0, received = 0;
     const qint64 payable = sumOf(
         u"SELECT c.SFLX, COALESCE(SUM(CAST(ROUND(c.ZJE*100) AS INTEGER)),0) FROM T_Contract c"_s
@@ -330,12 +333,13 @@ SqlFilter filterAfter(frmContractList &list, Action action, const QString &text)
             {pattern, pattern}};
 }
 
-// The same rows as the bare way finds them fastest: a search narrowed by the
-// substring index of numbers and names where the database has one.
+// The same rows as the bare way finds them fastest: the search for a number
+// narrowed by the substring index of numbers and names where the database has
+// one; the shared name, which the newest contracts hold, by the like alone.
 SqlFilter bareFilterAfter(frmContractList &list, Action action, const QString &text)
 {
     SqlFilter filter = filterAfter(list, action, text);
-    if ((action != SearchNumber && action != SearchName) || text.size() < 3
+    if (action != SearchNumber || text.size() < 3
         || gConn.scalar(u"SELECT count(*) FROM sqlite_master WHERE name='T_ContractSearch'"_s)
                 .toInt()
             == 0)

@@ -23,6 +23,11 @@ const Index contractIndex {u"T_Contract", u"T_ContractSearch", {u"MC", u"Bh"}};
 // The trigram tokenizer answers no run shorter than this.
 constexpr qsizetype ShortestRun = 3;
 
+// Beyond this many matches the like alone is the quicker way: a text that
+// many contracts hold finds a page among the newest contracts at once, while
+// the index would first hand over every contract that holds it.
+constexpr int DenseMatches = 2000;
+
 QString name(const char16_t *text)
 {
     return QString::fromUtf16(text);
@@ -69,6 +74,28 @@ QStringList literalRuns(const QString &pattern)
     }
     runs << run;
     return runs;
+}
+
+// The run's trigrams side by side, the last one flush with its end. Each is
+// one term of the index, and fewer terms are quicker to meet than the run's
+// every overlapping trigram; where they stand apart, the like decides.
+QStringList trigramsOf(const QString &run)
+{
+    const QList<uint> chars = run.toUcs4();
+    QStringList terms;
+    for (qsizetype at = 0; at < chars.size(); at += ShortestRun) {
+        const qsizetype from = std::min(at, chars.size() - ShortestRun);
+        terms << QString::fromUcs4(
+            reinterpret_cast<const char32_t *>(chars.constData() + from), ShortestRun);
+    }
+    terms.removeDuplicates();
+    return terms;
+}
+
+QString subqueryOf(const Index &index)
+{
+    const QString x = name(index.name);
+    return u"SELECT rowid FROM "_s + x + u" WHERE "_s + x + u" MATCH ?"_s;
 }
 
 } // namespace
@@ -147,18 +174,27 @@ SqlFilter LikeAny(const QString &table, const QStringList &columns, const QStrin
     const QStringList indexed = indexedColumns(index, columns);
     if (indexed.isEmpty())
         return like;
-    // Every run of the pattern stands somewhere in one of the columns, as a
-    // quoted phrase that nothing typed can turn into query syntax.
+    // Every run of the pattern stands somewhere in one of the columns. Each
+    // trigram goes in as a quoted phrase, which nothing typed can turn into
+    // query syntax.
     const QString columnSet = u'{' + indexed.join(u' ') + u"} : "_s;
     QStringList phrases;
-    for (QString run : literalRuns(pattern)) {
-        if (run.toUcs4().size() >= ShortestRun)
-            phrases << columnSet + u'"' + run.replace(u'"', u"\"\""_s) + u'"';
+    for (const QString &run : literalRuns(pattern)) {
+        if (run.toUcs4().size() < ShortestRun)
+            continue;
+        for (QString term : trigramsOf(run))
+            phrases << columnSet + u'"' + term.replace(u'"', u"\"\""_s) + u'"';
     }
     if (phrases.isEmpty())
         return like;
+    const QString match = phrases.join(u" AND "_s);
+    const QString subquery = subqueryOf(index);
     try {
-        if (!exists(gConn, index))
+        if (!exists(gConn, index)
+            || gConn.scalar(u"SELECT count(*) FROM ("_s + subquery + u" LIMIT ?)"_s,
+                        {match, DenseMatches})
+                    .toInt()
+                >= DenseMatches)
             return like;
     } catch (const DbError &) {
         // The load that follows meets the failure and reports it.
@@ -166,11 +202,12 @@ SqlFilter LikeAny(const QString &table, const QStringList &columns, const QStrin
     }
     // The index may fold more letters together than like does (those outside
     // ASCII): it narrows, and the like decides.
-    const QString x = name(index.name);
-    return SqlFilter {
-               table + u".ID IN (SELECT rowid FROM "_s + x + u" WHERE "_s + x + u" MATCH ?)"_s,
-               {phrases.join(u" AND "_s)}}
-    && like;
+    return SqlFilter {table + u".ID IN ("_s + subquery + u')', {match}} && like;
+}
+
+bool Narrows(const SqlFilter &filter)
+{
+    return filter.clause.contains(u"ID IN ("_s + subqueryOf(contractIndex) + u')');
 }
 
 } // namespace SearchIndex

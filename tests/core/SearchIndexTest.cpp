@@ -115,6 +115,24 @@ TEST(SearchIndexTest, FindsExactlyTheRowsOfTheLike)
         u"T_ShopList.MC like ? escape '\\'"_s);
 }
 
+TEST(SearchIndexTest, ATextManyContractsHoldIsLeftToTheLike)
+{
+    Workstation ws;
+    {
+        Transaction tx(gConn);
+        for (int i = 0; i < 2000; ++i)
+            addContract(u"PL%1"_s.arg(i), u"批量采购合同"_s);
+        tx.commit();
+    }
+    addFixture();
+    const SqlFilter shared = contains(u"%采购合同%"_s);
+    EXPECT_FALSE(shared.clause.contains(u"MATCH"_s));
+    EXPECT_EQ(ids(shared).size(), 2002);
+    const SqlFilter rare = contains(u"%钢管采购%"_s);
+    EXPECT_TRUE(SearchIndex::Narrows(rare));
+    EXPECT_EQ(ids(rare), QSet<int> {2001});
+}
+
 TEST(SearchIndexTest, EveryWriteKeepsTheIndexExact)
 {
     Workstation ws;
