@@ -183,10 +183,7 @@ TEST(SearchIndexTest, AnEarlierDatabaseGetsTheIndexOnceWhenOpened)
 
 TEST(SearchIndexTest, ADatabaseThatCannotTakeTheIndexNowOpensAndSearchesWithoutIt)
 {
-    struct ShortWait {
-        ShortWait() { Database::setBusyTimeout(100); }
-        ~ShortWait() { Database::setBusyTimeout(10000); }
-    } shortWait;
+    ShortBusyWait shortWait;
     Workstation ws;
     dropIndex();
     addFixture();
