@@ -1,7 +1,11 @@
 #include "core/schema/SearchIndex.h"
 
 #include "core/Globals.h"
+#include "core/loaders/Aside.h"
 #include "platform/db/Database.h"
+
+#include <QCoreApplication>
+#include <QThreadPool>
 
 #include <algorithm>
 #include <array>
@@ -90,6 +94,27 @@ QStringList trigramsOf(const QString &run)
     }
     terms.removeDuplicates();
     return terms;
+}
+
+// The index's matches of a search, counted up to limit beside the window:
+// for a rare text the index reads all of its trigrams' rows, which is too
+// long a pause for the window.
+int countMatches(const QString &subquery, const QString &match, int limit)
+{
+    static QThreadPool pool;
+    static const bool sized = [] {
+        pool.setMaxThreadCount(1);
+        qAddPostRoutine([] { pool.waitForDone(); });
+        return true;
+    }();
+    Q_UNUSED(sized);
+    const QString sql = u"SELECT count(*) FROM ("_s + subquery + u" LIMIT ?)"_s;
+    const QVariantList binds {match, limit};
+    int count = 0;
+    if (!Mod_DataManager::RunAside(
+            pool, [&](Database &db) { count = db.scalar(sql, binds).toInt(); }))
+        count = gConn.scalar(sql, binds).toInt();
+    return count;
 }
 
 QString subqueryOf(const Index &index)
@@ -190,11 +215,7 @@ SqlFilter LikeAny(const QString &table, const QStringList &columns, const QStrin
     const QString match = phrases.join(u" AND "_s);
     const QString subquery = subqueryOf(index);
     try {
-        if (!exists(gConn, index)
-            || gConn.scalar(u"SELECT count(*) FROM ("_s + subquery + u" LIMIT ?)"_s,
-                        {match, DenseMatches})
-                    .toInt()
-                >= DenseMatches)
+        if (!exists(gConn, index) || countMatches(subquery, match, DenseMatches) >= DenseMatches)
             return like;
     } catch (const DbError &) {
         // The load that follows meets the failure and reports it.

@@ -29,8 +29,9 @@ void AddToExistingDatabase(Database &db);
 // narrowed by the index to those holding every literal run of three or more
 // characters of the pattern, so that the like is tested on those alone; the
 // rows found are the like's own either way. The index is left out when it
-// holds the runs for many rows, which the like alone finds sooner. An empty
-// table name leaves the columns unqualified and uses no index.
+// holds the runs for many rows, which the like alone finds sooner; that is
+// asked beside the window while the event loop turns. An empty table name
+// leaves the columns unqualified and uses no index.
 SqlFilter LikeAny(const QString &table, const QStringList &columns, const QString &pattern);
 
 // The condition was narrowed by a substring index: it stands for few rows,

@@ -502,10 +502,15 @@ void ListFrame::CurtButton1_Click()
     SqlFilter condition {QString::fromUtf16(rules.emptyClause), {}};
     if (m_binding.scope)
         condition = condition && *m_binding.scope;
+    // The index is asked while the event loop turns: a search started
+    // meanwhile is the newer one, and this one gives way to it.
+    const int search = ++m_searches;
     if (!empty) {
         condition = condition
             && SearchIndex::LikeAny(
                 QString::fromUtf16(rules.table), rules.matched, searchPattern(text));
+        if (search != m_searches)
+            return;
         *m_binding.filter = condition;
     }
     qint32 firstPage = 1;

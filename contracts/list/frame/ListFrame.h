@@ -214,4 +214,5 @@ private:
     ListBinding m_binding;
     int m_pressed = 0;
     int m_loads = 0;
+    int m_searches = 0;
 };
