@@ -26,6 +26,7 @@
 #include "core/grid/VSFlexGroup.h"
 #include "core/loaders/CellText.h"
 #include "core/loaders/ListLoaders.h"
+#include "core/schema/SearchIndex.h"
 #include "core/schema/SettledTotals.h"
 #include "platform/db/ConnectionString.h"
 #include "platform/protect/PasswordHash.h"
@@ -113,6 +114,17 @@ void openDatabase()
         std::fprintf(stderr, "settled totals added to %s in %lld ms\n", qPrintable(databasePath()),
             static_cast<long long>(clock.elapsed()));
     }
+    // As the program's first open of a database made before the search index:
+    // the one-time build, timed once.
+    const bool hadIndex
+        = gConn.scalar(u"SELECT count(*) FROM sqlite_master WHERE name='T_ContractSearch'"_s)
+              .toInt()
+        > 0;
+    QElapsedTimer build;
+    build.start();
+    SearchIndex::addIfMissing(gConn);
+    if (!hadIndex)
+        std::fprintf(stderr, "search index built in %.1f s\n", double(build.elapsed()) / 1000.0);
 }
 
 // Makes the database when missing (as bench_lists does) and opens gConn on it.
@@ -297,10 +309,13 @@ QString caption(qint64 receivable, qint64 payable, qint64 received, qint64 paid)
 // filter's approved contracts, their amounts, and their approved settlements.
 QString bareSummary(const SqlFilter &filter)
 {
+    // The few contracts of an indexed search are fetched one by one; any
+    // other filter's are met on the walk through the approved ones.
     const QString approved = u" WHERE c.ISSP=1"_s
         + (filter.isEmpty()
                 ? QString()
-                : u" AND +c.ID IN (SELECT ID FROM T_Contract"_s + filter.whereClause() + u')');
+                : (filter.clause.contains(u"MATCH"_s) ? u" AND c.ID IN"_s : u" AND +c.ID IN"_s)
+                    + u" (SELECT ID FROM T_Contract"_s + filter.whereClause() + u')');
     qint64 receivable = 0, received = 0, payable = 0, paid = 0;
     if (SettledTotals::present(gConn)) {
         // Each contract's settled total beside its amount: one walk.
@@ -347,6 +362,25 @@ SqlFilter filterAfter(frmContractList &list, Action action, const QString &text)
         && SqlFilter {u"MC like ?"_s + gConn.dialect().likeEscape() + u" or Bh like ?"_s
                 + gConn.dialect().likeEscape(),
             {pattern, pattern}};
+}
+
+// The same rows as the bare way finds them fastest: the search for a number
+// narrowed by the substring index of numbers and names where the database has
+// one; the shared name, which the newest contracts hold, by the like alone.
+SqlFilter bareFilterAfter(frmContractList &list, Action action, const QString &text)
+{
+    SqlFilter filter = filterAfter(list, action, text);
+    if (action != SearchNumber || text.size() < 3
+        || gConn.scalar(u"SELECT count(*) FROM sqlite_master WHERE name='T_ContractSearch'"_s)
+                .toInt()
+            == 0)
+        return filter;
+    QString phrase = text;
+    phrase.replace(u'"', u"\"\""_s);
+    return SqlFilter {u"ID IN (SELECT rowid FROM T_ContractSearch WHERE T_ContractSearch MATCH "
+                      "?)"_s,
+               {QString(u"{MC Bh} : \""_s + phrase + u'"')}}
+    && filter;
 }
 
 Expected expect(frmContractList &list, Action action, const QString &text)
@@ -539,7 +573,7 @@ void bareAction(benchmark::State &state, Action action, Cache cache)
     const QString text = searchText(action == SearchNumber ? 0 : 1);
     auto round = [&](benchmark::State *timed) {
         frmContractList &list = startState(action, text);
-        const SqlFilter filter = filterAfter(list, action, text);
+        const SqlFilter filter = bareFilterAfter(list, action, text);
         if (cache == Cold)
             dropCache();
         QElapsedTimer clock;

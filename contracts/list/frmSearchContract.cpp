@@ -5,6 +5,7 @@
 #include "core/loaders/DictAndFieldSet.h"
 #include "core/loaders/ListLoaders.h"
 #include "core/schema/Schema.h"
+#include "core/schema/SearchIndex.h"
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/ControlNames.h"
 #include "platform/ui/DatePicker.h"
@@ -258,7 +259,9 @@ std::optional<SqlFilter> frmSearchContract::BuildFilter() const
                 {pattern});
         } else if (const Schema::Column *column = Schema::findColumn(ContractTable, code)) {
             // Codes come from settings rows: only a real column reaches the statement.
-            add(u"T_Contract."_s + QString::fromLatin1(column->name) + like, {pattern});
+            const SqlFilter contains = SearchIndex::likeAny(
+                QString::fromUtf16(ContractTable), {QString::fromLatin1(column->name)}, pattern);
+            add(u'(' + contains.clause + u')', contains.binds);
         } else {
             MsgBox(u"查询字段无效。"_s, vbCritical | vbOKOnly, gSysTitle);
             return std::nullopt;

@@ -9,6 +9,7 @@
 #include "core/loaders/Aside.h"
 #include "core/loaders/CellText.h"
 #include "core/schema/Schema.h"
+#include "core/schema/SearchIndex.h"
 #include "core/schema/SettledTotals.h"
 #include "platform/ui/VSFlexGrid.h"
 
@@ -586,14 +587,16 @@ void startSummary(const SqlFilter &filter, int generation, VSFlexGroup *group)
     const SqlDialect &d = gConn.dialect();
     // The filter picks its contracts by its own index; the sums then walk the
     // approved contracts by kind and id through covering indexes, so that each
-    // probe into the settlements lands next to the one before. The unary plus
-    // keeps the planner from fetching the filter's contracts one by one from
-    // the table, which it otherwise may, and which costs seconds with a cold
-    // cache.
+    // probe into the settlements lands next to the one before. The unary plus keeps the
+    // planner from fetching the filter's contracts one by one from the table,
+    // which it otherwise may, and which costs seconds with a cold cache.
+    // A filter narrowed by the substring index holds few contracts, which are
+    // then fetched one by one after all.
     SqlFilter approved {u"T_Contract.ISSP=1"_s, {}};
     if (!filter.isEmpty())
         approved = approved
-            && SqlFilter {u"+T_Contract.ID IN (SELECT T_Contract.ID FROM T_Contract"_s
+            && SqlFilter {(SearchIndex::narrows(filter) ? u""_s : u"+"_s)
+                    + u"T_Contract.ID IN (SELECT T_Contract.ID FROM T_Contract"_s
                     + filter.whereClause() + u')',
                 filter.binds};
     // Amounts in whole cents, so that a million of them still add up to the cent.

@@ -3,6 +3,7 @@
 #include "core/common/TextRoutines.h"
 #include "core/schema/DataFiledSeed.h"
 #include "core/schema/Schema.h"
+#include "core/schema/SearchIndex.h"
 #include "core/schema/SettledTotals.h"
 #include "platform/db/ConnectionString.h"
 #include "platform/db/Database.h"
@@ -262,6 +263,8 @@ bool createOnOpenDatabase(Database &db, const QString &adminPassword, QString *e
         }
         if (db.engine() == SqlDialect::Engine::SQLite) {
             for (const QString &sql : SettledTotals::createStatements())
+                db.query(sql);
+            for (const QString &sql : SearchIndex::createStatements())
                 db.query(sql);
         }
         insertRows(db, QDateTime::currentDateTime(), adminHash);

@@ -2,6 +2,7 @@
 #include "core/Globals.h"
 #include "core/StatusPanel.h"
 #include "core/grid/VSFlexGroup.h"
+#include "core/schema/SearchIndex.h"
 #include "platform/db/ConnectionString.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
@@ -195,18 +196,24 @@ TEST_F(ListLoadersTest, SummaryCoversTheWholeFilter)
 {
     FakeWindow window(ListWindow::Contract);
     for (int i = 0; i < 30; ++i) {
-        const qint64 id = contract({u"HT"_s, 4, 1, 1234567.5, 10, 1});
+        const qint64 id = contract({u"HTSUM"_s, 4, 1, 1234567.5, 10, 1});
         gConn.insert(u"T_ContractSZ"_s, {u"Contract_ID"_s, u"Sssfje"_s, u"ISSP"_s}, {id, 1000, 1});
         gConn.insert(u"T_ContractSZ"_s, {u"Contract_ID"_s, u"Sssfje"_s, u"ISSP"_s}, {id, 500, 0});
     }
-    contract({u"HT"_s, 4, 1, 999, 10, 0}); // not approved: counts nowhere
+    contract({u"HTSUM"_s, 4, 1, 999, 10, 0}); // not approved: counts nowhere
     const QString expected
         = u"当前合同金额（应收:37,037,025.00  应付:0.00  未收：37,007,025.00  未付：0.00）"_s;
-    for (qint32 page : {1, 2}) {
-        window.group.setCaption({});
-        LoadContractList({u"ClassID=?"_s, {4}}, window.grid(), 0, page, true);
-        FinishListSummaries();
-        EXPECT_EQ(window.group.Caption(), expected);
+    // A search narrowed by the substring index sums its contracts another way.
+    const SqlFilter searched
+        = SearchIndex::likeAny(u"T_Contract"_s, {u"MC"_s, u"Bh"_s}, u"%tsum%"_s);
+    ASSERT_TRUE(SearchIndex::narrows(searched));
+    for (const SqlFilter &filter : {SqlFilter {u"ClassID=?"_s, {4}}, searched}) {
+        for (qint32 page : {1, 2}) {
+            window.group.setCaption({});
+            LoadContractList(filter, window.grid(), 0, page, true);
+            FinishListSummaries();
+            EXPECT_EQ(window.group.Caption(), expected) << filter.clause.toStdString();
+        }
     }
     // Another host: no caption.
     window.group.setCaption(u"x"_s);

@@ -93,8 +93,10 @@ QStringList column(const QString &sql, const QVariantList &binds = {})
 TEST(SchemaTest, NewDatabaseHasExactlyTheTablesAndColumns)
 {
     Workstation ws;
-    QStringList tables = column(u"SELECT name FROM sqlite_master WHERE type='table' AND name NOT "
-                                "LIKE 'sqlite_%' ORDER BY name"_s);
+    // The substring index and its own tables are derived data, not the schema's.
+    QStringList tables
+        = column(u"SELECT name FROM sqlite_master WHERE type='table' AND name NOT "
+                 "LIKE 'sqlite_%' AND name NOT LIKE 'T_ContractSearch%' ORDER BY name"_s);
     QStringList expectedNames = expectedTables.keys();
     std::sort(expectedNames.begin(), expectedNames.end(),
         [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) < 0; });

@@ -218,10 +218,7 @@ private:
 
 TEST(StartupTest, BusyDatabaseSaysSoAndNeverBlamesTheSettings)
 {
-    struct ShortWait {
-        ShortWait() { Database::setBusyTimeout(100); }
-        ~ShortWait() { Database::setBusyTimeout(10000); }
-    } shortWait;
+    ShortBusyWait shortWait;
     const struct {
         const char *what;
         const char16_t *begin;
@@ -253,10 +250,7 @@ TEST(StartupTest, BusyDatabaseSaysSoAndNeverBlamesTheSettings)
 
 TEST(StartupTest, StartsWithoutTheWriteLockWhenTheNumberingRowsExist)
 {
-    struct ShortWait {
-        ShortWait() { Database::setBusyTimeout(100); }
-        ~ShortWait() { Database::setBusyTimeout(10000); }
-    } shortWait;
+    ShortBusyWait shortWait;
     Workstation ws;
     ScriptedDesktopGuard desktop;
     Mod_Main::SeedNumberingRows();

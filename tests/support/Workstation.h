@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/db/Database.h"
+
 #include <QString>
 #include <QTemporaryDir>
 
@@ -28,4 +30,11 @@ private:
     QTemporaryDir m_dir;
     QByteArray m_previousHome;
     bool m_hadHome;
+};
+
+// Locks that other connections hold are waited for only briefly while it
+// lives, so a test that provokes a busy database does not wait the full time.
+struct ShortBusyWait {
+    ShortBusyWait() { Database::setBusyTimeout(100); }
+    ~ShortBusyWait() { Database::setBusyTimeout(10000); }
 };

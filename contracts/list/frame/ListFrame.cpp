@@ -8,6 +8,7 @@
 #include "core/common/CategoryTree.h"
 #include "core/common/Purview.h"
 #include "core/grid/VSFlexGroup.h"
+#include "core/schema/SearchIndex.h"
 #include "documents/frmOpenFile.h"
 #include "documents/frmWddy.h"
 #include "platform/db/SqlDialect.h"
@@ -501,15 +502,15 @@ void ListFrame::CurtButton1_Click()
     SqlFilter condition {QString::fromUtf16(rules.emptyClause), {}};
     if (m_binding.scope)
         condition = condition && *m_binding.scope;
+    // The index is asked while the event loop turns: a search started
+    // meanwhile is the newer one, and this one gives way to it.
+    const int search = ++m_searches;
     if (!empty) {
-        QStringList terms;
-        QVariantList binds;
-        const QString pattern = searchPattern(text);
-        for (const QString &column : rules.matched) {
-            terms << column + u" like ?"_s + gConn.dialect().likeEscape();
-            binds << pattern;
-        }
-        condition = condition && SqlFilter {terms.join(u" or "_s), binds};
+        condition = condition
+            && SearchIndex::likeAny(
+                QString::fromUtf16(rules.table), rules.matched, searchPattern(text));
+        if (search != m_searches)
+            return;
         *m_binding.filter = condition;
     }
     qint32 firstPage = 1;

@@ -47,6 +47,9 @@ struct QuickSearchRules {
     // With firstPage: page 1 is shown while the list's page stays where it
     // was, so the pager goes on from there.
     bool keepPage = false;
+    // The table of the matched columns, named where its substring index
+    // answers the match; unnamed, the columns stand alone in the condition.
+    const char16_t *table = nullptr;
 };
 
 enum class PanelContent { Grid, Documents };
@@ -211,4 +214,5 @@ private:
     ListBinding m_binding;
     int m_pressed = 0;
     int m_loads = 0;
+    int m_searches = 0;
 };

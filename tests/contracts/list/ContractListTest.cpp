@@ -24,6 +24,7 @@
 #include <QSqlQuery>
 #include <QStackedWidget>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -218,6 +219,22 @@ TEST_F(ContractListTest, QuickSearchCleansTheTextAndMatchesNumberOrName)
     QTest::keyClick(list.Text1, Qt::Key_Return);
     EXPECT_EQ(gridIds(list.grid()), (QSet<int> {3}));
     EXPECT_TRUE(desktop->messages.isEmpty());
+}
+
+TEST_F(ContractListTest, ASearchStartedWhileTheIndexIsAskedIsTheOneShown)
+{
+    frmContractList &list = open();
+    list.Text1->setText(u"HT001"_s);
+    // Runs while the first search waits for the substring index.
+    QTimer::singleShot(0, &list, [&] {
+        list.Text1->setText(u"木"_s);
+        click(list.CurtButton1);
+    });
+    click(list.CurtButton1);
+    Mod_DataManager::FinishListSummaries();
+    EXPECT_EQ(gridIds(list.grid()), (QSet<int> {3}));
+    EXPECT_EQ(idsOf(gContractFilter), (QSet<int> {3}));
+    EXPECT_TRUE(list.CurtButton45->isEnabled());
 }
 
 TEST_F(ContractListTest, QuickSearchKeepsThePageAndLowersItToTheResult)
