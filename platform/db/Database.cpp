@@ -17,6 +17,8 @@ using namespace Qt::StringLiterals;
 namespace {
 
 QAtomicInt connectionCounter;
+// One sequence for every connection: a stamp is never given twice.
+QAtomicInteger<quint64> changeCounter;
 
 const QString DateTimeFormat = u"yyyy-MM-dd HH:mm:ss"_s;
 
@@ -109,6 +111,11 @@ Database::Database()
 Database::~Database()
 {
     close();
+}
+
+void Database::changed() const
+{
+    m_changeStamp = changeCounter.fetchAndAddRelaxed(1) + 1;
 }
 
 bool Database::open(
@@ -233,6 +240,7 @@ bool Database::openCopy(const CopySettings &c)
 
 void Database::close()
 {
+    changed();
     m_dialect.reset();
     m_depth = 0;
     m_rollbackOnly = false;
@@ -278,7 +286,10 @@ QSqlQuery Database::query(const QString &sql, const QVariantList &binds) const
         throw DbError(describe(q.lastError()), isBusy(q.lastError(), eng));
     for (const QVariant &v : binds)
         q.addBindValue(bindable(v, eng));
-    if (!q.exec())
+    const bool ok = q.exec();
+    if (!ok || !q.isSelect())
+        changed();
+    if (!ok)
         throw DbError(describe(q.lastError()), isBusy(q.lastError(), eng));
     return q;
 }
@@ -298,7 +309,10 @@ void Database::run(QSqlQuery &statement, const QVariantList &binds) const
     statement.finish();
     for (qsizetype i = 0; i < binds.size(); ++i)
         statement.bindValue(int(i), bindable(binds[i], eng));
-    if (!statement.exec())
+    const bool ok = statement.exec();
+    if (!ok || !statement.isSelect())
+        changed();
+    if (!ok)
         throw DbError(describe(statement.lastError()), isBusy(statement.lastError(), eng));
 }
 
@@ -319,6 +333,8 @@ qint64 Database::insert(
     const QString &table, const QStringList &columns, const QVariantList &values) const
 {
     const SqlDialect &d = dialect();
+    // The server's insert reads its new id back, so it passes for a read.
+    changed();
     QSqlQuery q = query(d.insert(table, columns), values);
     if (d.engine() == SqlDialect::Engine::SqlServer) {
         if (!q.next())
@@ -397,6 +413,7 @@ void Database::commit()
         failure = describe(handle().lastError());
     }
     // A commit that did not happen must not leave the transaction open.
+    changed();
     m_rollbackOnly = false;
     if (sqlite) {
         QSqlQuery q(handle());
@@ -409,6 +426,7 @@ void Database::commit()
 
 void Database::rollback()
 {
+    changed();
     if (m_depth <= 0)
         return;
     if (--m_depth > 0) {

@@ -76,6 +76,13 @@ public:
 
     bool inTransaction() const { return m_depth > 0; }
 
+    // Changes whenever what this connection reads may have changed through it:
+    // it was opened or closed, a statement other than a read ran, a
+    // transaction was rolled back. Never the same for two connections, so
+    // that what is kept of a database is read again after any of these;
+    // changes made by other connections are not seen here.
+    quint64 changeStamp() const { return m_changeStamp; }
+
     // A stored date and time (text on the embedded engine) as a QDateTime.
     static QDateTime toDateTime(const QVariant &value);
     static QVariant verbatim(const QString &text);
@@ -92,10 +99,13 @@ private:
 
     static inline int s_busyTimeoutMs = 10000;
 
+    void changed() const;
+
     QString m_name;
     std::optional<SqlDialect> m_dialect;
     int m_depth = 0;
     bool m_rollbackOnly = false;
+    mutable quint64 m_changeStamp = 0;
 };
 
 // Runs the statements of one change as a whole: committed by commit(), rolled
