@@ -127,6 +127,14 @@ protected:
             = w.VS2->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, w.VS2);
         QTest::mouseClick(w.VS2->viewport(), Qt::LeftButton, {}, box.center());
     }
+    // The captions of a list's first five columns.
+    static QStringList firstHeaders(const VSFlexGrid *grid)
+    {
+        QStringList out;
+        for (int c = 0; c < grid->Cols() && c < 5; ++c)
+            out << grid->TextMatrix(0, c);
+        return out;
+    }
     static QStringList stored(const QString &code)
     {
         QSqlQuery q = gConn.query(u"SELECT field_name, field_width, field_show, field_order, "
@@ -169,12 +177,7 @@ TEST_F(frmDataFieldTest, EditedColumnsShowInTheContractListAfterItsRefresh)
     ASSERT_TRUE(frmContractList::isLoaded());
     frmContractList &list = frmContractList::instance();
     VSFlexGrid *grid = list.grid();
-    const auto headers = [grid] {
-        QStringList out;
-        for (int c = 0; c < grid->Cols() && c < 5; ++c)
-            out << grid->TextMatrix(0, c);
-        return out;
-    };
+    const auto headers = [grid] { return firstHeaders(grid); };
     ASSERT_EQ(headers(),
         (QStringList {u"ID"_s, u"合同编号"_s, u"合同名称"_s, u"合同分类"_s, u"所属项目"_s}));
 
@@ -225,12 +228,7 @@ TEST_F(frmDataFieldTest, ChangedColumnsShowInTheCustomersRelatedContracts)
     ASSERT_TRUE(frmCustomerList::isLoaded());
     frmCustomerList &list = frmCustomerList::instance();
     VSFlexGrid *tab = list.VS3;
-    const auto headers = [tab] {
-        QStringList out;
-        for (int c = 0; c < tab->Cols() && c < 5; ++c)
-            out << tab->TextMatrix(0, c);
-        return out;
-    };
+    const auto headers = [tab] { return firstHeaders(tab); };
     ASSERT_EQ(headers(),
         (QStringList {u"ID"_s, u"合同编号"_s, u"合同名称"_s, u"合同分类"_s, u"所属项目"_s}));
     const int cols = tab->Cols();
