@@ -4,6 +4,7 @@
 #include "contracts/list/frmContractList.h"
 #include "core/CommandGuard.h"
 #include "core/Globals.h"
+#include "core/loaders/ListLoaders.h"
 #include "customers/frmCustomerList.h"
 #include "documents/frmContractTemplate.h"
 #include "goods/frmShopList.h"
@@ -109,6 +110,8 @@ void frmMDIForm::TreeView1_NodeClick(int index, QTreeWidgetItem *node)
     // Every click starts the lists afresh, whatever the tree and the node.
     gContractPage = gCustomerPage = gProjectPage = gShopPage = 1;
     gContractFilter = gCustomerFilter = gProjectFilter = gShopFilter = SqlFilter {};
+    // Opening a list takes up column settings changed at another workstation.
+    Mod_DataManager::ForgetListColumns();
     if (!node)
         return;
     const QString key = TreeView::keyOf(node);

@@ -11,17 +11,18 @@
 #include "core/schema/Schema.h"
 #include "core/schema/SearchIndex.h"
 #include "core/schema/SettledTotals.h"
+#include "platform/ui/Twips.h"
 #include "platform/ui/VSFlexGrid.h"
 
 #include <QCoreApplication>
 #include <QHash>
 #include <QLabel>
 #include <QLineEdit>
-#include <QSet>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QThreadPool>
 
+#include <algorithm>
 #include <atomic>
 #include <cfenv>
 #include <cmath>
@@ -36,8 +37,6 @@ namespace {
 
 constexpr int DefaultPageSize = 20;
 constexpr int MaxPageSize = 32767;
-// Ids looked up in one statement; well below what either engine binds at once.
-constexpr qsizetype LookupChunk = 500;
 
 const QColor ApprovedText(0, 0, 255);
 const QColor ArchivedText(255, 0, 0);
@@ -85,7 +84,7 @@ struct Column {
     Conversion conversion = Conversion::None; // the contract list's conversions
 };
 
-QList<Column> readColumns(const QString &list, const QString &table)
+QList<Column> readSettings(const QString &list, const QString &table)
 {
     static const QStringList dateCodes {
         u"QDRQ"_s, u"KSRQ"_s, u"JSRQ"_s, u"D1"_s, u"D2"_s, u"D3"_s, u"AddTime"_s};
@@ -130,6 +129,38 @@ QList<Column> readColumns(const QString &list, const QString &table)
     return columns;
 }
 
+// The column settings of each list as last read, with the connection's
+// change stamp of that moment: any write through the connection (the column
+// settings dialog's among them) has them read again at the next load.
+struct KeptSettings {
+    QString list;
+    QString table;
+    quint64 stamp = 0;
+    QList<Column> columns;
+};
+
+std::vector<KeptSettings> &keptSettings()
+{
+    static std::vector<KeptSettings> kept; // user-interface thread only
+    return kept;
+}
+
+QList<Column> readColumns(const QString &list, const QString &table)
+{
+    const quint64 stamp = gConn.changeStamp();
+    std::vector<KeptSettings> &kept = keptSettings();
+    auto it = std::find_if(kept.begin(), kept.end(),
+        [&](const KeptSettings &k) { return k.list == list && k.table == table; });
+    if (it != kept.end() && it->stamp == stamp)
+        return it->columns;
+    QList<Column> columns = readSettings(list, table);
+    if (it == kept.end())
+        it = kept.insert(kept.end(), KeptSettings {list, table, 0, {}});
+    it->stamp = stamp;
+    it->columns = columns;
+    return columns;
+}
+
 void prepareGrid(VSFlexGrid *grid, int cols)
 {
     grid->setRows(1);
@@ -141,11 +172,28 @@ void prepareGrid(VSFlexGrid *grid, int cols)
 
 void prepareGrid(VSFlexGrid *grid, const QList<Column> &columns)
 {
-    prepareGrid(grid, int(columns.size()));
-    for (int j = 0; j < columns.size(); ++j) {
-        grid->setTextMatrix(0, j, columns[j].name);
-        grid->setColWidth(j, columns[j].width);
-        grid->setColDataType(j, columns[j].isDate ? GridDataType::Date : GridDataType::Text);
+    const int cols = int(columns.size());
+    // A grid laid out for as many columns keeps them and loses only its rows:
+    // a reset of a shown grid's view (header, column sizes) costs more than
+    // a short load. Only the settings that differ are written.
+    if (grid->Cols() == cols && grid->FixedRows() == 1 && grid->Rows() >= 1) {
+        grid->clearRows();
+        if (grid->RowHeight(0) != RecordGridFill::RowHeight)
+            grid->setRowHeight(0, RecordGridFill::RowHeight);
+        grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    } else {
+        prepareGrid(grid, cols);
+    }
+    for (int j = 0; j < cols; ++j) {
+        const Column &c = columns[j];
+        if (grid->TextMatrix(0, j) != c.name)
+            grid->setTextMatrix(0, j, c.name);
+        if (grid->gridModel()->colWidth(j) != c.width
+            || grid->columnWidth(j) != twipsToPixels(c.width))
+            grid->setColWidth(j, c.width);
+        const GridDataType type = c.isDate ? GridDataType::Date : GridDataType::Text;
+        if (grid->ColDataType(j) != type)
+            grid->setColDataType(j, type);
     }
 }
 
@@ -297,57 +345,31 @@ void paintRow(VSFlexGrid *grid, int row, const QColor &text, const QColor &back)
     grid->setRowBackColor(row, back);
 }
 
-// Names for ids, fetched for the noted cells with one statement per table
-// for the ids not met before in the load.
-class Lookups {
-public:
-    struct Cell {
-        int row;
-        int col;
-        qint64 id;
-    };
-    void note(int table, int row, int col, qint64 id) { m_cells[table].append({row, col, id}); }
-
-    void resolve(VSFlexGrid *grid, int table, const QString &tableName, const QString &nameColumn)
-    {
-        QList<Cell> &cells = m_cells[table];
-        if (cells.isEmpty())
-            return;
-        QHash<qint64, QString> &names = m_names[table];
-        QSet<qint64> &asked = m_asked[table];
-        QList<qint64> ids;
-        for (const Cell &c : cells) {
-            if (!asked.contains(c.id)) {
-                asked.insert(c.id);
-                ids.append(c.id);
-            }
-        }
-        for (qsizetype from = 0; from < ids.size(); from += LookupChunk) {
-            const QList<qint64> chunk = ids.mid(from, LookupChunk);
-            QVariantList binds;
-            for (qint64 id : chunk)
-                binds << id;
-            QSqlQuery q = gConn.query(u"SELECT ID, "_s + nameColumn + u" FROM "_s + tableName
-                    + u" WHERE "_s + SqlDialect::inList(u"ID"_s, chunk.size()),
-                binds);
-            while (q.next())
-                names.insert(q.value(0).toLongLong(), q.value(1).toString());
-        }
-        for (const Cell &c : cells) {
-            const auto it = names.constFind(c.id);
-            if (it != names.cend())
-                grid->setTextMatrix(c.row, c.col, *it);
-        }
-        cells.clear();
-    }
-
-private:
-    QList<Cell> m_cells[5];
-    QHash<qint64, QString> m_names[5];
-    QSet<qint64> m_asked[5];
+// The table and name column a converted contract column reads its text from.
+struct NameSource {
+    const char16_t *table;
+    const char16_t *name;
 };
 
-enum LookupTable { PactKind, Project, Dictionary, Customer, Dept };
+std::optional<NameSource> nameSource(Conversion conversion)
+{
+    switch (conversion) {
+    case Conversion::PactKind:
+        return NameSource {u"T_PactKind", u"MC"};
+    case Conversion::Project:
+        return NameSource {u"T_Project", u"XMMC"};
+    case Conversion::Dictionary:
+        return NameSource {u"T_DataDictionary", u"MC"};
+    case Conversion::Customer:
+        return NameSource {u"T_Customer", u"Customer_Name"};
+    case Conversion::Dept:
+        return NameSource {u"T_PactDeptKind", u"MC"};
+    case Conversion::Flag:
+    case Conversion::None:
+        break;
+    }
+    return std::nullopt;
+}
 
 void writeStatus(const char16_t *text)
 {
@@ -448,11 +470,12 @@ struct SummaryFigures {
     qint64 receivable = 0, payable = 0, received = 0, paid = 0;
 };
 
-// When a summary was read, as far as the embedded engine tells: the open of
-// gConn, the commits of other connections it has seen and its own changes.
+// When a summary was read, as far as the embedded engine tells: gConn's own
+// change stamp (which a reopen changes too), the commits of other connections
+// it has seen and its own changes.
 // Equal stamps mean nothing was written in between.
 struct DataStamp {
-    quint64 open = 0;
+    quint64 changes = 0;
     qint64 version = 0;
     qint64 ownChanges = 0;
     bool operator==(const DataStamp &) const = default;
@@ -464,7 +487,7 @@ std::optional<DataStamp> dataStamp()
     // summary's connections cannot see yet.
     if (gConn.engine() != SqlDialect::Engine::SQLite || gConn.inTransaction())
         return std::nullopt;
-    return DataStamp {gConn.openSerial(), gConn.scalar(u"PRAGMA data_version"_s).toLongLong(),
+    return DataStamp {gConn.changeStamp(), gConn.scalar(u"PRAGMA data_version"_s).toLongLong(),
         gConn.scalar(u"SELECT total_changes()"_s).toLongLong()};
 }
 
@@ -673,6 +696,11 @@ void FinishListSummaries()
     QCoreApplication::sendPostedEvents(QCoreApplication::instance(), QEvent::MetaCall);
 }
 
+void ForgetListColumns()
+{
+    keptSettings().clear();
+}
+
 void RegisterListWindow(ListWindow window, const ListWindowParts &parts)
 {
     partsOf(window) = parts;
@@ -749,23 +777,27 @@ void LoadContractList(
             balanceCol = j;
     }
 
-    Lookups lookups;
-    // Names go into rows not yet shown, just before the event loop's turn shows them.
-    auto resolveLookups = [&] {
-        lookups.resolve(grid, PactKind, u"T_PactKind"_s, u"MC"_s);
-        lookups.resolve(grid, Project, u"T_Project"_s, u"XMMC"_s);
-        lookups.resolve(grid, Dictionary, u"T_DataDictionary"_s, u"MC"_s);
-        lookups.resolve(grid, Customer, u"T_Customer"_s, u"Customer_Name"_s);
-        lookups.resolve(grid, Dept, u"T_PactDeptKind"_s, u"MC"_s);
-    };
     // The open balance: the contract amount less everything settled on it,
     // read with the row itself.
     const bool withBalance = balanceCol >= 0 && idCol >= 0;
-    const qsizetype amountItem = columns.size();
+    const int amountItem = int(columns.size());
     QString items = selectList(columns);
     if (withBalance)
         items += u", T_Contract.ZJE, (SELECT "_s + gConn.dialect().sumCents(u"s.Sssfje"_s)
             + u" FROM T_ContractSZ s WHERE s.Contract_ID=T_Contract.ID)"_s;
+    // The names of converted columns are read with the row too, by the id the
+    // column holds: empty for a row whose name is empty, none for an id that
+    // names no row (the cell then shows the id).
+    std::vector<int> nameItem(size_t(columns.size()), -1);
+    int nextItem = amountItem + (withBalance ? 2 : 0);
+    for (int j = 0; j < columns.size(); ++j) {
+        if (const std::optional<NameSource> source = nameSource(columns[j].conversion)) {
+            items += u", (SELECT COALESCE(n."_s + QString::fromUtf16(source->name)
+                + u", '') FROM "_s + QString::fromUtf16(source->table) + u" n WHERE n.ID="_s
+                + columns[j].selectItem + u')';
+            nameItem[size_t(j)] = nextItem++;
+        }
+    }
     // The sums start at once: they take the longest.
     if (hostMode == 0 && parts.VSFlexGroup1)
         startSummary(filter, summary, parts.VSFlexGroup1);
@@ -822,8 +854,11 @@ void LoadContractList(
             case Conversion::Dictionary:
             case Conversion::Dept:
             case Conversion::Customer:
-                if (!text.isEmpty())
-                    lookups.note(int(c.conversion), row, j, v.toLongLong());
+                if (!text.isEmpty()) {
+                    const QVariant name = q.value(nameItem[size_t(j)]);
+                    if (!name.isNull())
+                        text = name.toString();
+                }
                 break;
             case Conversion::Flag:
                 text = CellText::flag(v);
@@ -832,8 +867,8 @@ void LoadContractList(
             cells.append(text);
         }
         if (withBalance) {
-            const qint64 owed = CellText::cents(q.value(int(amountItem)))
-                - q.value(int(amountItem) + 1).toLongLong();
+            const qint64 owed
+                = CellText::cents(q.value(amountItem)) - q.value(amountItem + 1).toLongLong();
             cells[balanceCol] = CellText::plainNumber(double(owed) / 100.0);
         }
         AppendGridRow(grid, cells);
@@ -841,12 +876,9 @@ void LoadContractList(
             paintRow(grid, row, ApprovedText, MarkedBack);
         if (archiveCol >= 0 && cells[archiveCol] == u"是"_s)
             paintRow(grid, row, ArchivedText, MarkedBack);
-        if (ticket.due())
-            resolveLookups();
         if (!ticket.turn())
             return;
     }
-    resolveLookups();
 
     if (paged && counted && parts.Label1)
         parts.Label1->setText(pageLabel(w));

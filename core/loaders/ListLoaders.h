@@ -47,6 +47,11 @@ void LoadProjectList(
 void LoadShopList(
     const SqlFilter &filter, VSFlexGrid *grid, int hostMode, qint32 &page, bool paged);
 
+// The lists' column settings are read once and kept until anything is
+// written through the connection. A change made at another workstation is
+// taken up once they are forgotten, which opening a list from its tree does.
+void ForgetListColumns();
+
 // Waits for the contract list summaries still being computed and shows the
 // newest; for tests and benchmarks, which need the caption at a known moment.
 void FinishListSummaries();

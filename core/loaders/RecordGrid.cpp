@@ -18,6 +18,7 @@ FillGuard::FillGuard(VSFlexGrid *grid)
 {
     grid->setProperty(GenerationProperty, m_generation);
     grid->gridModel()->setDeferRows(true);
+    m_sinceTurn.start();
 }
 
 FillGuard::~FillGuard()
@@ -37,17 +38,21 @@ bool FillGuard::takenOver() const
     return m_grid && superseded();
 }
 
-bool FillGuard::due() const
-{
-    // The first turn comes at once, so that the first rows show early.
-    return !m_sinceTurn.isValid() || m_sinceTurn.elapsed() >= TurnInterval;
-}
-
 bool FillGuard::turn()
 {
-    // Only the event loop's turns start other fills or close the grid.
-    if (!due())
+    if (m_sinceTurn.elapsed() < TurnInterval) {
+        // Early in the fill the calls queued for the event loop run once (a
+        // newer load, a closed window), but nothing is painted: a repaint
+        // would show a row or two and cost more than a short fill itself,
+        // which then paints once, at its end.
+        if (!m_queuedRun) {
+            m_queuedRun = true;
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+            return !superseded();
+        }
+        // Only the event loop's turns start other fills or close the grid.
         return !m_grid.isNull();
+    }
     if (superseded())
         return false;
     if (!m_sinceShown.isValid() || m_sinceShown.elapsed() >= ShowInterval) {

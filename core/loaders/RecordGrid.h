@@ -27,7 +27,9 @@ int AppendGridRow(VSFlexGrid *grid, const QStringList &cells);
 // event loop (which comes at most every TurnInterval) once ShowInterval has
 // passed since the last batch, and when the fill ends (also by an error),
 // never one repaint per row: a repaint of a shown grid costs as much as
-// filling thousands of rows.
+// filling thousands of rows. Before the first turn is due, the calls queued
+// for the event loop run once, without painting, so that a newer load or a
+// closed grid still stops a short fill, which then paints once, at its end.
 class FillGuard {
 public:
     static constexpr int TurnInterval = 50; // ms
@@ -39,9 +41,6 @@ public:
     FillGuard &operator=(const FillGuard &) = delete;
     // Gives the event loop a turn when one is due; false when this fill has to stop.
     bool turn();
-    // Whether the next turn() gives the event loop its turn; the rows added
-    // before a turn may be shown by it.
-    bool due() const;
     // Stopped: the grid is gone or a newer fill has started on it.
     bool superseded() const;
     // A newer fill has started on the grid, which is still there.
@@ -50,8 +49,9 @@ public:
 private:
     QPointer<VSFlexGrid> m_grid;
     int m_generation;
-    QElapsedTimer m_sinceTurn;
+    QElapsedTimer m_sinceTurn; // since the fill started, then since the last turn
     QElapsedTimer m_sinceShown;
+    bool m_queuedRun = false;
 };
 
 // One fill of a record grid: the grid is rebuilt from its header row (one

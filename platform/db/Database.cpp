@@ -12,14 +12,13 @@
 #include <QSqlError>
 #include <QSqlRecord>
 
-#include <atomic>
-
 using namespace Qt::StringLiterals;
 
 namespace {
 
 QAtomicInt connectionCounter;
-std::atomic<quint64> openCounter = 0;
+// One sequence for every connection: a stamp is never given twice.
+QAtomicInteger<quint64> changeCounter;
 
 const QString DateTimeFormat = u"yyyy-MM-dd HH:mm:ss"_s;
 
@@ -114,6 +113,11 @@ Database::~Database()
     close();
 }
 
+void Database::changed() const
+{
+    m_changeStamp = changeCounter.fetchAndAddRelaxed(1) + 1;
+}
+
 bool Database::open(
     const QString &connectionString, const QString &workstationFolder, QString *error, bool *busy)
 {
@@ -172,7 +176,6 @@ bool Database::open(
         } catch (const DbError &e) {
             return fail(e.message(), e.isBusy());
         }
-        m_openSerial = ++openCounter;
         return true;
     }
 
@@ -188,7 +191,6 @@ bool Database::open(
     if (openError)
         return fail(openError->isEmpty() ? unknownFailure : *openError);
     m_dialect.emplace(SqlDialect::Engine::SqlServer);
-    m_openSerial = ++openCounter;
     return true;
 }
 
@@ -233,14 +235,13 @@ bool Database::openCopy(const CopySettings &c)
         return false;
     }
     m_dialect.emplace(c.engine);
-    m_openSerial = ++openCounter;
     return true;
 }
 
 void Database::close()
 {
+    changed();
     m_dialect.reset();
-    m_openSerial = 0;
     m_depth = 0;
     m_rollbackOnly = false;
     if (QSqlDatabase::contains(m_name)) {
@@ -285,7 +286,10 @@ QSqlQuery Database::query(const QString &sql, const QVariantList &binds) const
         throw DbError(describe(q.lastError()), isBusy(q.lastError(), eng));
     for (const QVariant &v : binds)
         q.addBindValue(bindable(v, eng));
-    if (!q.exec())
+    const bool ok = q.exec();
+    if (!ok || !q.isSelect())
+        changed();
+    if (!ok)
         throw DbError(describe(q.lastError()), isBusy(q.lastError(), eng));
     return q;
 }
@@ -305,7 +309,10 @@ void Database::run(QSqlQuery &statement, const QVariantList &binds) const
     statement.finish();
     for (qsizetype i = 0; i < binds.size(); ++i)
         statement.bindValue(int(i), bindable(binds[i], eng));
-    if (!statement.exec())
+    const bool ok = statement.exec();
+    if (!ok || !statement.isSelect())
+        changed();
+    if (!ok)
         throw DbError(describe(statement.lastError()), isBusy(statement.lastError(), eng));
 }
 
@@ -326,6 +333,8 @@ qint64 Database::insert(
     const QString &table, const QStringList &columns, const QVariantList &values) const
 {
     const SqlDialect &d = dialect();
+    // The server's insert reads its new id back, so it passes for a read.
+    changed();
     QSqlQuery q = query(d.insert(table, columns), values);
     if (d.engine() == SqlDialect::Engine::SqlServer) {
         if (!q.next())
@@ -404,6 +413,7 @@ void Database::commit()
         failure = describe(handle().lastError());
     }
     // A commit that did not happen must not leave the transaction open.
+    changed();
     m_rollbackOnly = false;
     if (sqlite) {
         QSqlQuery q(handle());
@@ -416,6 +426,7 @@ void Database::commit()
 
 void Database::rollback()
 {
+    changed();
     if (m_depth <= 0)
         return;
     if (--m_depth > 0) {

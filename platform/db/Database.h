@@ -75,10 +75,13 @@ public:
         const QString &table, const QStringList &columns, const QVariantList &values) const;
 
     bool inTransaction() const { return m_depth > 0; }
-    // A number that tells this open apart from every other open in the process
-    // (0 while closed): what is known of the database through one open may
-    // not hold after a reopen.
-    quint64 openSerial() const { return m_openSerial; }
+
+    // Changes whenever what this connection reads may have changed through it:
+    // it was opened or closed, a statement other than a read ran, a
+    // transaction was rolled back. Never the same for two connections, so
+    // that what is kept of a database is read again after any of these;
+    // changes made by other connections are not seen here.
+    quint64 changeStamp() const { return m_changeStamp; }
 
     // A stored date and time (text on the embedded engine) as a QDateTime.
     static QDateTime toDateTime(const QVariant &value);
@@ -96,11 +99,13 @@ private:
 
     static inline int s_busyTimeoutMs = 10000;
 
+    void changed() const;
+
     QString m_name;
     std::optional<SqlDialect> m_dialect;
     int m_depth = 0;
     bool m_rollbackOnly = false;
-    quint64 m_openSerial = 0;
+    mutable quint64 m_changeStamp = 0;
 };
 
 // Runs the statements of one change as a whole: committed by commit(), rolled

@@ -242,6 +242,24 @@ void GridModel::removeRow(int row)
     maybeCompact();
 }
 
+void GridModel::removeRowsFrom(int first)
+{
+    first = std::max(first, m_fixedRows);
+    if (first >= rows())
+        return;
+    const int known = m_fixedRows + rowCount(); // the rows the view has been told of
+    if (first < known) {
+        beginRemoveRows({}, first - m_fixedRows, known - m_fixedRows - 1);
+        m_order.resize(size_t(first));
+        m_pendingRows = 0;
+        endRemoveRows();
+    } else {
+        m_pendingRows -= rows() - first;
+        m_order.resize(size_t(first));
+    }
+    maybeCompact();
+}
+
 void GridModel::insertRow(int row)
 {
     showPendingRows();

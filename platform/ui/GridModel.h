@@ -45,6 +45,9 @@ public:
     void showPendingRows();
     void addRow(std::initializer_list<QStringView> cells);
     void removeRow(int row);
+    // Removes the rows from `first` to the end (never a fixed row) with one
+    // removal notice to the view, rows still held back included.
+    void removeRowsFrom(int first);
     // Inserts an empty row before the given one.
     void insertRow(int row);
     void moveColumn(int from, int to);

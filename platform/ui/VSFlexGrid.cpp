@@ -159,6 +159,12 @@ void VSFlexGrid::setRows(int rows)
     m_model->setRows(rows);
 }
 
+void VSFlexGrid::clearRows()
+{
+    selectionModel()->reset();
+    m_model->removeRowsFrom(FixedRows());
+}
+
 void VSFlexGrid::setCols(int cols)
 {
     m_model->setCols(cols);

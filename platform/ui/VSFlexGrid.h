@@ -32,6 +32,11 @@ public:
     // Appends a row with the texts in column order.
     void AddItem(const QStringList &cells) { m_model->addRow(cells); }
     void RemoveItem(int row) { m_model->removeRow(row); }
+    // Empties the grid down to its fixed rows, keeping the columns and their
+    // settings. The view is told which rows went instead of being reset, so
+    // that its header and column sizes stay; the selection goes without a
+    // notice, as with a reset.
+    void clearRows();
 
     int ColWidth(int col) const;
     void setColWidth(int col, int twips);

@@ -2,8 +2,11 @@
 #include "contracts/list/frmContractList.h"
 #include "core/Globals.h"
 #include "core/common/Purview.h"
+#include "customers/frmCustomerList.h"
+#include "platform/db/ConnectionString.h"
 #include "platform/ui/ToolBar.h"
 #include "platform/ui/TreeView.h"
+#include "platform/ui/Twips.h"
 #include "platform/ui/VSFlexGrid.h"
 #include "tests/shell/ShellFixture.h"
 
@@ -34,6 +37,8 @@ protected:
     {
         if (frmContractList::isLoaded())
             delete &frmContractList::instance();
+        if (frmCustomerList::isLoaded())
+            delete &frmCustomerList::instance();
     }
 
     // Runs `open` and then `drive` on the column settings while they are
@@ -122,6 +127,14 @@ protected:
             = w.VS2->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, w.VS2);
         QTest::mouseClick(w.VS2->viewport(), Qt::LeftButton, {}, box.center());
     }
+    // The captions of a list's first five columns.
+    static QStringList firstHeaders(const VSFlexGrid *grid)
+    {
+        QStringList out;
+        for (int c = 0; c < grid->Cols() && c < 5; ++c)
+            out << grid->TextMatrix(0, c);
+        return out;
+    }
     static QStringList stored(const QString &code)
     {
         QSqlQuery q = gConn.query(u"SELECT field_name, field_width, field_show, field_order, "
@@ -164,12 +177,7 @@ TEST_F(frmDataFieldTest, EditedColumnsShowInTheContractListAfterItsRefresh)
     ASSERT_TRUE(frmContractList::isLoaded());
     frmContractList &list = frmContractList::instance();
     VSFlexGrid *grid = list.grid();
-    const auto headers = [grid] {
-        QStringList out;
-        for (int c = 0; c < grid->Cols() && c < 5; ++c)
-            out << grid->TextMatrix(0, c);
-        return out;
-    };
+    const auto headers = [grid] { return firstHeaders(grid); };
     ASSERT_EQ(headers(),
         (QStringList {u"ID"_s, u"合同编号"_s, u"合同名称"_s, u"合同分类"_s, u"所属项目"_s}));
 
@@ -195,6 +203,74 @@ TEST_F(frmDataFieldTest, EditedColumnsShowInTheContractListAfterItsRefresh)
         (QStringList {u"ID"_s, u"合同'名称"_s, u"合同分类"_s, u"合同编号"_s, u"业务员"_s}));
     EXPECT_EQ(grid->ColWidth(3), 2000);
     EXPECT_EQ(grid->TextMatrix(1, 3), u"HT-1"_s);
+}
+
+// The customer list's related contracts show the contract columns as they
+// are set at each press of the tab: changed in place when as many columns
+// are shown, rebuilt when fewer are. A change made at another workstation
+// shows once the list is opened again from its tree.
+TEST_F(frmDataFieldTest, ChangedColumnsShowInTheCustomersRelatedContracts)
+{
+    const qint64 customer
+        = gConn.insert(u"T_Customer"_s, {u"Customer_Name"_s, u"IsUse"_s}, {u"甲公司"_s, 0});
+    gConn.insert(u"T_Contract"_s, {u"Bh"_s, u"MC"_s, u"JFKHID"_s, u"ISGD"_s},
+        {u"HT-1"_s, u"钢材采购"_s, customer, 0});
+    frmMDIForm &main = frmMDIForm::instance();
+    main.resize(1280, 800);
+    main.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    TreeView *customers = main.TreeView1[2];
+    const auto openList = [&] {
+        QTest::mouseClick(customers->viewport(), Qt::LeftButton, {},
+            customers->visualItemRect(customers->node(u"Root"_s)).center());
+    };
+    openList();
+    ASSERT_TRUE(frmCustomerList::isLoaded());
+    frmCustomerList &list = frmCustomerList::instance();
+    VSFlexGrid *tab = list.VS3;
+    const auto headers = [tab] { return firstHeaders(tab); };
+    ASSERT_EQ(headers(),
+        (QStringList {u"ID"_s, u"合同编号"_s, u"合同名称"_s, u"合同分类"_s, u"所属项目"_s}));
+    const int cols = tab->Cols();
+
+    ASSERT_TRUE(openSettings(u"Contract_list"_s, [&](frmDataField &w) {
+        typeInto(w, rowOf(w, u"合同名称"_s), 1, u"名称"_s);
+        typeInto(w, rowOf(w, u"合同编号"_s), 2, u"2000"_s);
+        QTest::mouseClick(w.Command1, Qt::LeftButton);
+    }));
+    list.Toolbar2->click(u"glht"_s);
+    EXPECT_EQ(tab->Cols(), cols);
+    EXPECT_EQ(
+        headers(), (QStringList {u"ID"_s, u"合同编号"_s, u"名称"_s, u"合同分类"_s, u"所属项目"_s}));
+    EXPECT_EQ(tab->ColWidth(1), 2000);
+    EXPECT_EQ(tab->columnWidth(1), twipsToPixels(2000));
+    ASSERT_EQ(tab->Rows(), 2);
+    EXPECT_EQ(tab->TextMatrix(1, 1), u"HT-1"_s);
+    EXPECT_EQ(tab->TextMatrix(1, 2), u"钢材采购"_s);
+
+    ASSERT_TRUE(openSettings(u"Contract_list"_s, [&](frmDataField &w) {
+        clickCheckBox(w, rowOf(w, u"合同分类"_s));
+        QTest::mouseClick(w.Command1, Qt::LeftButton);
+    }));
+    list.Toolbar2->click(u"glht"_s);
+    EXPECT_EQ(tab->Cols(), cols - 1);
+    EXPECT_EQ(
+        headers(), (QStringList {u"ID"_s, u"合同编号"_s, u"名称"_s, u"所属项目"_s, u"业务员"_s}));
+
+    {
+        Database other;
+        QString error;
+        ASSERT_TRUE(other.open(
+            ConnectionString::build({}, {}, ws.databaseFile(), u"sqlite"_s), ws.path(), &error))
+            << error.toStdString();
+        other.execute(
+            u"UPDATE T_DataFiled SET field_name=? WHERE field_gettable=? AND field_code=?"_s,
+            {u"编号"_s, u"Contract_list"_s, u"Bh"_s});
+    }
+    openList();
+    EXPECT_EQ(headers()[1], u"编号"_s);
+    EXPECT_EQ(tab->TextMatrix(1, 1), u"HT-1"_s);
+    EXPECT_EQ(prompts(), (QStringList {u"保存成功，请刷新。"_s, u"保存成功，请刷新。"_s}));
 }
 
 TEST_F(frmDataFieldTest, EveryRowIsTestedBeforeAnyIsWritten)

@@ -152,6 +152,9 @@ TEST_F(ListLoadersTest, ContractConversionsColoursAndBalance)
     const qint64 approved = contract({u"HT-B"_s, 404, 1, 1000, 10, 1});
     const qint64 archived = contract({u"HT-C"_s, 4, 1, 2500.5, 11, 1, 1});
     gConn.insert(
+        u"T_DataDictionary"_s, {u"ID"_s, u"UpID"_s}, {302, 4}); // a currency without a name
+    const qint64 unnamed = contract({u"HT-D"_s, 4, 0, 1000, 10, 0, 0, 302});
+    gConn.insert(
         u"T_ContractSZ"_s, {u"Contract_ID"_s, u"Sssfje"_s, u"ISSP"_s}, {archived, 1000.25, 0});
     gConn.insert(
         u"T_ContractSZ"_s, {u"Contract_ID"_s, u"Sssfje"_s, u"ISSP"_s}, {archived, 0.25, 1});
@@ -175,6 +178,7 @@ TEST_F(ListLoadersTest, ContractConversionsColoursAndBalance)
     EXPECT_EQ(g->TextMatrix(rowOf(plain), deptCol), u"华东区"_s);
     EXPECT_EQ(g->TextMatrix(rowOf(plain), partyCol), u"甲公司"_s);
     EXPECT_EQ(g->TextMatrix(rowOf(plain), currencyCol), u"人民币"_s);
+    EXPECT_EQ(g->TextMatrix(rowOf(unnamed), currencyCol), u""_s);
     EXPECT_EQ(g->TextMatrix(rowOf(plain), approvalCol), u"否"_s);
     EXPECT_EQ(g->TextMatrix(rowOf(approved), approvalCol), u"是"_s);
     EXPECT_EQ(g->TextMatrix(rowOf(archived), balanceCol), u"1500"_s); // 2500.50 - 1000.25 - 0.25

@@ -255,6 +255,37 @@ TEST(VSFlexGridTest, RowsHeldBackDuringAFillReachTheViewTogether)
     EXPECT_EQ(grid.model()->rowCount(), 1);
 }
 
+// Emptying a grid for a new fill keeps its columns and tells the view which
+// rows went, those still held back too; the selection goes without a notice.
+TEST(VSFlexGridTest, ClearingRowsKeepsTheColumnsAndTheViewInStep)
+{
+    VSFlexGrid grid;
+    fillSample(grid);
+    grid.setColWidth(1, 2000);
+    grid.setRow(2);
+    QSignalSpy reset(grid.model(), &QAbstractItemModel::modelReset);
+    QSignalSpy selected(&grid, &VSFlexGrid::SelChange);
+    grid.gridModel()->setDeferRows(true);
+    grid.AddItem({u"4"_s}); // held back
+    grid.clearRows();
+    EXPECT_EQ(grid.Rows(), 1);
+    EXPECT_EQ(grid.model()->rowCount(), 0);
+    EXPECT_EQ(grid.Row(), -1);
+    EXPECT_EQ(selected.count(), 0);
+    EXPECT_EQ(reset.count(), 0);
+    EXPECT_EQ(column(grid, 2), QStringList {u"金额"_s});
+    EXPECT_EQ(grid.columnWidth(1), twipsToPixels(2000));
+
+    // Rows held back and then cleared are never shown; the next ones are.
+    grid.AddItem({u"5"_s});
+    grid.clearRows();
+    grid.AddItem({u"6"_s, u"2024-1-1"_s});
+    grid.gridModel()->setDeferRows(false);
+    EXPECT_EQ(grid.model()->rowCount(), 1);
+    EXPECT_EQ(grid.model()->index(0, 0).data().toString(), u"6"_s);
+    EXPECT_EQ(column(grid, 0), (QStringList {u"ID"_s, u"6"_s}));
+}
+
 TEST(VSFlexGridTest, RowSelectionAndEvents)
 {
     VSFlexGrid grid;
