@@ -216,11 +216,9 @@ void frmSearchContract::Option1_Click()
 
 std::optional<SqlFilter> frmSearchContract::BuildFilter() const
 {
-    QStringList terms;
-    QVariantList binds;
+    SqlFilter filter;
     auto add = [&](const QString &term, const QVariantList &values = {}) {
-        terms << term;
-        binds.append(values);
+        filter = filter && SqlFilter {term, values};
     };
 
     if (!Check1->isChecked())
@@ -261,13 +259,13 @@ std::optional<SqlFilter> frmSearchContract::BuildFilter() const
             // Codes come from settings rows: only a real column reaches the statement.
             const SqlFilter contains = SearchIndex::likeAny(
                 QString::fromUtf16(ContractTable), {QString::fromLatin1(column->name)}, pattern);
-            add(u'(' + contains.clause + u')', contains.binds);
+            filter = filter && contains;
         } else {
             MsgBox(u"查询字段无效。"_s, vbCritical | vbOKOnly, gSysTitle);
             return std::nullopt;
         }
     }
-    return SqlFilter {terms.join(u" and "_s), binds};
+    return filter;
 }
 
 void frmSearchContract::Command2_Click()

@@ -233,7 +233,8 @@ PageWindow pageWindow(
         w.page = requested;
         return w;
     }
-    w.total = gConn.scalar(u"SELECT COUNT(*) FROM "_s + table + filter.whereClause(), filter.binds)
+    const SqlFilter whole = filter.forWholeSet();
+    w.total = gConn.scalar(u"SELECT COUNT(*) FROM "_s + table + whole.whereClause(), whole.binds)
                   .toLongLong();
     w.pageCount = static_cast<qint32>(
         std::min<qint64>((w.total + pageSize - 1) / pageSize, std::numeric_limits<qint32>::max()));
@@ -615,13 +616,14 @@ void startSummary(const SqlFilter &filter, int generation, VSFlexGroup *group)
     // which it otherwise may, and which costs seconds with a cold cache.
     // A filter narrowed by the substring index holds few contracts, which are
     // then fetched one by one after all.
+    const SqlFilter whole = filter.forWholeSet();
     SqlFilter approved {u"T_Contract.ISSP=1"_s, {}};
-    if (!filter.isEmpty())
+    if (!whole.isEmpty())
         approved = approved
-            && SqlFilter {(SearchIndex::narrows(filter) ? u""_s : u"+"_s)
+            && SqlFilter {(SearchIndex::narrows(whole) ? u""_s : u"+"_s)
                     + u"T_Contract.ID IN (SELECT T_Contract.ID FROM T_Contract"_s
-                    + filter.whereClause() + u')',
-                filter.binds};
+                    + whole.whereClause() + u')',
+                whole.binds};
     // Amounts in whole cents, so that a million of them still add up to the cent.
     // Where each contract's settled total is kept beside it, one walk adds
     // both figures; otherwise the amounts are a statement of their own and
@@ -658,8 +660,9 @@ void startCount(const SqlFilter &filter, PageWindow w, int pageSize, int generat
     const QPointer<QLabel> &label)
 {
     const Database::CopySettings connection = gConn.copySettings();
-    const QString sql = u"SELECT COUNT(*) FROM T_Contract"_s + filter.whereClause();
-    const QVariantList binds = filter.binds;
+    const SqlFilter whole = filter.forWholeSet();
+    const QString sql = u"SELECT COUNT(*) FROM T_Contract"_s + whole.whereClause();
+    const QVariantList binds = whole.binds;
     asidePool().start([=] {
         if (generation != latestSummary)
             return;

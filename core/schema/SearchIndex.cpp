@@ -214,16 +214,24 @@ SqlFilter likeAny(const QString &table, const QStringList &columns, const QStrin
         return like;
     const QString match = phrases.join(u" AND "_s);
     const QString subquery = subqueryOf(index);
+    // The index may fold more letters together than like does (those outside
+    // ASCII): it narrows, and the like decides.
+    const SqlFilter narrowed = SqlFilter {table + u".ID IN ("_s + subquery + u')', {match}} && like;
     try {
-        if (!exists(gConn, index) || countMatches(subquery, match, DenseMatches) >= DenseMatches)
+        if (!exists(gConn, index))
             return like;
+        if (countMatches(subquery, match, DenseMatches) >= DenseMatches) {
+            // Counts and sums read every match, which the index still gathers
+            // quicker than a scan of the whole table.
+            SqlFilter dense = like;
+            dense.wholeSet = std::make_shared<const SqlFilter>(narrowed);
+            return dense;
+        }
     } catch (const DbError &) {
         // The load that follows meets the failure and reports it.
         return like;
     }
-    // The index may fold more letters together than like does (those outside
-    // ASCII): it narrows, and the like decides.
-    return SqlFilter {table + u".ID IN ("_s + subquery + u')', {match}} && like;
+    return narrowed;
 }
 
 bool narrows(const SqlFilter &filter)

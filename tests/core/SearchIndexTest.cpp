@@ -128,6 +128,13 @@ TEST(SearchIndexTest, ATextManyContractsHoldIsLeftToTheLike)
     const SqlFilter shared = contains(u"%采购合同%"_s);
     EXPECT_FALSE(shared.clause.contains(u"MATCH"_s));
     EXPECT_EQ(ids(shared).size(), 2002);
+    // Counts and sums, which read every match, still go through the index,
+    // also once the search is joined to the list's other conditions.
+    const SqlFilter listed = SqlFilter {u"ISGD=0"_s, {}} && shared;
+    EXPECT_FALSE(listed.clause.contains(u"MATCH"_s));
+    ASSERT_TRUE(SearchIndex::narrows(listed.forWholeSet()));
+    EXPECT_EQ(ids(listed.forWholeSet()), ids(listed));
+    EXPECT_EQ(ids(shared.forWholeSet()).size(), 2002);
     const SqlFilter rare = contains(u"%钢管采购%"_s);
     EXPECT_TRUE(SearchIndex::narrows(rare));
     EXPECT_EQ(ids(rare), QSet<int> {2001});
