@@ -26,6 +26,7 @@
 #include "core/grid/VSFlexGroup.h"
 #include "core/loaders/CellText.h"
 #include "core/loaders/ListLoaders.h"
+#include "core/schema/SchemaIndexes.h"
 #include "core/schema/SearchIndex.h"
 #include "core/schema/SettledTotals.h"
 #include "platform/db/ConnectionString.h"
@@ -104,8 +105,16 @@ void openDatabase()
     QString error;
     if (!gConn.open(ConnectionString::build({}, {}, databasePath(), u"sqlite"_s), {}, &error))
         qFatal("%s", qPrintable(error));
-    // As the program's own open does: a database made before the settled
-    // totals gets them here, once.
+    // As the program's own open does: a database made before the present
+    // indexes or the settled totals gets them here, once.
+    {
+        QElapsedTimer clock;
+        clock.start();
+        SchemaIndexes::addIfMissing(gConn);
+        if (clock.elapsed() > 100)
+            std::fprintf(stderr, "indexes brought up to date in %lld ms\n",
+                static_cast<long long>(clock.elapsed()));
+    }
     if (!SettledTotals::present(gConn)) {
         QElapsedTimer clock;
         clock.start();
@@ -245,8 +254,10 @@ qint64 sumOf(const QString &sql, const QVariantList &binds, qint64 *receipts)
 // The page with its names and open balance in one statement; returns the ids.
 QList<qint64> barePage(const SqlFilter &filter, qint64 offset, qint64 *total)
 {
+    const SqlFilter whole = filter.forWholeSet();
+    *total = gConn.scalar(u"SELECT COUNT(*) FROM T_Contract"_s + whole.whereClause(), whole.binds)
+                 .toLongLong();
     const QString where = filter.whereClause();
-    *total = gConn.scalar(u"SELECT COUNT(*) FROM T_Contract"_s + where, filter.binds).toLongLong();
     // No more rows are asked for than the count leaves, so a search that
     // matches a few stops scanning once it has them.
     QVariantList binds = filter.binds;
@@ -307,8 +318,9 @@ QString caption(qint64 receivable, qint64 payable, qint64 received, qint64 paid)
 
 // The four sums of the summary in cents, as the caption shows them: the
 // filter's approved contracts, their amounts, and their approved settlements.
-QString bareSummary(const SqlFilter &filter)
+QString bareSummary(const SqlFilter &pageFilter)
 {
+    const SqlFilter filter = pageFilter.forWholeSet();
     // The few contracts of an indexed search are fetched one by one; any
     // other filter's are met on the walk through the approved ones.
     const QString approved = u" WHERE c.ISSP=1"_s
@@ -366,21 +378,27 @@ SqlFilter filterAfter(frmContractList &list, Action action, const QString &text)
 
 // The same rows as the bare way finds them fastest: the search for a number
 // narrowed by the substring index of numbers and names where the database has
-// one; the shared name, which the newest contracts hold, by the like alone.
+// one; the page of the shared name, which the newest contracts hold, by the
+// like alone, and its count and sums through the index.
 SqlFilter bareFilterAfter(frmContractList &list, Action action, const QString &text)
 {
     SqlFilter filter = filterAfter(list, action, text);
-    if (action != SearchNumber || text.size() < 3
+    if ((action != SearchNumber && action != SearchName) || text.size() < 3
         || gConn.scalar(u"SELECT count(*) FROM sqlite_master WHERE name='T_ContractSearch'"_s)
                 .toInt()
             == 0)
         return filter;
     QString phrase = text;
     phrase.replace(u'"', u"\"\""_s);
-    return SqlFilter {u"ID IN (SELECT rowid FROM T_ContractSearch WHERE T_ContractSearch MATCH "
-                      "?)"_s,
-               {QString(u"{MC Bh} : \""_s + phrase + u'"')}}
-    && filter;
+    const SqlFilter narrowed
+        = SqlFilter {u"ID IN (SELECT rowid FROM T_ContractSearch WHERE T_ContractSearch MATCH "
+                     "?)"_s,
+              {QString(u"{MC Bh} : \""_s + phrase + u'"')}}
+        && filter;
+    if (action == SearchNumber)
+        return narrowed;
+    filter.wholeSet = std::make_shared<const SqlFilter>(narrowed);
+    return filter;
 }
 
 Expected expect(frmContractList &list, Action action, const QString &text)
