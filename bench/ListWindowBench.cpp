@@ -26,7 +26,6 @@
 #include "core/grid/VSFlexGroup.h"
 #include "core/loaders/CellText.h"
 #include "core/loaders/ListLoaders.h"
-#include "core/schema/SchemaIndexes.h"
 #include "core/schema/SearchIndex.h"
 #include "core/schema/SettledTotals.h"
 #include "platform/db/ConnectionString.h"
@@ -105,16 +104,8 @@ void openDatabase()
     QString error;
     if (!gConn.open(ConnectionString::build({}, {}, databasePath(), u"sqlite"_s), {}, &error))
         qFatal("%s", qPrintable(error));
-    // As the program's own open does: a database made before the present
-    // indexes or the settled totals gets them here, once.
-    {
-        QElapsedTimer clock;
-        clock.start();
-        SchemaIndexes::addIfMissing(gConn);
-        if (clock.elapsed() > 100)
-            std::fprintf(stderr, "indexes brought up to date in %lld ms\n",
-                static_cast<long long>(clock.elapsed()));
-    }
+    // As the program's own open does: a database made before the settled
+    // totals gets them here, once.
     if (!SettledTotals::present(gConn)) {
         QElapsedTimer clock;
         clock.start();

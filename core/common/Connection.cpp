@@ -5,7 +5,6 @@
 #include "core/common/Settings.h"
 #include "core/schema/CreateDatabase.h"
 #include "core/schema/Schema.h"
-#include "core/schema/SchemaIndexes.h"
 #include "core/schema/SearchIndex.h"
 #include "core/schema/SettledTotals.h"
 #include "platform/db/ConnectionString.h"
@@ -42,7 +41,6 @@ bool OpenConnection(bool *busy)
             gConn.close();
             return false;
         }
-        SchemaIndexes::addIfMissing(gConn);
         SettledTotals::addIfMissing(gConn);
         SearchIndex::addIfMissing(gConn);
         return true;

@@ -59,10 +59,8 @@ constexpr Column contract[] = {
 };
 constexpr Index contractIdx[] = {
     {"UX_Contract_Bh", "Bh", true},
-    // The contract tree's category and department nodes pick their
-    // contracts by these, the archive flag included, without the table.
-    {"IX_Contract_ClassID_ISGD", "ClassID,ISGD"},
-    {"IX_Contract_SSBM_ISGD", "SSBM,ISGD"},
+    {"IX_Contract_ClassID", "ClassID"},
+    {"IX_Contract_SSBM", "SSBM"},
     {"IX_Contract_XmID", "XmID"},
     {"IX_Contract_JFKHID", "JFKHID"},
     {"IX_Contract_YFKHID", "YFKHID"},
@@ -425,17 +423,6 @@ bool hasColumn(QStringView table, QStringView column)
     return findColumn(table, column) != nullptr;
 }
 
-QString indexStatement(const Table &table, const Index &index, SqlDialect::Engine engine)
-{
-    const SqlDialect dialect(engine);
-    QStringList cols;
-    for (const QString &k : QString::fromLatin1(index.columns).split(u','))
-        cols << dialect.quoteName(k);
-    return u"CREATE "_s + (index.unique ? u"UNIQUE "_s : QString()) + u"INDEX "_s
-        + dialect.quoteName(QString::fromLatin1(index.name)) + u" ON "_s
-        + dialect.quoteName(QString::fromLatin1(table.name)) + u" ("_s + cols.join(u',') + u')';
-}
-
 QStringList createStatements(const Table &table, SqlDialect::Engine engine)
 {
     const SqlDialect dialect(engine);
@@ -457,8 +444,14 @@ QStringList createStatements(const Table &table, SqlDialect::Engine engine)
     const QString name = QString::fromLatin1(table.name);
     QStringList statements {
         u"CREATE TABLE "_s + dialect.quoteName(name) + u" ("_s + parts.join(u", "_s) + u')'};
-    for (const Index &ix : table.indexes)
-        statements << indexStatement(table, ix, engine);
+    for (const Index &ix : table.indexes) {
+        QStringList cols;
+        for (const QString &k : QString::fromLatin1(ix.columns).split(u','))
+            cols << dialect.quoteName(k);
+        statements << u"CREATE "_s + (ix.unique ? u"UNIQUE "_s : QString()) + u"INDEX "_s
+                + dialect.quoteName(QString::fromLatin1(ix.name)) + u" ON "_s
+                + dialect.quoteName(name) + u" ("_s + cols.join(u',') + u')';
+    }
     return statements;
 }
 

@@ -53,7 +53,5 @@ const Column *findColumn(QStringView table, QStringView column);
 
 // CREATE TABLE and CREATE INDEX statements for one table.
 QStringList createStatements(const Table &table, SqlDialect::Engine engine);
-// The CREATE INDEX statement of one of the table's indexes.
-QString indexStatement(const Table &table, const Index &index, SqlDialect::Engine engine);
 
 } // namespace Schema

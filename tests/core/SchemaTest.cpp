@@ -1,15 +1,12 @@
 #include "core/Globals.h"
-#include "core/common/Connection.h"
 #include "core/common/Settings.h"
 #include "core/schema/CreateDatabase.h"
-#include "platform/db/ConnectionString.h"
 #include "tests/support/Workstation.h"
 
 #include <QCryptographicHash>
 #include <QFile>
 #include <QProcess>
 #include <QSet>
-#include <QSqlQuery>
 
 #include <gtest/gtest.h>
 
@@ -281,55 +278,3 @@ TEST(SchemaTest, CreationProgramRedoesASetUpThatWasCutShort)
 }
 
 } // namespace
-
-namespace {
-
-QStringList contractIndexes()
-{
-    QStringList names;
-    QSqlQuery q = gConn.query(
-        u"SELECT name FROM sqlite_master WHERE type='index' AND tbl_name='T_Contract' "
-        "AND sql IS NOT NULL ORDER BY name"_s);
-    while (q.next())
-        names << q.value(0).toString();
-    return names;
-}
-
-} // namespace
-
-// A database made with the contract indexes of an earlier version gets the
-// present ones at an open that can write, and opens as it is while another
-// workstation holds it locked.
-TEST(SchemaTest, AnEarlierDatabaseGetsThePresentIndexesWhenOpened)
-{
-    Workstation ws;
-    const QStringList present = contractIndexes();
-    ASSERT_TRUE(present.contains(u"IX_Contract_ClassID_ISGD"_s));
-    for (const char16_t *sql : {u"DROP INDEX IX_Contract_ClassID_ISGD",
-             u"DROP INDEX IX_Contract_SSBM_ISGD",
-             u"CREATE INDEX IX_Contract_ClassID ON T_Contract (ClassID)",
-             u"CREATE INDEX IX_Contract_SSBM ON T_Contract (SSBM)"})
-        gConn.query(QString::fromUtf16(sql));
-    gConn.insert(u"T_Contract"_s, {u"Bh"_s, u"ClassID"_s, u"SSBM"_s, u"ISGD"_s},
-        {u"HT-1"_s, 3, 5, 0});
-    const QStringList earlier = contractIndexes();
-    gConn.close();
-    {
-        ShortBusyWait shortWait;
-        Database other;
-        ASSERT_TRUE(other.open(
-            ConnectionString::build({}, {}, ws.databaseFile(), u"sqlite"_s), {}, nullptr));
-        Transaction hold(other);
-        other.execute(u"UPDATE T_Contract SET MC='x'"_s);
-        ASSERT_TRUE(Pub_Common::OpenConnection());
-        EXPECT_EQ(contractIndexes(), earlier);
-    }
-    for (int open = 0; open < 2; ++open) {
-        gConn.close();
-        ws.openConnection();
-        EXPECT_EQ(contractIndexes(), present);
-        EXPECT_EQ(gConn.scalar(u"SELECT ID FROM T_Contract WHERE ISGD=0 AND ClassID IN (3)"_s),
-            gConn.scalar(u"SELECT ID FROM T_Contract WHERE Bh='HT-1'"_s));
-    }
-    EXPECT_EQ(gConn.scalar(u"PRAGMA integrity_check"_s).toString(), u"ok"_s);
-}
