@@ -9,6 +9,7 @@
 // The database is the one bench_lists and bench_list_window use, kept in
 // ZENTARO_BENCH_DATA (default: bench-data beside the program) and made when
 // missing; ZENTARO_BENCH_CONTRACTS picks a smaller one.
+#include "bench/BenchDesktop.h"
 #include "bench/DataGenerator.h"
 #include "core/Globals.h"
 #include "core/Seam.h"
@@ -17,7 +18,6 @@
 #include "customers/frmCustomerList.h"
 #include "platform/db/ConnectionString.h"
 #include "platform/protect/PasswordHash.h"
-#include "platform/ui/Desktop.h"
 #include "platform/ui/VSFlexGrid.h"
 
 #include <QApplication>
@@ -36,22 +36,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// Answers every box at once; a message during a run means the load failed.
-class QuietDesktop : public Desktop {
-public:
-    int messageBox(const QString &prompt, int, const QString &) override
-    {
-        std::fprintf(stderr, "message box: %s\n", qPrintable(prompt));
-        return 1;
-    }
-    int showModal(QDialog *) override { return 0; }
-    QString inputBox(const QString &, const QString &, const QString &) override { return {}; }
-    bool startProgram(const QString &, const QStringList &, bool) override { return false; }
-    bool openWithAssociated(const QString &) override { return false; }
-    void endProgram(int code) override { qFatal("the program was ended (%d)", code); }
-    QDateTime now() override { return QDateTime::currentDateTime(); }
-};
 
 struct Setup {
     frmCustomerList *list = nullptr;
@@ -220,7 +204,7 @@ int main(int argc, char **argv)
     QTemporaryDir home;
     qputenv("ZENTARO_HOME", home.path().toUtf8());
     gSysTitle = QString::fromUtf16(SysTitleText);
-    Desktop::install(std::make_unique<QuietDesktop>());
+    Desktop::install(std::make_unique<BenchDesktop>());
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

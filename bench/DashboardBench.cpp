@@ -6,12 +6,12 @@
 //
 // The database is shared with the other benchmarks through ZENTARO_BENCH_DATA
 // (made there when missing); ZENTARO_BENCH_CONTRACTS picks a smaller one.
+#include "bench/BenchDesktop.h"
 #include "bench/DataGenerator.h"
 #include "core/Globals.h"
 #include "core/common/Purview.h"
 #include "platform/db/ConnectionString.h"
 #include "platform/protect/PasswordHash.h"
-#include "platform/ui/Desktop.h"
 #include "platform/ui/StyledButton.h"
 #include "shell/frmTest.h"
 
@@ -27,21 +27,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// Any message box means the load failed: the run stops.
-class SilentDesktop : public Desktop {
-public:
-    int messageBox(const QString &prompt, int, const QString &) override
-    {
-        qFatal("message box: %s", qPrintable(prompt));
-    }
-    int showModal(QDialog *) override { return 0; }
-    QString inputBox(const QString &, const QString &, const QString &) override { return {}; }
-    bool startProgram(const QString &, const QStringList &, bool) override { return false; }
-    bool openWithAssociated(const QString &) override { return false; }
-    void endProgram(int code) override { qFatal("ended (%d)", code); }
-    QDateTime now() override { return QDateTime::currentDateTime(); }
-};
 
 void openGenerated()
 {
@@ -186,7 +171,7 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     gSysTitle = QString::fromUtf16(SysTitleText);
-    Desktop::install(std::make_unique<SilentDesktop>());
+    Desktop::install(std::make_unique<BenchDesktop>(BenchDesktop::OnMessage::EndTheRun));
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

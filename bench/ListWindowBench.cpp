@@ -17,6 +17,7 @@
 // The databases are kept in ZENTARO_BENCH_DATA (default: bench-data beside the
 // program), the same files as bench_lists; ZENTARO_BENCH_CONTRACTS picks a
 // smaller one (for a profiler run).
+#include "bench/BenchDesktop.h"
 #include "bench/DataGenerator.h"
 #include "contracts/list/frmContractList.h"
 #include "core/Globals.h"
@@ -30,7 +31,6 @@
 #include "core/schema/SettledTotals.h"
 #include "platform/db/ConnectionString.h"
 #include "platform/protect/PasswordHash.h"
-#include "platform/ui/Desktop.h"
 #include "platform/ui/StyledButton.h"
 #include "platform/ui/TreeView.h"
 #include "platform/ui/VSFlexGrid.h"
@@ -60,25 +60,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// A desktop that never blocks: a message box during a run is printed and
-// counted, since it means the action failed.
-class BenchDesktop : public Desktop {
-public:
-    int messages = 0;
-    int messageBox(const QString &prompt, int, const QString &) override
-    {
-        ++messages;
-        std::fprintf(stderr, "message box: %s\n", qPrintable(prompt));
-        return 1;
-    }
-    int showModal(QDialog *) override { return 0; }
-    QString inputBox(const QString &, const QString &, const QString &) override { return {}; }
-    bool startProgram(const QString &, const QStringList &, bool) override { return false; }
-    bool openWithAssociated(const QString &) override { return false; }
-    void endProgram(int exitCode) override { qFatal("the program was ended (%d)", exitCode); }
-    QDateTime now() override { return QDateTime::currentDateTime(); }
-};
 
 BenchDesktop *desktop = nullptr;
 

@@ -1,5 +1,7 @@
 #include "customers/FormKeys.h"
 
+#include "platform/ui/FieldKeys.h"
+
 #include <QCoreApplication>
 #include <QDialog>
 #include <QKeyEvent>
@@ -31,7 +33,7 @@ bool FormKeys::eventFilter(QObject *watched, QEvent *event)
     if (event->type() != QEvent::KeyPress)
         return false;
     auto *key = static_cast<QKeyEvent *>(event);
-    if (key->text() == u"'"_s || key->text() == u"|"_s)
+    if (IsRefusedFieldKey(key))
         return true;
     if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
         && !qobject_cast<QPushButton *>(watched)) {

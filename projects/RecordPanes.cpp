@@ -4,7 +4,6 @@
 #include "contracts/list/frame/ListFrame.h"
 #include "core/CommandGuard.h"
 #include "core/Globals.h"
-#include "documents/frmOpenFile.h"
 #include "documents/frmWddy.h"
 #include "documents/store/DocumentStore.h"
 #include "platform/db/SqlDialect.h"
@@ -114,11 +113,7 @@ void RecordPanes::Toolbar7_ButtonClick(const QString &key)
         if (dialog.Prepare(*guid, m_binding.importOpener, m_binding.categoryRoot))
             ShowModal(&dialog);
     } else if (key == u"xz"_s) {
-        LSV1->selectFileNames.clear();
-        const QList<qint64> ids = LSV1->GetListViewSelectIDs();
-        if (ids.isEmpty())
-            return;
-        frmOpenFile::Open(&m_frame, ids, LSV1->selectFileNames.split(u','));
+        m_frame.DownloadDocuments(LSV1);
     } else if (key == u"sc"_s) {
         const QList<qint64> ids = LSV1->GetListViewSelectIDs();
         if (ids.isEmpty())

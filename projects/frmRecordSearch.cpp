@@ -6,6 +6,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/SqlDialect.h"
 #include "platform/ui/ComboBox.h"
+#include "platform/ui/FieldKeys.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/Twips.h"
 #include "projects/RecordListCommon.h"
@@ -153,7 +154,7 @@ bool frmRecordSearch::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);
-        if (key->text() == u"'"_s || key->text() == u"|"_s)
+        if (IsRefusedFieldKey(key))
             return true;
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
             focusNextChild();

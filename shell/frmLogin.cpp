@@ -9,6 +9,7 @@
 #include "platform/protect/PasswordHash.h"
 #include "platform/ui/ControlNames.h"
 #include "platform/ui/Desktop.h"
+#include "platform/ui/FieldKeys.h"
 #include "platform/ui/SingleInstance.h"
 #include "platform/ui/StatusBar.h"
 #include "shell/AppTitle.h"
@@ -205,7 +206,7 @@ bool frmLogin::eventFilter(QObject *watched, QEvent *event)
     if (event->type() != QEvent::KeyPress)
         return QDialog::eventFilter(watched, event);
     auto *key = static_cast<QKeyEvent *>(event);
-    if (key->text() == u"'"_s || key->text() == u"|"_s)
+    if (IsRefusedFieldKey(key))
         return true;
     if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
         if (watched == Command1) {

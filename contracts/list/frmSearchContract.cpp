@@ -10,6 +10,7 @@
 #include "platform/ui/ControlNames.h"
 #include "platform/ui/DatePicker.h"
 #include "platform/ui/Desktop.h"
+#include "platform/ui/FieldKeys.h"
 #include "platform/ui/VSFlexGrid.h"
 
 #include <QCheckBox>
@@ -293,7 +294,7 @@ bool frmSearchContract::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);
-        if (key->text() == u"'"_s || key->text() == u"|"_s)
+        if (IsRefusedFieldKey(key))
             return true;
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
             focusNextChild();

@@ -3,6 +3,7 @@
 #include "core/Globals.h"
 #include "platform/ui/DatePicker.h"
 #include "platform/ui/Desktop.h"
+#include "platform/ui/FieldKeys.h"
 #include "platform/ui/Twips.h"
 
 #include <QAbstractSpinBox>
@@ -143,9 +144,7 @@ bool SubRecordDialog::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::KeyPress && m_descriptor.formKeys) {
         auto *key = static_cast<QKeyEvent *>(event);
-        // Both characters break the statements and exports of the older
-        // workstations, so they never get into a field.
-        if (key->text() == u"'"_s || key->text() == u"|"_s)
+        if (IsRefusedFieldKey(key))
             return true;
         if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
             && !qobject_cast<QPushButton *>(watched)) {

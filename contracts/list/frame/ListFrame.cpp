@@ -585,13 +585,10 @@ void ListFrame::ImportDocuments(const QString &table, int objFlag, int button)
 void ListFrame::DownloadDocuments(DocumentList *list)
 {
     list->selectFileNames.clear();
-    const QString ids = list->GetListViewSelectID();
+    const QList<qint64> ids = list->GetListViewSelectIDs();
     if (ids.isEmpty())
         return;
-    QList<qint64> idList;
-    for (const QString &id : ids.split(u',', Qt::SkipEmptyParts))
-        idList << id.toLongLong();
-    frmOpenFile::Open(this, idList, list->selectFileNames.split(u','));
+    frmOpenFile::Open(this, ids, list->selectFileNames.split(u','));
 }
 
 void ListFrame::showPressed()
