@@ -2,6 +2,7 @@
 
 #include "core/Globals.h"
 #include "core/common/UniCaption.h"
+#include "documents/store/DocumentStore.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 #include "platform/ui/Desktop.h"
@@ -108,13 +109,7 @@ DeleteOutcome DeleteCustomers(const QList<qint64> &ids)
                 guids << guid;
         }
     });
-    forSlices(guids, [](const QString &in, const QVariantList &values) {
-        gConn.execute(
-            u"DELETE FROM T_FileData WHERE FileID IN (SELECT ID FROM T_FileInfo WHERE GUID IN "_s
-                + in + u')',
-            values);
-        gConn.execute(u"DELETE FROM T_FileInfo WHERE GUID IN "_s + in, values);
-    });
+    DocumentStore::DeleteDocumentsOf(guids);
     forSlices(existing, [](const QString &in, const QVariantList &values) {
         gConn.execute(u"DELETE FROM T_CustomerJL WHERE Customer_ID IN "_s + in, values);
         gConn.execute(u"DELETE FROM T_Customer WHERE ID IN "_s + in, values);

@@ -7,6 +7,7 @@
 #include "core/common/Numbering.h"
 #include "core/common/Purview.h"
 #include "core/print/frmVSPrintReport.h"
+#include "documents/store/DocumentStore.h"
 #include "platform/db/Database.h"
 #include "platform/db/SqlDialect.h"
 #include "platform/ui/Desktop.h"
@@ -74,14 +75,7 @@ DeleteOutcome DeleteUnused(const QString &table, const QList<qint64> &ids, const
                 guids << guid;
         }
     }
-    for (qsizetype from = 0; from < guids.size(); from += IdsPerStatement) {
-        const QStringList part = guids.mid(from, IdsPerStatement);
-        const QString in = SqlDialect::inList(u"GUID"_s, part.size());
-        gConn.execute(u"DELETE FROM T_FileData WHERE FileID IN (SELECT ID FROM T_FileInfo WHERE "_s
-                + in + u')',
-            bindsOf(part));
-        gConn.execute(u"DELETE FROM T_FileInfo WHERE "_s + in, bindsOf(part));
-    }
+    DocumentStore::DeleteDocumentsOf(guids);
     for (qsizetype from = 0; from < deletable.size(); from += IdsPerStatement) {
         const QList<qint64> part = deletable.mid(from, IdsPerStatement);
         outcome.deleted += gConn.execute(

@@ -10,6 +10,7 @@
 #include "core/common/Purview.h"
 #include "core/print/frmVSPrintReport.h"
 #include "documents/frmHtmb.h"
+#include "documents/store/DocumentStore.h"
 #include "platform/db/Database.h"
 #include "platform/office/GridExport.h"
 #include "platform/ui/Desktop.h"
@@ -129,14 +130,7 @@ DeleteOutcome DeleteContracts(const QList<qint64> &ids)
         }
     }
 
-    for (const QList<QString> &part : chunks(guids)) {
-        const QString in = placeholders(part.size());
-        gConn.execute(
-            u"DELETE FROM T_FileData WHERE FileID IN (SELECT ID FROM T_FileInfo WHERE GUID IN "_s
-                + in + u')',
-            bindsOf(part));
-        gConn.execute(u"DELETE FROM T_FileInfo WHERE GUID IN "_s + in, bindsOf(part));
-    }
+    DocumentStore::DeleteDocumentsOf(guids);
     for (const QList<qint64> &part : chunks(deletable)) {
         const QString in = placeholders(part.size());
         const QVariantList binds = bindsOf(part);

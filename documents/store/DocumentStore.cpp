@@ -398,6 +398,28 @@ RestoreResult RestoreDocument(qint64 id, const QString &targetFolder, const Chun
     return r;
 }
 
+int DeleteDocumentsOf(const QStringList &ownerGuids)
+{
+    QStringList guids;
+    for (const QString &guid : ownerGuids)
+        if (!guid.trimmed().isEmpty())
+            guids << guid.trimmed();
+    int documents = 0;
+    Transaction tx(gConn);
+    for (qsizetype from = 0; from < guids.size(); from += IdsPerStatement) {
+        const QStringList part = guids.mid(from, IdsPerStatement);
+        const QVariantList binds(part.cbegin(), part.cend());
+        const QString in = u" IN ("_s + placeholders(part.size()) + u')';
+        gConn.execute(
+            u"DELETE FROM T_FileData WHERE FileID IN (SELECT ID FROM T_FileInfo WHERE GUID"_s + in
+                + u')',
+            binds);
+        documents += gConn.execute(u"DELETE FROM T_FileInfo WHERE GUID"_s + in, binds);
+    }
+    tx.commit();
+    return documents;
+}
+
 DeleteResult DeleteDocuments(const QList<qint64> &ids)
 {
     DeleteResult r;

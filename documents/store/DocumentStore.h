@@ -92,4 +92,10 @@ struct DeleteResult {
 // committed.
 DeleteResult DeleteDocuments(const QList<qint64> &ids);
 
+// Removes every document of the records with these owner keys (GUIDs) inside
+// the caller's transaction, which the records themselves go with; a blank key
+// is passed over, since it would take documents that belong to nobody.
+// Returns how many documents went; a failure throws DbError.
+int DeleteDocumentsOf(const QStringList &ownerGuids);
+
 } // namespace DocumentStore
