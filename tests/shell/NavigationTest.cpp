@@ -6,6 +6,7 @@
 #include "platform/ui/ToolBar.h"
 #include "platform/ui/TreeView.h"
 #include "platform/ui/VSFlexGrid.h"
+#include "shell/frmTest.h"
 #include "tests/shell/ShellFixture.h"
 
 #include <QLabel>
@@ -125,16 +126,20 @@ TEST_F(NavigationTest, FailingDatabaseEndsTheClickWithOneMessage)
 {
     frmMDIForm &main = frmMDIForm::instance();
     main.show();
+    // The desktop counts beside the window as it opens; those counts are done
+    // before the tables go, so that the one message is the list's.
+    frmTest::Open().FinishCounts();
+    desktop->messages.clear();
     gConn.execute(u"drop table T_ContractSZ"_s);
     main.TreeView1_NodeClick(1, main.TreeView1[1]->node(u"Root"_s));
-    ASSERT_EQ(desktop->messages.size(), 1);
+    ASSERT_EQ(desktop->messages.size(), 1) << prompts().join(u'|').toStdString();
     EXPECT_EQ(desktop->messages[0].icon(), vbCritical);
     EXPECT_EQ(desktop->messages[0].title, gSysTitle);
 
     desktop->messages.clear();
     gConn.execute(u"drop table T_Contract"_s);
     main.TreeView1_NodeClick(1, main.TreeView1[1]->node(u"Root"_s));
-    ASSERT_EQ(desktop->messages.size(), 1);
+    ASSERT_EQ(desktop->messages.size(), 1) << prompts().join(u'|').toStdString();
     frmContractList &list = frmContractList::instance();
     EXPECT_TRUE(list.CurtButton45->isEnabled());
     EXPECT_TRUE(list.Label1->text().isEmpty());
