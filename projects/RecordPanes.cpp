@@ -115,12 +115,8 @@ void RecordPanes::Toolbar7_ButtonClick(const QString &key)
     } else if (key == u"xz"_s) {
         m_frame.DownloadDocuments(LSV1);
     } else if (key == u"sc"_s) {
-        const QList<qint64> ids = LSV1->GetListViewSelectIDs();
+        const QList<qint64> ids = m_frame.DocumentsToDelete(LSV1);
         if (ids.isEmpty())
-            return;
-        if (MsgBox(u"确定删除吗？删除后将不可恢复。"_s, vbYesNo | vbQuestion | vbDefaultButton2,
-                gSysTitle)
-            != vbYes)
             return;
         int removedCount = 0;
         if (!RunCommand([&] {

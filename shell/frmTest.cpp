@@ -6,6 +6,7 @@
 #include "core/Seam.h"
 #include "core/SingleWindow.h"
 #include "core/common/Purview.h"
+#include "core/loaders/Aside.h"
 #include "core/loaders/ListLoaders.h"
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/ControlNames.h"
@@ -253,26 +254,20 @@ void frmTest::aside(int panel, std::function<Shown(const Database &)> work)
         } catch (const std::exception &) {
             failure = std::current_exception();
         }
-        QCoreApplication *app = QCoreApplication::instance();
-        if (!app)
-            return;
-        QMetaObject::invokeMethod(
-            app,
-            [=] {
-                frmTest *window = self->data();
-                if (!window)
-                    return;
-                --window->m_pending;
-                if (generation != window->m_generation[panel])
-                    return;
-                if (!failure) {
-                    shown(*window);
-                } else if (window->m_failedAction != action) {
-                    window->m_failedAction = action;
-                    RunCommand([&] { std::rethrow_exception(failure); });
-                }
-            },
-            Qt::QueuedConnection);
+        Mod_DataManager::PostToInterface([=] {
+            frmTest *window = self->data();
+            if (!window)
+                return;
+            --window->m_pending;
+            if (generation != window->m_generation[panel])
+                return;
+            if (!failure) {
+                shown(*window);
+            } else if (window->m_failedAction != action) {
+                window->m_failedAction = action;
+                RunCommand([&] { std::rethrow_exception(failure); });
+            }
+        });
     });
 }
 

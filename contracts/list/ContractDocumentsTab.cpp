@@ -60,12 +60,8 @@ void frmContractList::Toolbar7_ButtonClick(const QString &key)
     } else if (key == u"sc"_s) {
         if (!Granted(84))
             return;
-        const QList<qint64> ids = LSV1->GetListViewSelectIDs();
+        const QList<qint64> ids = DocumentsToDelete(LSV1);
         if (ids.isEmpty())
-            return;
-        if (MsgBox(u"确定删除吗？删除后将不可恢复。"_s, vbYesNo | vbQuestion | vbDefaultButton2,
-                gSysTitle)
-            != vbYes)
             return;
         DocumentStore::DeleteResult removed;
         if (!RunCommand([&] {

@@ -35,19 +35,21 @@ bool RunAside(QThreadPool &pool, const std::function<void(Database &)> &work)
         } catch (const std::exception &e) {
             outcome->error = QString::fromUtf8(e.what());
         }
-        if (QCoreApplication *app = QCoreApplication::instance())
-            QMetaObject::invokeMethod(
-                app,
-                [waiting] {
-                    if (waiting)
-                        waiting->quit();
-                },
-                Qt::QueuedConnection);
+        PostToInterface([waiting] {
+            if (waiting)
+                waiting->quit();
+        });
     });
     wait.exec();
     if (outcome->error)
         throw DbError(*outcome->error);
     return outcome->opened;
+}
+
+void PostToInterface(std::function<void()> work)
+{
+    if (QCoreApplication *app = QCoreApplication::instance())
+        QMetaObject::invokeMethod(app, std::move(work), Qt::QueuedConnection);
 }
 
 } // namespace Mod_DataManager

@@ -13,4 +13,8 @@ namespace Mod_DataManager {
 // DbError that work throws is thrown again here.
 bool RunAside(QThreadPool &pool, const std::function<void(Database &)> &work);
 
+// Hands work from a worker thread to the user-interface thread, where it runs
+// at the event loop's next turn; dropped when the application has ended.
+void PostToInterface(std::function<void()> work);
+
 } // namespace Mod_DataManager

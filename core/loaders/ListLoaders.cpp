@@ -566,28 +566,22 @@ void runSummaryPart(const QString &sql, const QVariantList &binds, int generatio
             }
         } catch (const DbError &) {
         }
-        QCoreApplication *app = QCoreApplication::instance();
-        if (!app)
-            return;
-        QMetaObject::invokeMethod(
-            app,
-            [=] {
-                if (generation != latestSummary || pendingSummary.generation != generation)
-                    return;
-                SummaryParts &p = pendingSummary;
-                if (!sums) {
-                    p.failed = true;
-                } else {
-                    p.figures.receivable += sums->receivable;
-                    p.figures.payable += sums->payable;
-                    p.figures.received += sums->received;
-                    p.figures.paid += sums->paid;
-                }
-                if (++p.arrived == p.expected && !p.failed && p.stamp)
-                    keptSummary = KeptSummary {p.filter, *p.stamp, p.figures};
-                showSummary();
-            },
-            Qt::QueuedConnection);
+        PostToInterface([=] {
+            if (generation != latestSummary || pendingSummary.generation != generation)
+                return;
+            SummaryParts &p = pendingSummary;
+            if (!sums) {
+                p.failed = true;
+            } else {
+                p.figures.receivable += sums->receivable;
+                p.figures.payable += sums->payable;
+                p.figures.received += sums->received;
+                p.figures.paid += sums->paid;
+            }
+            if (++p.arrived == p.expected && !p.failed && p.stamp)
+                keptSummary = KeptSummary {p.filter, *p.stamp, p.figures};
+            showSummary();
+        });
     });
 }
 
@@ -598,7 +592,8 @@ bool sameFilter(const SqlFilter &a, const SqlFilter &b)
 
 void startSummary(const SqlFilter &filter, int generation, VSFlexGroup *group)
 {
-    pendingSummary = SummaryParts {generation};
+    pendingSummary = SummaryParts {};
+    pendingSummary.generation = generation;
     pendingSummary.target = group;
     pendingSummary.filter = filter;
     pendingSummary.stamp = dataStamp();
@@ -673,20 +668,16 @@ void startCount(const SqlFilter &filter, PageWindow w, int pageSize, int generat
                 total = db.scalar(sql, binds).toLongLong();
         } catch (const DbError &) {
         }
-        QCoreApplication *app = QCoreApplication::instance();
-        if (!app || !total)
+        if (!total)
             return;
-        QMetaObject::invokeMethod(
-            app,
-            [=]() mutable {
-                if (generation != latestSummary || !label)
-                    return;
-                w.total = *total;
-                w.pageCount = static_cast<qint32>(std::min<qint64>(
-                    (w.total + pageSize - 1) / pageSize, std::numeric_limits<qint32>::max()));
-                label->setText(pageLabel(w));
-            },
-            Qt::QueuedConnection);
+        PostToInterface([=]() mutable {
+            if (generation != latestSummary || !label)
+                return;
+            w.total = *total;
+            w.pageCount = static_cast<qint32>(std::min<qint64>(
+                (w.total + pageSize - 1) / pageSize, std::numeric_limits<qint32>::max()));
+            label->setText(pageLabel(w));
+        });
     });
 }
 

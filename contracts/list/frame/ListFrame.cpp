@@ -591,6 +591,18 @@ void ListFrame::DownloadDocuments(DocumentList *list)
     frmOpenFile::Open(this, ids, list->selectFileNames.split(u','));
 }
 
+QList<qint64> ListFrame::DocumentsToDelete(DocumentList *list)
+{
+    const QList<qint64> ids = list->GetListViewSelectIDs();
+    if (ids.isEmpty())
+        return {};
+    if (MsgBox(
+            u"确定删除吗？删除后将不可恢复。"_s, vbYesNo | vbQuestion | vbDefaultButton2, gSysTitle)
+        != vbYes)
+        return {};
+    return ids;
+}
+
 void ListFrame::showPressed()
 {
     for (int i = 0; i < m_binding.tabs.size(); ++i)

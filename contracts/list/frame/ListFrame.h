@@ -187,6 +187,10 @@ public:
     void ImportDocuments(const QString &table, int objFlag, int button);
     // The documents tab's 下载: the list's selected documents, opened or saved.
     void DownloadDocuments(DocumentList *list);
+    // The documents tab's 删除 up to the delete itself: the list's selected
+    // documents once the operator has confirmed; none when nothing is
+    // selected or the operator declines.
+    QList<qint64> DocumentsToDelete(DocumentList *list);
 
     // The tab's content, by the control's name.
     QWidget *content(const QString &name) const;
