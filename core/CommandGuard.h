@@ -10,7 +10,8 @@
 // the command changed inside a transaction has been rolled back by then.
 namespace CommandGuard {
 
-// The description of a failure as the operator sees it.
+// The description of a failure as the operator sees it; a database another
+// workstation holds gets the start-up's busy message.
 QString Describe(const std::exception &e);
 // Shows the failure's description with the error icon and gSysTitle.
 void ShowFailure(const std::exception &e);

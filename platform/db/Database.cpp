@@ -398,6 +398,9 @@ void Database::commit()
         return;
     const bool sqlite = engine() == SqlDialect::Engine::SQLite;
     QString failure;
+    // A commit that waited in vain for another connection's readers is busy,
+    // not broken: the caller may say so in its own words.
+    bool busy = false;
     if (m_rollbackOnly) {
         failure = u"事务中有语句失败，全部修改已撤销。"_s;
     } else if (sqlite) {
@@ -406,11 +409,13 @@ void Database::commit()
             return;
         } catch (const DbError &e) {
             failure = e.message();
+            busy = e.isBusy();
         }
     } else {
         if (handle().commit())
             return;
         failure = describe(handle().lastError());
+        busy = isBusy(handle().lastError(), SqlDialect::Engine::SqlServer);
     }
     // A commit that did not happen must not leave the transaction open.
     changed();
@@ -421,7 +426,7 @@ void Database::commit()
     } else {
         handle().rollback();
     }
-    throw DbError(failure);
+    throw DbError(failure, busy);
 }
 
 void Database::rollback()

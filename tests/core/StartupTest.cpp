@@ -189,17 +189,19 @@ TEST(StartupTest, SeedingIsWholeOrNothing)
     EXPECT_FALSE(gConn.inTransaction());
 }
 
-// Another workstation writing: holds the database's write lock (a reserved
-// lock; others may still read) or, while it commits, an exclusive one.
+// Another workstation at work: writing, it holds the database's write lock
+// (a reserved lock; others may still read) or, while it commits, an exclusive
+// one; in a long read, a shared lock that keeps any commit waiting.
 class OtherWriter {
 public:
-    OtherWriter(const QString &file, const QString &begin)
+    OtherWriter(const QString &file, const QString &begin,
+        const QString &statement = u"UPDATE T_User SET Bz=Bz"_s)
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, Name);
         db.setDatabaseName(file);
         db.open();
         m_query.emplace(db);
-        m_ok = m_query->exec(begin) && m_query->exec(u"UPDATE T_User SET Bz=Bz"_s);
+        m_ok = m_query->exec(begin) && m_query->exec(statement);
     }
     ~OtherWriter()
     {
@@ -222,10 +224,15 @@ TEST(StartupTest, BusyDatabaseSaysSoAndNeverBlamesTheSettings)
     const struct {
         const char *what;
         const char16_t *begin;
+        const char16_t *statement;
         bool seeded;
     } cases[] = {
-        {"locked while the other commits", u"BEGIN EXCLUSIVE", true},
-        {"numbering rows missing while the other writes", u"BEGIN IMMEDIATE", false},
+        {"locked while the other commits", u"BEGIN EXCLUSIVE", u"UPDATE T_User SET Bz=Bz", true},
+        {"numbering rows missing while the other writes", u"BEGIN IMMEDIATE",
+            u"UPDATE T_User SET Bz=Bz", false},
+        // The rows go in, but their commit waits for the reader in vain.
+        {"numbering rows missing while the other reads long", u"BEGIN",
+            u"SELECT count(*) FROM T_User", false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -233,10 +240,14 @@ TEST(StartupTest, BusyDatabaseSaysSoAndNeverBlamesTheSettings)
         ScriptedDesktopGuard desktop;
         if (c.seeded)
             Mod_Main::SeedNumberingRows();
+        // A file whose every commit needs the readers gone, as on a shared
+        // folder of the network.
+        gConn.query(u"PRAGMA journal_mode=DELETE"_s);
         gConn.close();
         SeamGuard seam;
         {
-            OtherWriter other(ws.databaseFile(), QString::fromUtf16(c.begin));
+            OtherWriter other(
+                ws.databaseFile(), QString::fromUtf16(c.begin), QString::fromUtf16(c.statement));
             ASSERT_TRUE(other.holds());
             EXPECT_THROW(Mod_Main::Main(), ProgramEnded);
         }
