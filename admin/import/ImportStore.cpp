@@ -225,9 +225,15 @@ private:
             return {};
         }
 
+        // An operator bound to a department files every row under one of his
+        // departments: a department cell left empty or unreadable would store
+        // department 0, which no scope of his holds.
+        const bool scoped = column.role == Role::Department && !m_allowedDepartments.isEmpty();
         if (text.isEmpty()) {
             if (column.empty == Empty::Required)
                 return target.type == Type::Date ? DateMessage(row, col) : NumberMessage(row, col);
+            if (scoped)
+                return DepartmentMessage(row, col);
             *value = emptyValue(column, index);
             return {};
         }
@@ -245,6 +251,8 @@ private:
             if (number && std::fabs(*number) >= 1e15)
                 number.reset();
             if (!number) {
+                if (column.lenient && scoped)
+                    return DepartmentMessage(row, col);
                 if (column.lenient) {
                     *value = emptyValue(column, index);
                     return {};
