@@ -17,7 +17,7 @@ struct Options {
     int timeoutMs = 120'000;
     // The filter that reads the inputs, with its options ("CSV:44,34,76,1");
     // empty: the converter picks one by the file.
-    QString inputFilter;
+    QString inputFilter {};
 };
 
 struct Result {
