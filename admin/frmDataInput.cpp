@@ -6,6 +6,7 @@
 #include "admin/import/SampleWorkbooks.h"
 #include "core/CommandGuard.h"
 #include "core/Globals.h"
+#include "core/loaders/Aside.h"
 #include "platform/ui/ControlNames.h"
 #include "platform/ui/Desktop.h"
 #include "platform/ui/StyledButton.h"
@@ -13,13 +14,14 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QFont>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 
-#include <chrono>
 #include <future>
 
 using namespace Qt::StringLiterals;
@@ -136,15 +138,24 @@ void frmDataInput::Command1_Click()
         return;
 
     setBusy(true);
-    // The workbook is read beside the window, which keeps repainting; the
+    // The workbook is read beside the window, which keeps repainting while
+    // the event loop sleeps until the reader hands its table over; the
     // reader touches neither the database nor any widget.
     const QString path = Text1->text();
     const int columns = int(kind->columns.size());
-    std::future<XlsxReader::Sheet> reading = std::async(
-        std::launch::async, [path, columns] { return ImportSheet::Read(path, columns); });
-    while (reading.wait_for(std::chrono::milliseconds(30)) != std::future_status::ready)
-        Turn();
-    const XlsxReader::Sheet sheet = reading.get();
+    QEventLoop wait;
+    const QPointer<QEventLoop> waiting(&wait);
+    std::future<XlsxReader::CellTable> reading
+        = std::async(std::launch::async, [path, columns, waiting] {
+              XlsxReader::CellTable table = ImportSheet::Read(path, columns);
+              Mod_DataManager::PostToInterface([waiting] {
+                  if (waiting)
+                      waiting->quit();
+              });
+              return table;
+          });
+    wait.exec();
+    const XlsxReader::CellTable sheet = reading.get();
     const ImportStore::Result result = ImportStore::Run(*kind, sheet, importer, Turn);
     setBusy(false);
 

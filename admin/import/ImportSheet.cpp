@@ -1,14 +1,18 @@
 #include "admin/import/ImportSheet.h"
 
+#include "admin/import/XlsHelperProtocol.h"
+#include "core/AppFolder.h"
+
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QtEndian>
 
-#include <freexl.h>
-
-#include <cmath>
-#include <memory>
+#include <sys/resource.h>
 
 using namespace Qt::StringLiterals;
+using XlsxReader::CellTable;
 using XlsxReader::CellType;
 
 namespace ImportSheet {
@@ -19,124 +23,144 @@ QString TooLarge()
     return u"工作簿太大，无法读取。"_s;
 }
 
-struct XlsCloser {
-    void operator()(const void *handle) const { freexl_close(handle); }
-};
-
-// A number as the shortest decimal text that reads back to it.
-QString NumberText(double value)
+QString Damaged()
 {
-    if (std::isfinite(value) && value == std::trunc(value) && std::fabs(value) < 1e15)
-        return QString::number(qint64(value));
-    return QString::number(value, 'g', 15);
+    return u"工作簿已损坏，无法读取。"_s;
 }
 
-// The first sheet of a BIFF workbook through freexl.
-XlsxReader::Sheet ReadXls(const QString &path, int columns, const Limits &limits)
+CellTable Failed(const QString &error)
 {
-    XlsxReader::Sheet sheet;
-    const void *raw = nullptr;
-    const int opened = freexl_open(QFile::encodeName(path).constData(), &raw);
-    std::unique_ptr<const void, XlsCloser> handle(raw);
-    if (opened != FREEXL_OK || !raw) {
-        sheet.error = u"工作簿已损坏，无法读取。"_s;
-        return sheet;
+    CellTable table;
+    table.error = error;
+    return table;
+}
+
+// The helper's cells into the table; false when what it wrote does not hold together.
+bool ParseCells(const QByteArray &bytes, int columns, CellTable *table)
+{
+    using namespace XlsHelperProtocol;
+    qsizetype at = 0;
+    qint64 lastRow = -1;
+    int lastCol = -1;
+    while (at < bytes.size()) {
+        if (bytes.size() - at < RecordHeaderBytes)
+            return false;
+        const char *p = bytes.constData() + at;
+        const quint32 row = qFromLittleEndian<quint32>(p);
+        const quint16 col = qFromLittleEndian<quint16>(p + 4);
+        const quint8 type = quint8(p[6]);
+        const quint32 length = qFromLittleEndian<quint32>(p + 7);
+        at += RecordHeaderBytes;
+        if (col >= columns || (type != Text && type != Number && type != Date)
+            || length > quint32(bytes.size() - at) || length == 0 || qint64(row) < lastRow
+            || (qint64(row) == lastRow && col <= lastCol))
+            return false;
+        const QString text = QString::fromUtf8(bytes.constData() + at, qsizetype(length));
+        at += length;
+        table->addCell(row, col, table->addText(text), CellType(type));
+        lastRow = row;
+        lastCol = col;
     }
-    unsigned int sheets = 0;
-    if (freexl_get_info(raw, FREEXL_BIFF_SHEET_COUNT, &sheets) != FREEXL_OK || sheets == 0) {
-        sheet.error = u"工作簿中没有工作表。"_s;
-        return sheet;
-    }
-    unsigned int rows = 0;
-    unsigned short cols = 0;
-    if (freexl_select_active_worksheet(raw, 0) != FREEXL_OK
-        || freexl_worksheet_dimensions(raw, &rows, &cols) != FREEXL_OK) {
-        sheet.error = u"工作簿已损坏，无法读取。"_s;
-        return sheet;
-    }
-    if (rows > unsigned(limits.maxRows) + 1) {
-        sheet.error = TooLarge();
-        return sheet;
-    }
-    const int kept = std::min<int>(cols, columns);
-    sheet.rows.resize(rows);
-    sheet.types.resize(rows);
-    for (unsigned int r = 0; r < rows; ++r) {
-        QStringList &texts = sheet.rows[r];
-        QByteArray &types = sheet.types[r];
-        texts.resize(kept);
-        types.fill(char(CellType::Empty), kept);
-        for (int c = 0; c < kept; ++c) {
-            FreeXL_CellValue value;
-            if (freexl_get_cell_value(raw, r, (unsigned short)c, &value) != FREEXL_OK) {
-                sheet = {};
-                sheet.error = u"工作簿已损坏，无法读取。"_s;
-                return sheet;
-            }
-            switch (value.type) {
-            case FREEXL_CELL_INT:
-                texts[c] = QString::number(value.value.int_value);
-                types[c] = char(CellType::Number);
-                break;
-            case FREEXL_CELL_DOUBLE:
-                texts[c] = NumberText(value.value.double_value);
-                types[c] = char(CellType::Number);
-                break;
-            case FREEXL_CELL_TEXT:
-            case FREEXL_CELL_SST_TEXT:
-                texts[c] = QString::fromUtf8(value.value.text_value);
-                types[c] = char(texts[c].isEmpty() ? CellType::Empty : CellType::Text);
-                break;
-            case FREEXL_CELL_DATE:
-            case FREEXL_CELL_DATETIME:
-                texts[c] = QString::fromUtf8(value.value.text_value);
-                if (texts[c].endsWith(u" 00:00:00"_s))
-                    texts[c].chop(9);
-                types[c] = char(CellType::Date);
-                break;
-            case FREEXL_CELL_TIME:
-                texts[c] = QString::fromUtf8(value.value.text_value);
-                types[c] = char(CellType::Text);
-                break;
-            default:
-                break;
-            }
+    return true;
+}
+
+// The first sheet of a BIFF workbook, read by the helper program.
+CellTable ReadXls(const QString &path, int columns, const Limits &limits)
+{
+    const QString helper
+        = AppFolder::programFile(QString::fromLatin1(XlsHelperProtocol::ProgramName));
+    if (!QFileInfo(helper).isExecutable())
+        return Failed(HelperMissingMessage());
+
+    QProcess process;
+    process.setProgram(helper);
+    process.setArguments({QFileInfo(path).absoluteFilePath(), QString::number(columns),
+        QString::number(limits.maxDataRows)});
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.setStandardErrorFile(QProcess::nullDevice());
+    const rlim_t memory = rlim_t(limits.xlsMemoryBytes);
+    const rlim_t seconds = rlim_t(limits.xlsTimeoutMs / 1000 + 1);
+    process.setChildProcessModifier([memory, seconds] {
+        const rlimit as {memory, memory};
+        const rlimit cpu {seconds, seconds};
+        const rlimit none {0, 0};
+        ::setrlimit(RLIMIT_AS, &as);
+        ::setrlimit(RLIMIT_CPU, &cpu);
+        ::setrlimit(RLIMIT_CORE, &none);
+        ::setrlimit(RLIMIT_FSIZE, &none);
+    });
+    process.start();
+    if (!process.waitForStarted())
+        return Failed(HelperMissingMessage());
+
+    // What the helper writes is read as it comes, so a full pipe never
+    // stops it, and never more than the table may take.
+    QByteArray output;
+    QElapsedTimer clock;
+    clock.start();
+    bool finished = false;
+    while (!finished) {
+        finished = process.waitForFinished(50);
+        output += process.readAllStandardOutput();
+        if (output.size() > limits.maxTableBytes) {
+            process.kill();
+            process.waitForFinished();
+            return Failed(TooLarge());
         }
+        if (!finished && clock.elapsed() > limits.xlsTimeoutMs) {
+            process.kill();
+            process.waitForFinished();
+            return Failed(u"读取工作簿超时，已停止读取。"_s);
+        }
+        if (!finished && process.state() == QProcess::NotRunning)
+            break;
     }
-    return sheet;
+    output += process.readAllStandardOutput();
+    if (process.exitStatus() != QProcess::NormalExit)
+        return Failed(Damaged());
+    switch (process.exitCode()) {
+    case XlsHelperProtocol::Read:
+        break;
+    case XlsHelperProtocol::NoSheet:
+        return Failed(u"工作簿中没有工作表。"_s);
+    case XlsHelperProtocol::TooLarge:
+        return Failed(TooLarge());
+    default:
+        return Failed(Damaged());
+    }
+    CellTable table;
+    if (!ParseCells(output, columns, &table))
+        return Failed(Damaged());
+    return table;
 }
 
 } // namespace
 
-XlsxReader::Sheet Read(const QString &path, int columns, const Limits &limits)
+QString HelperMissingMessage()
 {
-    XlsxReader::Sheet sheet;
+    return u"未找到读取 .xls 工作簿的程序 %1，请重新安装本系统。"_s.arg(
+        QString::fromLatin1(XlsHelperProtocol::ProgramName));
+}
+
+CellTable Read(const QString &path, int columns, const Limits &limits)
+{
     QFile file(path);
-    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) {
-        sheet.error = u"无法打开文件。"_s;
-        return sheet;
-    }
-    if (file.size() > limits.maxFileBytes) {
-        sheet.error = TooLarge();
-        return sheet;
-    }
+    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
+        return Failed(u"无法打开文件。"_s);
+    if (file.size() > limits.maxFileBytes)
+        return Failed(TooLarge());
     const QByteArray head = file.read(8);
     file.close();
     if (head.startsWith("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1"))
         return ReadXls(path, columns, limits);
-    if (!head.startsWith("PK")) {
-        sheet.error = u"所选文件不是 Excel 工作簿。"_s;
-        return sheet;
-    }
+    if (!head.startsWith("PK"))
+        return Failed(u"所选文件不是 Excel 工作簿。"_s);
     XlsxReader::Limits xlsx;
     xlsx.maxColumns = columns;
-    xlsx.maxCells = qint64(limits.maxRows + 1) * columns;
-    sheet = XlsxReader::ReadActiveSheet(path, xlsx);
-    if (sheet.ok() && sheet.rows.size() > qsizetype(limits.maxRows) + 1) {
-        sheet = {};
-        sheet.error = TooLarge();
-    }
-    return sheet;
+    xlsx.maxDataRows = limits.maxDataRows;
+    xlsx.maxCells = qint64(limits.maxDataRows + 1) * columns;
+    xlsx.maxTableBytes = limits.maxTableBytes;
+    return XlsxReader::ReadActiveSheet(path, xlsx);
 }
 
 } // namespace ImportSheet

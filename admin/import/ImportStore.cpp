@@ -19,6 +19,7 @@
 #include <QSqlQuery>
 
 #include <cmath>
+#include <stdexcept>
 
 using namespace Qt::StringLiterals;
 using ImportKinds::Empty;
@@ -118,8 +119,8 @@ QSet<qint64> AllowedDepartments(const Operator &importer)
 
 class Importer {
 public:
-    Importer(
-        const ImportKinds::KindInfo &kind, const XlsxReader::Sheet &sheet, const Operator &importer)
+    Importer(const ImportKinds::KindInfo &kind, const XlsxReader::CellTable &sheet,
+        const Operator &importer)
         : m_kind(kind)
         , m_sheet(sheet)
         , m_operator(importer)
@@ -139,7 +140,7 @@ public:
     int dataRows() const
     {
         int rows = 0;
-        while (rows + 1 < m_sheet.rows.size() && !cell(rows + 1, 0).isEmpty())
+        while (rows + 1 < m_sheet.rowCount() && !m_sheet.isEmpty(rows + 1, 0))
             ++rows;
         return rows;
     }
@@ -181,22 +182,10 @@ public:
         return names;
     }
 
-    const QString &cell(int index, int col) const
-    {
-        static const QString none;
-        const QStringList &r = m_sheet.rows.at(index);
-        return col < r.size() ? r.at(col) : none;
-    }
+    QString cell(int index, int col) const { return m_sheet.text(index, col); }
 
 private:
-    CellType typeAt(int index, int col) const
-    {
-        const CellType type = XlsxReader::TypeAt(m_sheet, index, col);
-        // A reader without types (none today) gives texts.
-        if (type == CellType::Empty && !cell(index, col).isEmpty())
-            return CellType::Text;
-        return type;
-    }
+    CellType typeAt(int index, int col) const { return m_sheet.type(index, col); }
 
     QVariant emptyValue(const ImportKinds::Column &column, int index) const
     {
@@ -220,7 +209,7 @@ private:
         const ImportKinds::Column &column = *target.column;
         const int row = index + 1;
         const int col = c + 1;
-        const QString &text = cell(index, c);
+        const QString text = cell(index, c);
         const CellType type = typeAt(index, c);
 
         if (column.role == Role::Approval && !m_operator.mayApprove) {
@@ -236,9 +225,15 @@ private:
             return {};
         }
 
+        // An operator bound to a department files every row under one of his
+        // departments: a department cell left empty or unreadable would store
+        // department 0, which no scope of his holds.
+        const bool scoped = column.role == Role::Department && !m_allowedDepartments.isEmpty();
         if (text.isEmpty()) {
             if (column.empty == Empty::Required)
                 return target.type == Type::Date ? DateMessage(row, col) : NumberMessage(row, col);
+            if (scoped)
+                return DepartmentMessage(row, col);
             *value = emptyValue(column, index);
             return {};
         }
@@ -256,6 +251,8 @@ private:
             if (number && std::fabs(*number) >= 1e15)
                 number.reset();
             if (!number) {
+                if (column.lenient && scoped)
+                    return DepartmentMessage(row, col);
                 if (column.lenient) {
                     *value = emptyValue(column, index);
                     return {};
@@ -320,7 +317,7 @@ private:
     }
 
     const ImportKinds::KindInfo &m_kind;
-    const XlsxReader::Sheet &m_sheet;
+    const XlsxReader::CellTable &m_sheet;
     const Operator &m_operator;
     const QDate m_today;
     std::vector<Target> m_targets;
@@ -364,7 +361,7 @@ QString SkippedMessage(const ImportKinds::KindInfo &kind, const QList<int> &rows
         + u"编号重复，造成导入不成功,其余"_s + thing + u"已导入。"_s;
 }
 
-Result Run(const ImportKinds::KindInfo &kind, const XlsxReader::Sheet &sheet,
+Result Run(const ImportKinds::KindInfo &kind, const XlsxReader::CellTable &sheet,
     const Operator &importer, const std::function<void()> &yield)
 {
     Result result;
@@ -388,9 +385,11 @@ Result Run(const ImportKinds::KindInfo &kind, const XlsxReader::Sheet &sheet,
     try {
         const Importer rows(kind, sheet, importer);
         const int count = rows.dataRows();
-        std::vector<QVariantList> prepared(static_cast<size_t>(count));
+        // The first pass keeps nothing: the second prepares each row again as
+        // it stores it, so a large workbook is held once, as the sheet.
+        QVariantList values;
         for (int i = 0; i < count; ++i) {
-            const QString message = rows.prepare(i + 1, &prepared[size_t(i)]);
+            const QString message = rows.prepare(i + 1, &values);
             if (!message.isEmpty()) {
                 result.outcome = Outcome::CellRejected;
                 result.message = message;
@@ -414,7 +413,9 @@ Result Run(const ImportKinds::KindInfo &kind, const XlsxReader::Sheet &sheet,
                     lookup = gConn.prepare(u"SELECT COUNT(*) FROM "_s + table + u" WHERE Bh=?"_s);
                 insert = gConn.prepare(gConn.dialect().insert(table, columns));
             }
-            QVariantList &values = prepared[size_t(i)];
+            const QString message = rows.prepare(i + 1, &values);
+            if (!message.isEmpty())
+                throw std::runtime_error(message.toStdString());
             bool exists = false;
             if (kind.numberedThing) {
                 gConn.run(lookup, {values.first()});
@@ -427,7 +428,6 @@ Result Run(const ImportKinds::KindInfo &kind, const XlsxReader::Sheet &sheet,
                 gConn.run(insert, values);
                 ++result.storedRows;
             }
-            values.clear();
             turn();
         }
         transaction.commit();

@@ -44,7 +44,7 @@ struct Result {
 
 // Imports the data rows (row 2 down to the first empty cell in column 1).
 // `yield` is called now and then so the window can repaint.
-Result Run(const ImportKinds::KindInfo &kind, const XlsxReader::Sheet &sheet,
+Result Run(const ImportKinds::KindInfo &kind, const XlsxReader::CellTable &sheet,
     const Operator &importer, const std::function<void()> &yield = {});
 
 // The texts of the report.

@@ -101,7 +101,10 @@ Result Convert(const QStringList &inputs, const QString &filter, const QString &
     }
     QStringList arguments {u"-env:UserInstallation="_s + QUrl::fromLocalFile(profile).toString(),
         u"--headless"_s, u"--invisible"_s, u"--nologo"_s, u"--nodefault"_s, u"--norestore"_s,
-        u"--nolockcheck"_s, u"--convert-to"_s, filter, u"--outdir"_s, outDir};
+        u"--nolockcheck"_s};
+    if (!options.inputFilter.isEmpty())
+        arguments.append(u"--infilter="_s + options.inputFilter);
+    arguments << u"--convert-to"_s << filter << u"--outdir"_s << outDir;
     for (const QString &input : inputs) {
         // Absolute paths: a file name can never be read as an option.
         arguments.append(QFileInfo(input).absoluteFilePath());

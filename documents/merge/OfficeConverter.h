@@ -15,6 +15,9 @@ struct Options {
     // The program to start; empty: soffice (or libreoffice) from the PATH.
     QString program;
     int timeoutMs = 120'000;
+    // The filter that reads the inputs, with its options ("CSV:44,34,76,1");
+    // empty: the converter picks one by the file.
+    QString inputFilter {};
 };
 
 struct Result {

@@ -2,14 +2,13 @@
 
 #include "platform/office/ZipPart.h"
 
+#include <QDateTime>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QXmlStreamReader>
 
-#include <memory>
-#include <vector>
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -36,13 +35,6 @@ QString TooLarge()
 using Zip = ZipPart::Package;
 using PartRead = ZipPart::Read;
 
-// One part of the workbook, within the reader's limits.
-PartRead ReadPart(const Zip &zip, const QString &name, const Limits &limits, QByteArray *bytes)
-{
-    return ZipPart::ReadPart(
-        zip, name, limits.maxPartBytes, bytes, {limits.maxRatio, limits.ratioFloorBytes});
-}
-
 QString ErrorOf(PartRead result)
 {
     switch (result) {
@@ -55,6 +47,69 @@ QString ErrorOf(PartRead result)
         break;
     }
     return Damaged();
+}
+
+// How a part's reading ended.
+struct Parsed {
+    PartRead read = PartRead::Ok;
+    // Set by a token handler that stopped the reading with an error of its own.
+    QString error;
+
+    QString message() const { return error.isEmpty() ? ErrorOf(read) : error; }
+};
+
+// Reads one part with the XML reader, unpacking it piece by piece. onToken
+// sees each token and returns false to stop early (setting *error when it
+// refuses the part). A part read to its end has its checksum tested.
+template <class OnToken>
+Parsed ParsePart(const Zip &zip, const QString &name, const Limits &limits, OnToken &&onToken)
+{
+    Parsed parsed;
+    ZipPart::PartStream stream(
+        zip, name, limits.maxPartBytes, {limits.maxRatio, limits.ratioFloorBytes});
+    if (stream.status() != PartRead::Ok) {
+        parsed.read = stream.status();
+        return parsed;
+    }
+    QXmlStreamReader xml;
+    int depth = 0;
+    bool rootClosed = false;
+    for (;;) {
+        const QXmlStreamReader::TokenType token = xml.readNext();
+        if (token == QXmlStreamReader::Invalid) {
+            if (xml.error() != QXmlStreamReader::PrematureEndOfDocumentError) {
+                parsed.read = PartRead::Damaged;
+                return parsed;
+            }
+            const QByteArray piece = stream.next();
+            if (piece.isEmpty()) {
+                // Either the whole document has been read, or the part ended
+                // inside it or could not be unpacked further.
+                parsed.read = stream.status() == PartRead::Ok && !rootClosed ? PartRead::Damaged
+                                                                             : stream.status();
+                return parsed;
+            }
+            xml.addData(piece);
+            continue;
+        }
+        if (token == QXmlStreamReader::EndDocument)
+            break;
+        if (token == QXmlStreamReader::StartElement) {
+            ++depth;
+        } else if (token == QXmlStreamReader::EndElement && --depth == 0) {
+            rootClosed = true;
+        }
+        if (!onToken(xml, &parsed.error)) {
+            if (!parsed.error.isEmpty())
+                parsed.read = PartRead::Damaged;
+            return parsed;
+        }
+    }
+    // Whatever follows the document still counts towards the checksum.
+    while (!stream.atEnd())
+        stream.next();
+    parsed.read = stream.status();
+    return parsed;
 }
 
 int HexDigit(char16_t ch)
@@ -100,31 +155,6 @@ QString Unescape(const QString &text)
     return out;
 }
 
-// The text of a shared or inline string: every run's text, without the
-// phonetic guide runs.
-QString ReadRichText(QXmlStreamReader &xml)
-{
-    QString text;
-    int phonetic = 0;
-    const QString end = xml.name().toString();
-    while (xml.readNext() != QXmlStreamReader::Invalid) {
-        if (xml.isStartElement()) {
-            if (xml.name() == u"rPh")
-                ++phonetic;
-            else if (xml.name() == u"t" && phonetic == 0)
-                text += xml.readElementText();
-        } else if (xml.isEndElement()) {
-            if (xml.name() == u"rPh")
-                --phonetic;
-            else if (xml.name() == end)
-                break;
-        } else if (xml.atEnd()) {
-            break;
-        }
-    }
-    return Unescape(text);
-}
-
 QStringView Attribute(const QXmlStreamAttributes &attributes, QStringView name)
 {
     for (const QXmlStreamAttribute &a : attributes) {
@@ -138,24 +168,6 @@ QStringView Attribute(const QXmlStreamReader &xml, QStringView name)
 {
     return Attribute(xml.attributes(), name);
 }
-
-bool ReadSharedStrings(const QByteArray &bytes, QStringList *strings)
-{
-    QXmlStreamReader xml(bytes);
-    while (!xml.atEnd()) {
-        xml.readNext();
-        if (xml.isStartElement() && xml.name() == u"si")
-            strings->append(ReadRichText(xml));
-    }
-    return !xml.hasError();
-}
-
-struct SheetParts {
-    QString sheet;
-    QString sharedStrings;
-    QString styles;
-    bool date1904 = false;
-};
 
 // A relationship target, relative to the workbook's folder or absolute in the
 // package, as an entry name; empty when it leaves the package.
@@ -173,47 +185,47 @@ bool IsTrue(QStringView value)
     return value == u"1" || value == u"true";
 }
 
+struct SheetParts {
+    QString sheet;
+    QString sharedStrings;
+    QString styles;
+    bool date1904 = false;
+};
+
 // Finds the first (or the active) sheet of the workbook, the shared strings
 // and the styles through the workbook's relationships; a package without them
 // falls back to the names every writer uses.
 QString LocateParts(const Zip &zip, const Limits &limits, bool active, SheetParts *parts)
 {
-    QByteArray bytes;
-    const PartRead workbook = ReadPart(zip, u"xl/workbook.xml"_s, limits, &bytes);
-    if (workbook == PartRead::Missing)
-        return NotAWorkbook();
-    if (workbook != PartRead::Ok)
-        return ErrorOf(workbook);
-
     QStringList sheetIds;
     qsizetype activeTab = 0;
-    {
-        QXmlStreamReader xml(bytes);
-        while (!xml.atEnd()) {
-            xml.readNext();
-            if (!xml.isStartElement())
-                continue;
-            if (xml.name() == u"sheet") {
-                QString id;
-                for (const QXmlStreamAttribute &a : xml.attributes()) {
-                    if (a.name() == u"id" && !a.namespaceUri().isEmpty())
-                        id = a.value().toString();
-                }
-                sheetIds.append(id);
-                if (!active)
-                    break;
-            } else if (xml.name() == u"workbookView" && active) {
-                bool ok = false;
-                const qsizetype tab = Attribute(xml, u"activeTab").toLongLong(&ok);
-                if (ok && tab >= 0)
-                    activeTab = tab;
-            } else if (xml.name() == u"workbookPr") {
-                parts->date1904 = IsTrue(Attribute(xml, u"date1904"));
-            }
-        }
-        if (xml.hasError())
-            return Damaged();
-    }
+    const Parsed workbook
+        = ParsePart(zip, u"xl/workbook.xml"_s, limits, [&](QXmlStreamReader &xml, QString *) {
+              if (!xml.isStartElement())
+                  return true;
+              if (xml.name() == u"sheet") {
+                  QString id;
+                  for (const QXmlStreamAttribute &a : xml.attributes()) {
+                      if (a.name() == u"id" && !a.namespaceUri().isEmpty())
+                          id = a.value().toString();
+                  }
+                  sheetIds.append(id);
+                  return active;
+              }
+              if (xml.name() == u"workbookView" && active) {
+                  bool ok = false;
+                  const qsizetype tab = Attribute(xml, u"activeTab").toLongLong(&ok);
+                  if (ok && tab >= 0)
+                      activeTab = tab;
+              } else if (xml.name() == u"workbookPr") {
+                  parts->date1904 = IsTrue(Attribute(xml, u"date1904"));
+              }
+              return true;
+          });
+    if (workbook.read == PartRead::Missing)
+        return NotAWorkbook();
+    if (workbook.read != PartRead::Ok)
+        return workbook.message();
     if (sheetIds.isEmpty())
         return u"工作簿中没有工作表。"_s;
     // A tab beyond the sheets (a hand-edited file) falls back to the first.
@@ -224,27 +236,26 @@ QString LocateParts(const Zip &zip, const Limits &limits, bool active, SheetPart
         : u"xl/worksheets/sheet1.xml"_s;
     parts->sharedStrings = u"xl/sharedStrings.xml"_s;
     parts->styles = u"xl/styles.xml"_s;
-    const PartRead rels = ReadPart(zip, u"xl/_rels/workbook.xml.rels"_s, limits, &bytes);
-    if (rels == PartRead::Missing)
+    const Parsed rels = ParsePart(
+        zip, u"xl/_rels/workbook.xml.rels"_s, limits, [&](QXmlStreamReader &xml, QString *) {
+            if (!xml.isStartElement() || xml.name() != u"Relationship")
+                return true;
+            if (Attribute(xml, u"TargetMode") == u"External")
+                return true;
+            const QString name = PartName(Attribute(xml, u"Target"));
+            if (!sheetId.isEmpty() && Attribute(xml, u"Id") == sheetId)
+                parts->sheet = name;
+            else if (Attribute(xml, u"Type").endsWith(u"/sharedStrings"))
+                parts->sharedStrings = name;
+            else if (Attribute(xml, u"Type").endsWith(u"/styles"))
+                parts->styles = name;
+            return true;
+        });
+    if (rels.read == PartRead::Missing)
         return {};
-    if (rels != PartRead::Ok)
-        return ErrorOf(rels);
-    QXmlStreamReader xml(bytes);
-    while (!xml.atEnd()) {
-        xml.readNext();
-        if (!xml.isStartElement() || xml.name() != u"Relationship")
-            continue;
-        if (Attribute(xml, u"TargetMode") == u"External")
-            continue;
-        const QString name = PartName(Attribute(xml, u"Target"));
-        if (!sheetId.isEmpty() && Attribute(xml, u"Id") == sheetId)
-            parts->sheet = name;
-        else if (Attribute(xml, u"Type").endsWith(u"/sharedStrings"))
-            parts->sharedStrings = name;
-        else if (Attribute(xml, u"Type").endsWith(u"/styles"))
-            parts->styles = name;
-    }
-    if (xml.hasError() || parts->sheet.isEmpty())
+    if (rels.read != PartRead::Ok)
+        return rels.message();
+    if (parts->sheet.isEmpty())
         return Damaged();
     return {};
 }
@@ -269,103 +280,11 @@ bool ParseCellRef(QStringView ref, int *row, int *col)
     return true;
 }
 
-struct Cell {
-    int row;
-    int col;
-    QString text;
-    CellType type;
-};
-
-// Whether a number format code shows a date or a time: any of the date and
-// time letters outside quoted text, escaped characters and [...] sections
-// (colours, conditions, locales).
-bool IsDateFormatCode(QStringView code)
-{
-    bool quoted = false;
-    int bracket = 0;
-    for (qsizetype i = 0; i < code.size(); ++i) {
-        const char16_t ch = code[i].unicode();
-        if (quoted) {
-            quoted = ch != u'"';
-            continue;
-        }
-        if (bracket > 0) {
-            if (ch == u']')
-                --bracket;
-            continue;
-        }
-        switch (ch) {
-        case u'"':
-            quoted = true;
-            break;
-        case u'[':
-            ++bracket;
-            break;
-        case u'\\':
-        case u'_':
-        case u'*':
-            ++i; // the next character is literal (or padding)
-            break;
-        case u'd':
-        case u'D':
-        case u'm':
-        case u'M':
-        case u'y':
-        case u'Y':
-        case u'h':
-        case u'H':
-        case u's':
-        case u'S':
-        case u'e':
-            return true;
-        default:
-            break;
-        }
-    }
-    return false;
-}
-
 // The built-in number formats that show dates and times (the CJK ones included).
 bool IsBuiltInDateFormat(int id)
 {
     return (id >= 14 && id <= 22) || (id >= 27 && id <= 36) || (id >= 45 && id <= 47)
         || (id >= 50 && id <= 58);
-}
-
-// For each cell style (the "s" of a cell), whether it shows a date.
-bool ReadDateStyles(const QByteArray &bytes, std::vector<bool> *dateStyles)
-{
-    QHash<int, bool> custom;
-    QXmlStreamReader xml(bytes);
-    bool inCellXfs = false;
-    int depth = 0;
-    while (!xml.atEnd()) {
-        xml.readNext();
-        if (xml.isStartElement()) {
-            ++depth;
-            if (xml.name() == u"numFmt") {
-                bool ok = false;
-                const int id = Attribute(xml, u"numFmtId").toInt(&ok);
-                if (ok)
-                    custom.insert(id, IsDateFormatCode(Attribute(xml, u"formatCode")));
-            } else if (xml.name() == u"cellXfs") {
-                inCellXfs = true;
-            } else if (xml.name() == u"xf" && inCellXfs) {
-                bool ok = false;
-                const int id = Attribute(xml, u"numFmtId").toInt(&ok);
-                const bool date
-                    = ok && custom.contains(id) ? custom.value(id) : ok && IsBuiltInDateFormat(id);
-                dateStyles->push_back(date);
-                if (dateStyles->size() > 100'000)
-                    return false;
-            }
-        } else if (xml.isEndElement()) {
-            --depth;
-            if (xml.name() == u"cellXfs")
-                inCellXfs = false;
-        }
-    }
-    return !xml.hasError();
 }
 
 // A date serial number as text, or empty when it is no day of the calendar.
@@ -396,223 +315,487 @@ QString SerialDateText(const QString &value, bool date1904)
     return QDateTime(date, QTime(0, 0).addSecs(seconds)).toString(u"yyyy-MM-dd HH:mm:ss"_s);
 }
 
+// For each cell style (the "s" of a cell), whether it shows a date.
+Parsed ReadDateStyles(
+    const Zip &zip, const QString &name, const Limits &limits, std::vector<bool> *dateStyles)
+{
+    QHash<int, bool> custom;
+    bool inCellXfs = false;
+    return ParsePart(zip, name, limits, [&](QXmlStreamReader &xml, QString *error) {
+        if (xml.isStartElement()) {
+            if (xml.name() == u"numFmt") {
+                bool ok = false;
+                const int id = Attribute(xml, u"numFmtId").toInt(&ok);
+                if (ok)
+                    custom.insert(id, IsDateFormatCode(Attribute(xml, u"formatCode")));
+            } else if (xml.name() == u"cellXfs") {
+                inCellXfs = true;
+            } else if (xml.name() == u"xf" && inCellXfs) {
+                bool ok = false;
+                const int id = Attribute(xml, u"numFmtId").toInt(&ok);
+                const bool date
+                    = ok && custom.contains(id) ? custom.value(id) : ok && IsBuiltInDateFormat(id);
+                dateStyles->push_back(date);
+                if (dateStyles->size() > 100'000) {
+                    *error = Damaged();
+                    return false;
+                }
+            }
+        } else if (xml.isEndElement() && xml.name() == u"cellXfs") {
+            inCellXfs = false;
+        }
+        return true;
+    });
+}
+
+// The shared strings, each kept once in the table; refs[i] is string i.
+Parsed ReadSharedStrings(const Zip &zip, const QString &name, const Limits &limits,
+    CellTable *table, std::vector<quint32> *refs)
+{
+    QString text;
+    bool inItem = false;
+    bool inText = false;
+    int phonetic = 0;
+    return ParsePart(zip, name, limits, [&](QXmlStreamReader &xml, QString *error) {
+        switch (xml.tokenType()) {
+        case QXmlStreamReader::StartElement:
+            if (xml.name() == u"si") {
+                inItem = true;
+                phonetic = 0;
+                text.clear();
+            } else if (xml.name() == u"rPh") {
+                ++phonetic;
+            } else if (xml.name() == u"t") {
+                // The phonetic guide runs are not part of the text.
+                inText = inItem && phonetic == 0;
+            }
+            break;
+        case QXmlStreamReader::Characters:
+            if (inText)
+                text += xml.text();
+            break;
+        case QXmlStreamReader::EndElement:
+            if (xml.name() == u"t") {
+                inText = false;
+            } else if (xml.name() == u"rPh") {
+                --phonetic;
+            } else if (xml.name() == u"si") {
+                inItem = false;
+                refs->push_back(table->addText(Unescape(text)));
+                if (table->bytes() > limits.maxTableBytes) {
+                    *error = TooLarge();
+                    return false;
+                }
+            }
+            break;
+        default:
+            break;
+        }
+        return true;
+    });
+}
+
 struct CellContext {
-    const QStringList &shared;
+    const std::vector<quint32> &shared;
     const std::vector<bool> &dateStyles;
     bool date1904;
 };
 
-QString CellText(QStringView type, QStringView style, const QString &value, bool hasValue,
-    const CellContext &context, CellType *cellType, bool *ok)
+// One cell of the sheet as it is read.
+struct PendingCell {
+    int col = -1;
+    QString type;
+    QString style;
+    QString value;
+    bool hasValue = false;
+    bool inValue = false;
+    bool inlineText = false;
+    bool inText = false;
+    int phonetic = 0;
+};
+
+// Adds the cell to the table; false when the file is damaged.
+bool StoreCell(const PendingCell &cell, int row, const CellContext &context, CellTable *table)
 {
-    *ok = true;
-    *cellType = CellType::Empty;
-    if (!hasValue)
-        return {};
+    if (!cell.hasValue)
+        return true;
+    auto add = [&](const QString &text, CellType type) {
+        if (!text.isEmpty())
+            table->addCell(row, cell.col, table->addText(text), type);
+    };
+    if (cell.inlineText) {
+        add(Unescape(cell.value), CellType::Text);
+        return true;
+    }
+    const QString &type = cell.type;
+    const QString &value = cell.value;
     if (type == u"s") {
         bool isIndex = false;
         const qsizetype index = value.trimmed().toLongLong(&isIndex);
-        if (!isIndex || index < 0 || index >= context.shared.size()) {
-            *ok = false;
-            return {};
-        }
-        *cellType = CellType::Text;
-        return context.shared.at(index);
+        if (!isIndex || index < 0 || size_t(index) >= context.shared.size())
+            return false;
+        const quint32 text = context.shared[size_t(index)];
+        if (!table->isEmptyText(text))
+            table->addCell(row, cell.col, text, CellType::Text);
+        return true;
     }
     if (type == u"b") {
-        *cellType = CellType::Boolean;
-        return value.trimmed() == u"1" ? u"TRUE"_s : u"FALSE"_s;
-    }
-    if (type == u"str" || type == u"inlineStr") {
-        *cellType = CellType::Text;
-        return Unescape(value);
-    }
-    if (type == u"e") {
-        *cellType = CellType::Error;
-        return value;
-    }
-    if (type == u"d") {
-        *cellType = CellType::Date;
-        return value.left(10);
-    }
-    *cellType = CellType::Number;
-    if (!style.isEmpty()) {
-        bool isIndex = false;
-        const qsizetype index = style.toLongLong(&isIndex);
-        if (isIndex && index >= 0 && size_t(index) < context.dateStyles.size()
-            && context.dateStyles[size_t(index)]) {
-            const QString date = SerialDateText(value, context.date1904);
-            if (!date.isEmpty()) {
-                *cellType = CellType::Date;
-                return date;
+        add(value.trimmed() == u"1" ? u"TRUE"_s : u"FALSE"_s, CellType::Boolean);
+    } else if (type == u"str" || type == u"inlineStr") {
+        add(Unescape(value), CellType::Text);
+    } else if (type == u"e") {
+        add(value, CellType::Error);
+    } else if (type == u"d") {
+        add(value.left(10), CellType::Date);
+    } else {
+        if (!cell.style.isEmpty()) {
+            bool isIndex = false;
+            const qsizetype index = cell.style.toLongLong(&isIndex);
+            if (isIndex && index >= 0 && size_t(index) < context.dateStyles.size()
+                && context.dateStyles[size_t(index)]) {
+                const QString date = SerialDateText(value, context.date1904);
+                if (!date.isEmpty()) {
+                    add(date, CellType::Date);
+                    return true;
+                }
             }
         }
+        add(value, CellType::Number);
     }
-    return value;
+    return true;
 }
 
-// Reads the cells of sheetData; cells without a reference follow the one
-// before them, rows without a number follow the row before.
-QString ReadCells(
-    const QByteArray &bytes, const CellContext &context, int maxColumns, std::vector<Cell> *cells)
+// Reads the cells of sheetData, testing the limits as they come. Cells
+// without a reference follow the one before them, rows without a number
+// follow the row before.
+Parsed ReadCells(const Zip &zip, const QString &name, const Limits &limits,
+    const CellContext &context, CellTable *table)
 {
-    QXmlStreamReader xml(bytes);
     int row = -1;
     int col = -1;
-    while (!xml.atEnd()) {
-        xml.readNext();
-        if (!xml.isStartElement())
-            continue;
-        if (xml.name() == u"row") {
-            const QStringView r = Attribute(xml, u"r");
-            if (r.isEmpty()) {
-                if (++row >= MaxSheetRows)
-                    return Damaged();
-            } else {
-                bool ok = false;
-                row = r.toInt(&ok) - 1;
-                if (!ok || row < 0 || row >= MaxSheetRows)
-                    return Damaged();
+    qint64 cells = 0;
+    // With data rows: the row that must hold the next data row.
+    int nextDataRow = 1;
+    PendingCell cell;
+    bool inCell = false;
+
+    // The end of a row: false when the data ended or a limit was passed.
+    auto endRow = [&](QString *error) {
+        if (limits.maxDataRows <= 0 || row != nextDataRow)
+            return true;
+        if (table->isEmpty(row, 0))
+            return false;
+        if (++nextDataRow - 1 > limits.maxDataRows) {
+            *error = TooLarge();
+            return false;
+        }
+        return true;
+    };
+
+    return ParsePart(zip, name, limits, [&](QXmlStreamReader &xml, QString *error) {
+        switch (xml.tokenType()) {
+        case QXmlStreamReader::StartElement: {
+            const QStringView element = xml.name();
+            if (element == u"c") {
+                if (row < 0) {
+                    *error = Damaged();
+                    return false;
+                }
+                const QXmlStreamAttributes attributes = xml.attributes();
+                const QStringView ref = Attribute(attributes, u"r");
+                int refRow = row;
+                if (ref.isEmpty()) {
+                    if (++col >= MaxSheetCols) {
+                        *error = Damaged();
+                        return false;
+                    }
+                } else if (!ParseCellRef(ref, &refRow, &col)) {
+                    *error = Damaged();
+                    return false;
+                }
+                cell = {};
+                cell.col = col;
+                cell.type = Attribute(attributes, u"t").toString();
+                cell.style = Attribute(attributes, u"s").toString();
+                inCell = true;
+            } else if (!inCell) {
+                if (element == u"row") {
+                    const QStringView r = Attribute(xml, u"r");
+                    int next = row + 1;
+                    if (!r.isEmpty()) {
+                        bool ok = false;
+                        next = r.toInt(&ok) - 1;
+                        if (!ok)
+                            next = -1;
+                    }
+                    // Rows come in ascending order in every workbook a
+                    // spreadsheet program writes.
+                    if (next <= row || next >= MaxSheetRows) {
+                        *error = Damaged();
+                        return false;
+                    }
+                    // A row skipped over is an empty one: the data ended there.
+                    if (limits.maxDataRows > 0 && next > nextDataRow)
+                        return false;
+                    row = next;
+                    col = -1;
+                }
+            } else if (element == u"v") {
+                cell.inValue = true;
+                cell.hasValue = true;
+                cell.value.clear();
+            } else if (element == u"is") {
+                cell.inlineText = true;
+                cell.hasValue = true;
+                cell.value.clear();
+            } else if (element == u"rPh") {
+                ++cell.phonetic;
+            } else if (element == u"t") {
+                cell.inText = cell.inlineText && cell.phonetic == 0;
             }
-            col = -1;
-            continue;
+            break;
         }
-        if (xml.name() != u"c")
-            continue;
-        if (row < 0)
-            return Damaged();
-        // One copy of the attributes for the three looked up.
-        const QXmlStreamAttributes attributes = xml.attributes();
-        const QStringView ref = Attribute(attributes, u"r");
-        int cellRow = row;
-        if (ref.isEmpty()) {
-            if (++col >= MaxSheetCols)
-                return Damaged();
-        } else if (!ParseCellRef(ref, &cellRow, &col)) {
-            return Damaged();
-        }
-        const QString type = Attribute(attributes, u"t").toString();
-        const QString style = Attribute(attributes, u"s").toString();
-        QString value;
-        bool hasValue = false;
-        bool inlineText = false;
-        while (xml.readNext() != QXmlStreamReader::Invalid && !xml.atEnd()) {
-            if (xml.isEndElement() && xml.name() == u"c")
-                break;
-            if (!xml.isStartElement())
-                continue;
-            if (xml.name() == u"v") {
-                value = xml.readElementText();
-                hasValue = true;
-            } else if (xml.name() == u"is") {
-                value = ReadRichText(xml);
-                hasValue = inlineText = true;
-            } else {
-                xml.skipCurrentElement();
+        case QXmlStreamReader::Characters:
+            if (inCell && (cell.inValue || cell.inText))
+                cell.value += xml.text();
+            break;
+        case QXmlStreamReader::EndElement: {
+            const QStringView element = xml.name();
+            if (element == u"c" && inCell) {
+                inCell = false;
+                if (limits.maxColumns > 0 && cell.col >= limits.maxColumns)
+                    break;
+                if (!StoreCell(cell, row, context, table)) {
+                    *error = Damaged();
+                    return false;
+                }
+                if (++cells > limits.maxCells || table->bytes() > limits.maxTableBytes) {
+                    *error = TooLarge();
+                    return false;
+                }
+            } else if (element == u"v") {
+                cell.inValue = false;
+            } else if (element == u"t") {
+                cell.inText = false;
+            } else if (element == u"rPh") {
+                --cell.phonetic;
+            } else if (element == u"row" && !inCell) {
+                if (!endRow(error))
+                    return false;
             }
+            break;
         }
-        if (maxColumns > 0 && col >= maxColumns)
-            continue;
-        bool ok = true;
-        CellType cellType = CellType::Text;
-        QString text
-            = inlineText ? value : CellText(type, style, value, hasValue, context, &cellType, &ok);
-        if (!ok)
-            return Damaged();
-        if (!text.isEmpty())
-            cells->push_back({cellRow, col, std::move(text), cellType});
-    }
-    return xml.hasError() ? Damaged() : QString();
+        default:
+            break;
+        }
+        return true;
+    });
 }
 
-Sheet ReadSheet(const QString &path, const Limits &limits, bool active)
+CellTable ReadSheet(const QString &path, const Limits &limits, bool active)
 {
-    Sheet result;
+    CellTable table;
     const QFileInfo info(path);
     if (!info.isFile() || !info.isReadable()) {
-        result.error = u"无法打开文件。"_s;
-        return result;
+        table.error = u"无法打开文件。"_s;
+        return table;
     }
     const Zip zip = ZipPart::Open(path);
     if (!zip) {
-        result.error = NotAWorkbook();
-        return result;
+        table.error = NotAWorkbook();
+        return table;
     }
 
     SheetParts parts;
-    result.error = LocateParts(zip, limits, active, &parts);
-    if (!result.ok())
-        return result;
+    table.error = LocateParts(zip, limits, active, &parts);
+    if (!table.ok())
+        return table;
 
-    // A part that may be missing: the error text when it is there but unreadable.
-    QByteArray bytes;
-    auto readOptional = [&](const QString &name, const auto &parse) -> QString {
-        const PartRead read = ReadPart(zip, name, limits, &bytes);
-        if (read == PartRead::Missing)
-            return {};
-        if (read != PartRead::Ok)
-            return ErrorOf(read);
-        return parse(bytes) ? QString() : Damaged();
+    // The shared strings and the styles may be missing, not unreadable.
+    auto optional = [](const Parsed &parsed) {
+        return parsed.read == PartRead::Missing ? QString() : parsed.message();
     };
-
-    QStringList shared;
-    result.error = readOptional(
-        parts.sharedStrings, [&](const QByteArray &b) { return ReadSharedStrings(b, &shared); });
+    std::vector<quint32> shared;
+    table.error = optional(ReadSharedStrings(zip, parts.sharedStrings, limits, &table, &shared));
     std::vector<bool> dateStyles;
-    if (result.ok() && active) {
-        result.error = readOptional(
-            parts.styles, [&](const QByteArray &b) { return ReadDateStyles(b, &dateStyles); });
+    if (table.ok() && active)
+        table.error = optional(ReadDateStyles(zip, parts.styles, limits, &dateStyles));
+    if (table.ok()) {
+        const CellContext context {shared, dateStyles, parts.date1904};
+        table.error = ReadCells(zip, parts.sheet, limits, context, &table).message();
     }
-    if (!result.ok())
-        return result;
-
-    const PartRead read = ReadPart(zip, parts.sheet, limits, &bytes);
-    if (read != PartRead::Ok) {
-        result.error = ErrorOf(read);
-        return result;
+    if (!table.ok()) {
+        const QString error = table.error;
+        table.clear();
+        table.error = error;
     }
-    std::vector<Cell> cells;
-    const CellContext context {shared, dateStyles, parts.date1904};
-    result.error = ReadCells(bytes, context, limits.maxColumns, &cells);
-    if (!result.ok())
-        return result;
-    bytes.clear();
-    shared.clear();
-
-    int rows = 0;
-    int cols = 0;
-    for (const Cell &cell : cells) {
-        rows = std::max(rows, cell.row + 1);
-        cols = std::max(cols, cell.col + 1);
-    }
-    if (qint64(rows) * cols > limits.maxCells) {
-        result.error = TooLarge();
-        return result;
-    }
-    result.rows.resize(rows);
-    for (QStringList &r : result.rows)
-        r.resize(cols);
-    if (active) {
-        result.types.resize(rows);
-        for (QByteArray &r : result.types)
-            r.fill(char(CellType::Empty), cols);
-    }
-    for (Cell &cell : cells) {
-        result.rows[cell.row][cell.col] = std::move(cell.text);
-        if (active)
-            result.types[cell.row][cell.col] = char(cell.type);
-    }
-    return result;
+    return table;
 }
 
 } // namespace
 
-Sheet ReadFirstSheet(const QString &path, const Limits &limits)
+bool IsDateFormatCode(QStringView code)
 {
-    return ReadSheet(path, limits, false);
+    bool quoted = false;
+    for (qsizetype i = 0; i < code.size(); ++i) {
+        const char16_t ch = code[i].unicode();
+        if (quoted) {
+            quoted = ch != u'"';
+            continue;
+        }
+        switch (ch) {
+        case u'"':
+            quoted = true;
+            break;
+        case u'\\':
+        case u'_':
+        case u'*':
+            ++i; // the next character is literal (or padding)
+            break;
+        case u'[': {
+            // Colours, conditions and locales say nothing of the kind of
+            // value; [h], [mm] and [ss] are elapsed times.
+            const qsizetype close = code.indexOf(u']', i + 1);
+            if (close < 0)
+                return false;
+            const QStringView inside = code.sliced(i + 1, close - i - 1);
+            if (!inside.isEmpty()
+                && std::all_of(inside.begin(), inside.end(),
+                    [&](QChar c) { return c.toLower() == inside.front().toLower(); })
+                && QStringView(u"hms").contains(inside.front().toLower()))
+                return true;
+            i = close;
+            break;
+        }
+        case u'G':
+        case u'g':
+            // The general format by name ("General", as LibreOffice writes it).
+            if (code.sliced(i).startsWith(u"general", Qt::CaseInsensitive))
+                i += 6;
+            break;
+        case u'A':
+        case u'a':
+            if (code.sliced(i).startsWith(u"am/pm", Qt::CaseInsensitive)
+                || code.sliced(i).startsWith(u"a/p", Qt::CaseInsensitive))
+                return true;
+            break;
+        case u'd':
+        case u'D':
+        case u'm':
+        case u'M':
+        case u'y':
+        case u'Y':
+        case u'h':
+        case u'H':
+        case u's':
+        case u'S':
+            return true;
+        default:
+            break;
+        }
+    }
+    return false;
 }
 
-Sheet ReadActiveSheet(const QString &path, const Limits &limits)
+quint32 CellTable::addText(QStringView text)
+{
+    const quint32 at = quint32(m_texts.size());
+    const quint32 length = quint32(text.size());
+    m_texts.push_back(char16_t(length & 0xFFFF));
+    m_texts.push_back(char16_t(length >> 16));
+    m_texts.insert(m_texts.end(), text.utf16(), text.utf16() + text.size());
+    return at;
+}
+
+bool CellTable::isEmptyText(quint32 text) const
+{
+    return text + 1 >= m_texts.size() || (m_texts[text] == 0 && m_texts[text + 1] == 0);
+}
+
+void CellTable::addCell(qsizetype row, int col, quint32 text, CellType type)
+{
+    while (qsizetype(m_rowStarts.size()) <= row)
+        m_rowStarts.push_back(quint32(m_cells.size()));
+    const Cell cell {text, quint16(col), type};
+    m_columns = std::max(m_columns, col + 1);
+    // Cells of the row being read come in order in every file a spreadsheet
+    // program writes; any other order still finds its place.
+    auto rowBegin = m_cells.begin() + m_rowStarts.back();
+    auto at = std::lower_bound(
+        rowBegin, m_cells.end(), cell.col, [](const Cell &c, quint16 v) { return c.col < v; });
+    if (at != m_cells.end() && at->col == cell.col)
+        *at = cell;
+    else
+        m_cells.insert(at, cell);
+}
+
+const CellTable::Cell *CellTable::find(qsizetype row, qsizetype col) const
+{
+    if (row < 0 || row >= rowCount() || col < 0 || col >= MaxSheetCols)
+        return nullptr;
+    const auto begin = m_cells.begin() + m_rowStarts[size_t(row)];
+    const auto end = size_t(row) + 1 < m_rowStarts.size()
+        ? m_cells.begin() + m_rowStarts[size_t(row) + 1]
+        : m_cells.end();
+    const auto at = std::lower_bound(
+        begin, end, quint16(col), [](const Cell &c, quint16 v) { return c.col < v; });
+    return at != end && at->col == col ? &*at : nullptr;
+}
+
+QString CellTable::text(qsizetype row, qsizetype col) const
+{
+    const Cell *cell = find(row, col);
+    if (!cell)
+        return {};
+    const size_t at = cell->text;
+    const qsizetype length = qsizetype(m_texts[at]) | (qsizetype(m_texts[at + 1]) << 16);
+    return QString(reinterpret_cast<const QChar *>(m_texts.data() + at + 2), length);
+}
+
+CellType CellTable::type(qsizetype row, qsizetype col) const
+{
+    const Cell *cell = find(row, col);
+    return cell ? cell->type : CellType::Empty;
+}
+
+qint64 CellTable::bytes() const
+{
+    return qint64(m_texts.size() * sizeof(char16_t) + m_cells.size() * sizeof(Cell)
+        + m_rowStarts.size() * sizeof(quint32));
+}
+
+void CellTable::clear()
+{
+    m_texts = {};
+    m_cells = {};
+    m_rowStarts = {};
+    m_columns = 0;
+}
+
+Sheet ReadFirstSheet(const QString &path, const Limits &limits)
+{
+    Sheet sheet;
+    const CellTable table = ReadSheet(path, limits, false);
+    if (!table.ok()) {
+        sheet.error = table.error;
+        return sheet;
+    }
+    const qsizetype rows = table.rowCount();
+    const qsizetype cols = table.columnCount();
+    if (qint64(rows) * cols > limits.maxCells) {
+        sheet.error = TooLarge();
+        return sheet;
+    }
+    sheet.rows.resize(rows);
+    for (qsizetype r = 0; r < rows; ++r) {
+        sheet.rows[r].resize(cols);
+        for (qsizetype c = 0; c < cols; ++c)
+            sheet.rows[r][c] = table.text(r, c);
+    }
+    return sheet;
+}
+
+CellTable ReadActiveSheet(const QString &path, const Limits &limits)
 {
     return ReadSheet(path, limits, true);
 }

@@ -4,10 +4,14 @@
 #include <QString>
 #include <QStringList>
 
+#include <vector>
+
 // Reads the cell texts of one sheet of an .xlsx workbook. Shared and inline
 // strings come back as written, numbers and formula results as the text the
 // file holds for them. A file that is not a workbook, or a damaged or
-// oversized one, gives an error text and no rows.
+// oversized one, gives an error text and no rows. The parts are unpacked and
+// read piece by piece, and every limit is tested as the cells come, so an
+// oversized workbook is refused without being unpacked whole.
 namespace XlsxReader {
 
 struct Limits {
@@ -17,10 +21,18 @@ struct Limits {
     // refused once it passes ratioFloorBytes: real sheets stay far below it.
     qint64 maxRatio = 200;
     qint64 ratioFloorBytes = 1024 * 1024;
-    // Largest table handed back, counted as rows times columns.
+    // Largest table handed back by ReadFirstSheet, counted as rows times
+    // columns; for ReadActiveSheet the number of cells with a value.
     qint64 maxCells = 10'000'000;
+    // Largest memory the kept texts and cells may take.
+    qint64 maxTableBytes = 96LL * 1024 * 1024;
     // When above 0, cells right of this many columns are not kept.
     int maxColumns = 0;
+    // When above 0 the sheet is read as rows of data under one row of
+    // headings: the data end at the first row whose first cell is empty, the
+    // rest of the sheet is not read, and more data rows than this refuse the
+    // workbook.
+    int maxDataRows = 0;
 };
 
 enum class CellType : char { Empty, Text, Number, Date, Boolean, Error };
@@ -29,12 +41,52 @@ struct Sheet {
     // Row 0 is sheet row 1, column 0 is column A. Every row is as wide as the
     // widest; cells without a value are empty texts.
     QList<QStringList> rows;
-    // Filled by ReadActiveSheet only: one CellType per cell of each row.
-    QList<QByteArray> types;
     // Empty when the sheet was read.
     QString error;
 
     bool ok() const { return error.isEmpty(); }
+};
+
+// The cells of a sheet kept compactly: every text once in one buffer, and
+// for each cell with a value only a reference to its text, its column and
+// its type. A workbook of a hundred thousand rows stays within tens of
+// megabytes this way.
+class CellTable {
+public:
+    // Empty when the sheet was read.
+    QString error;
+    bool ok() const { return error.isEmpty(); }
+
+    // Rows up to the last one that holds a cell; row 0 is sheet row 1.
+    qsizetype rowCount() const { return qsizetype(m_rowStarts.size()); }
+    // Columns up to the last one that holds a cell.
+    int columnCount() const { return m_columns; }
+    QString text(qsizetype row, qsizetype col) const;
+    bool isEmpty(qsizetype row, qsizetype col) const { return find(row, col) == nullptr; }
+    CellType type(qsizetype row, qsizetype col) const;
+    // What the cells and texts take, in bytes.
+    qint64 bytes() const;
+
+    // For the readers. A text is kept once and referred to by the number
+    // addText gives; cells are added row by row, in ascending order of rows.
+    quint32 addText(QStringView text);
+    void addCell(qsizetype row, int col, quint32 text, CellType type);
+    bool isEmptyText(quint32 text) const;
+    void clear();
+
+private:
+    struct Cell {
+        quint32 text;
+        quint16 col;
+        CellType type;
+    };
+    const Cell *find(qsizetype row, qsizetype col) const;
+
+    std::vector<char16_t> m_texts;
+    std::vector<Cell> m_cells;
+    // Index of each row's first cell in m_cells.
+    std::vector<quint32> m_rowStarts;
+    int m_columns = 0;
 };
 
 Sheet ReadFirstSheet(const QString &path, const Limits &limits = Limits());
@@ -42,14 +94,10 @@ Sheet ReadFirstSheet(const QString &path, const Limits &limits = Limits());
 // The sheet that was selected when the workbook was saved, with the type of
 // every cell. A number whose number format shows a date or time comes back
 // as Date with the text "yyyy-MM-dd" ("yyyy-MM-dd HH:mm:ss" with a time of day).
-Sheet ReadActiveSheet(const QString &path, const Limits &limits = Limits());
+CellTable ReadActiveSheet(const QString &path, const Limits &limits = Limits());
 
-// The type of a cell, as ReadActiveSheet fills Sheet::types.
-inline CellType TypeAt(const Sheet &sheet, qsizetype row, qsizetype col)
-{
-    if (row < 0 || row >= sheet.types.size() || col < 0 || col >= sheet.types[row].size())
-        return CellType::Empty;
-    return CellType(sheet.types[row].at(col));
-}
+// Whether a number format code shows a date or a time, as spreadsheet
+// programs decide it.
+bool IsDateFormatCode(QStringView code);
 
 } // namespace XlsxReader

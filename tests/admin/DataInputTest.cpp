@@ -1,15 +1,20 @@
 #include "admin/frmDataInput.h"
 #include "core/Globals.h"
+#include "documents/merge/OfficeConverter.h"
 #include "platform/ui/StyledButton.h"
 #include "tests/admin/ImportFixture.h"
 #include "tests/admin/Workbooks.h"
 
 #include <QDate>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSqlQuery>
 #include <QTest>
+#include <QtEndian>
 
 #include <gtest/gtest.h>
 
@@ -19,6 +24,15 @@ namespace {
 
 class DataInputTest : public ::testing::Test, public ImportFixture {
 public:
+    // Imports the workbook through the window as the operator does: the
+    // window stays open when the import fails.
+    void importThrough(frmDataInput &window, const QString &path)
+    {
+        desktop->messages.clear();
+        window.Text1->setText(path);
+        QTest::mouseClick(window.Command1, Qt::LeftButton);
+    }
+
     QString goodsBook(const Workbooks::Rows &data)
     {
         Workbooks::Rows rows {{u"货品编号"_s}};
@@ -114,6 +128,106 @@ TEST_F(DataInputTest, FailuresKeepTheWindowOpen)
     QTest::mouseClick(window.Command2, Qt::LeftButton);
     EXPECT_FALSE(window.isVisible());
     EXPECT_EQ(window.result(), int(QDialog::Rejected));
+}
+
+// LibreOffice writes every number with a format of its own named "General"
+// and dates with an escaped pattern; a workbook it saved imports like any other.
+TEST_F(DataInputTest, WorkbooksSavedByLibreOfficeImportForEveryKind)
+{
+    struct Case {
+        int kind;
+        const char *csv;
+        QString stored;
+        QVariantList expected;
+    };
+    const Case cases[] = {
+        {0, "客商名称,类别,部门,地址\n北京建材,3,4,长安街1号\n",
+            u"SELECT ClassID, SSBM, Customer_Address FROM T_Customer"_s, {3, 4, u"长安街1号"_s}},
+        {1,
+            "编号,名称,类别,部门,负责人,电话,工程,位置,性质,投资,开始,截止,备注\n"
+            "XM-1,大楼,2,3,王五,,,,76,5000.5,2024-02-01,2024-06-30,\n",
+            u"SELECT ClassID, SSBM, GCXZ, GCTZ, HTQSRQ, HTJZRQ FROM T_Project"_s,
+            {2, 3, 76, 5000.5, u"2024-02-01 00:00:00"_s, u"2024-06-30 00:00:00"_s}},
+        {2,
+            "编号,名称,类别,业务员,签订,金额,币种,项目,部门,开始,结束,状态,内容,异常,备注,"
+            "甲方,甲方人,乙方,乙方人,审批,录入,地点,收付\n"
+            "HT-1,钢材采购,1,2,2024-01-02,1000.5,3,0,5,2024-01-03,2024-12-31,47,主要内容,,,"
+            "7,张三,8,李四,1,boss,北京,10\n",
+            u"SELECT ClassID, QDRQ, ZJE, SSBM, JSRQ, SFLX FROM T_Contract"_s,
+            {1, u"2024-01-02 00:00:00"_s, 1000.5, 5, u"2024-12-31 00:00:00"_s, 10}},
+        {3, "货品编号,类别,名称,规格,单位,单价,备注\nHP-1,2,螺栓,M8,个,0.35,镀锌\n",
+            u"SELECT ClassID, MC, Dj, Bz FROM T_ShopList"_s, {2, u"螺栓"_s, 0.35, u"镀锌"_s}},
+    };
+    QStringList csvs;
+    for (const Case &c : cases) {
+        csvs.append(ws.file(u"kind%1.csv"_s.arg(c.kind)));
+        QFile csv(csvs.last());
+        ASSERT_TRUE(csv.open(QIODevice::WriteOnly));
+        csv.write(c.csv);
+    }
+    const QString out = ws.file(u"saved"_s);
+    ASSERT_TRUE(QDir().mkpath(out));
+    OfficeConverter::Options options;
+    // Comma-separated UTF-8 from the first line, dates recognised.
+    options.inputFilter = u"CSV:44,34,76,1,,0,false,true"_s;
+    const OfficeConverter::Result saved
+        = OfficeConverter::Convert(csvs, u"xlsx:Calc Office Open XML"_s, u"xlsx"_s, out, options);
+    ASSERT_TRUE(saved.ok()) << saved.message().toStdString();
+
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.kind);
+        frmDataInput window;
+        window.setKind(c.kind);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        importThrough(window, saved.outputs[c.kind]);
+        ASSERT_EQ(desktop->messages.size(), 1);
+        EXPECT_EQ(desktop->messages[0].prompt, u"导入成功,请刷新。"_s);
+        QSqlQuery q = gConn.query(c.stored);
+        ASSERT_TRUE(q.next());
+        for (int i = 0; i < c.expected.size(); ++i)
+            EXPECT_EQ(q.value(i).toString(), c.expected[i].toString()) << i;
+        EXPECT_FALSE(q.next());
+    }
+}
+
+// freexl reads far outside a buffer on its stack when the compound file's
+// directory gives a stream name 8,192 bytes long.
+TEST_F(DataInputTest, ACraftedXlsIsRefusedAndTheWindowGoesOn)
+{
+    const QString crafted = ws.file(u"crafted.xls"_s);
+    ASSERT_TRUE(Workbooks::WriteXls(crafted, {{u"货品编号"_s}, {u"HP-1"_s}}));
+    QFile file(crafted);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    QByteArray bytes = file.readAll();
+    const qsizetype entry = bytes.indexOf(QByteArray("W\0o\0r\0k\0b\0o\0o\0k\0", 16));
+    ASSERT_GE(entry, 0);
+    qToLittleEndian<quint16>(0x2000, bytes.data() + entry + 64);
+    file.seek(0);
+    file.write(bytes);
+    file.close();
+
+    frmDataInput window;
+    window.setKind(3);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    importThrough(window, crafted);
+    ASSERT_EQ(desktop->messages.size(), 1);
+    EXPECT_EQ(desktop->messages[0].prompt, u"工作簿已损坏，无法读取。(行：0，列：0)"_s);
+    EXPECT_EQ(desktop->messages[0].style, vbCritical | vbOKOnly);
+    EXPECT_TRUE(window.isVisible());
+
+    // A sound .xls imports in the same window with the same messages as ever.
+    const QString sound = ws.file(u"货品.xls"_s);
+    ASSERT_TRUE(Workbooks::WriteXls(sound, {{u"货品编号"_s}, {u"HP-1"_s}, {u"HP-2"_s, u"一类"_s}}));
+    importThrough(window, sound);
+    ASSERT_EQ(desktop->messages.size(), 1);
+    EXPECT_EQ(desktop->messages[0].prompt, u"第3行，第2列应为数值型，请检查。"_s);
+    ASSERT_TRUE(Workbooks::WriteXls(sound, {{u"货品编号"_s}, {u"HP-1"_s}, {u"HP-2"_s, 2}}));
+    importThrough(window, sound);
+    ASSERT_EQ(desktop->messages.size(), 1);
+    EXPECT_EQ(desktop->messages[0].prompt, u"导入成功,请刷新。"_s);
+    EXPECT_EQ(gConn.scalar(u"SELECT COUNT(*) FROM T_ShopList"_s).toInt(), 2);
 }
 
 } // namespace

@@ -259,6 +259,34 @@ TEST_P(ImportTest, TheOperatorsRightsDecideApprovalStatusAdderAndDepartment)
     EXPECT_EQ(result.outcome, Outcome::CellRejected);
     EXPECT_EQ(result.message, u"第3行，第9列的部门不在您的数据范围内，请检查。"_s);
     EXPECT_EQ(count(u"T_Contract"_s), 0);
+
+    // An empty or unreadable department cell would store department 0, outside
+    // the operator's scope: refused like any other department of another.
+    struct Refused {
+        const char *what;
+        int kind;
+        Rows rows;
+        QString message;
+    };
+    const Refused refused[] = {
+        {"customer without department", 0,
+            {Heading(15), {u"甲公司"_s, 1, 51}, {u"乙公司"_s, 1, Blank}},
+            u"第3行，第3列的部门不在您的数据范围内，请检查。"_s},
+        {"project without department", 1,
+            {Heading(13), {u"XM-1"_s, u"大楼"_s, 1, Blank, Blank, Blank, Blank, Blank, 76}},
+            u"第2行，第4列的部门不在您的数据范围内，请检查。"_s},
+        {"project with an unreadable department", 1,
+            {Heading(13), {u"XM-1"_s, u"大楼"_s, 1, u"销售部"_s, Blank, Blank, Blank, Blank, 76}},
+            u"第2行，第4列的部门不在您的数据范围内，请检查。"_s},
+    };
+    for (const Refused &c : refused) {
+        SCOPED_TRACE(c.what);
+        const ImportStore::Result r = run(c.kind, c.rows, {u"clerk"_s, false, u"50"_s, false});
+        EXPECT_EQ(r.outcome, Outcome::CellRejected);
+        EXPECT_EQ(r.message, c.message);
+    }
+    EXPECT_EQ(count(u"T_Customer"_s), 0);
+    EXPECT_EQ(count(u"T_Project"_s), 0);
 }
 
 TEST_P(ImportTest, TextsAreStoredAsWritten)
