@@ -300,6 +300,8 @@ TEST_F(DocumentStoreTest, HostileNamesWriteOnlyInsideTheTargetFolder)
         {u"."_s, u"."_s, u"_"_s},
         {u"x\ny\u0001"_s, u"t\u007fxt"_s, u"xy.txt"_s},
         {u"/etc/passwd"_s, u"x"_s, u"_etc_passwd.x"_s},
+        // Not one of Qt's resource paths.
+        {u":报告"_s, u"docx"_s, u":报告.docx"_s},
     };
     const QString outside = QFileInfo(target).absolutePath();
     const QStringList before = QDir(outside).entryList(QDir::AllEntries | QDir::Hidden);
@@ -316,7 +318,7 @@ TEST_F(DocumentStoreTest, HostileNamesWriteOnlyInsideTheTargetFolder)
         }
         const RestoreResult back = RestoreDocument(r.id, target);
         ASSERT_TRUE(back.ok) << back.error.toStdString();
-        EXPECT_EQ(back.path, QDir(target).absoluteFilePath(c.written));
+        EXPECT_EQ(back.path, QDir(target).absolutePath() + u'/' + c.written);
         EXPECT_EQ(QFileInfo(back.path).absolutePath(), QDir(target).absolutePath());
         EXPECT_EQ(fileHash(back.path), fileHash(source + u"/in.bin"_s));
         EXPECT_FALSE(QFileInfo(back.path).isExecutable());
@@ -324,6 +326,36 @@ TEST_F(DocumentStoreTest, HostileNamesWriteOnlyInsideTheTargetFolder)
     }
     EXPECT_EQ(QDir(outside).entryList(QDir::AllEntries | QDir::Hidden), before);
     EXPECT_TRUE(filesIn(target).isEmpty());
+}
+
+TEST_F(DocumentStoreTest, ALinkOfTheDocumentsNameIsReplacedNotWrittenThrough)
+{
+    const StoreResult r = store(ChunkSize + 3);
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    const QString outside = ws.file(u"outside.txt"_s);
+    const QString name = target + u"/report.final.docx"_s;
+    for (const bool pointsAtAFile : {true, false}) {
+        SCOPED_TRACE(pointsAtAFile ? "link to a file" : "link to nothing yet");
+        QFile::remove(outside);
+        if (pointsAtAFile) {
+            QFile f(outside);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("kept");
+        }
+        ASSERT_TRUE(QFile::link(outside, name));
+
+        const RestoreResult back = RestoreDocument(r.id, target);
+        ASSERT_TRUE(back.ok) << back.error.toStdString();
+        EXPECT_EQ(back.path, name);
+        EXPECT_FALSE(QFileInfo(name).isSymLink());
+        EXPECT_EQ(fileHash(name), fileHash(source + u"/in.bin"_s));
+        EXPECT_EQ(QFileInfo::exists(outside), pointsAtAFile);
+        if (pointsAtAFile) {
+            EXPECT_TRUE(fileHolds(outside, "kept") && QFileInfo(outside).size() == 4);
+        }
+        EXPECT_EQ(filesIn(target), QStringList {u"report.final.docx"_s});
+        QFile::remove(name);
+    }
 }
 
 TEST_F(DocumentStoreTest, DeleteRemovesChunksAndInfoTogetherAndGivesTheSpaceBack)
