@@ -1,6 +1,8 @@
 #include "documents/store/DocumentStore.h"
 
 #include "core/Globals.h"
+#include "core/common/Connection.h"
+#include "platform/db/ConnectionString.h"
 #include "platform/db/Database.h"
 #include "tests/support/Workstation.h"
 
@@ -356,6 +358,29 @@ TEST_F(DocumentStoreTest, ALinkOfTheDocumentsNameIsReplacedNotWrittenThrough)
         EXPECT_EQ(filesIn(target), QStringList {u"report.final.docx"_s});
         QFile::remove(name);
     }
+}
+
+// What a delete killed between its switch to full auto-vacuum and the switch
+// back leaves in the file: the next open puts the mode back, or a later one
+// when another workstation is writing just then.
+TEST_F(DocumentStoreTest, FullAutoVacuumLeftByAKilledDeleteIsPutBackAtTheNextOpen)
+{
+    gConn.query(u"PRAGMA auto_vacuum = FULL"_s);
+    gConn.close();
+    {
+        ShortBusyWait shortWait;
+        Database other;
+        ASSERT_TRUE(other.open(
+            ConnectionString::build({}, {}, ws.databaseFile(), u"sqlite"_s), {}, nullptr));
+        Transaction writing(other);
+        other.execute(u"UPDATE T_FileInfo SET Creator = Creator"_s);
+        ASSERT_TRUE(Pub_Common::OpenConnection());
+        EXPECT_EQ(gConn.scalar(u"PRAGMA auto_vacuum"_s).toInt(), 1);
+        gConn.close();
+    }
+    ws.openConnection();
+    EXPECT_EQ(gConn.scalar(u"PRAGMA auto_vacuum"_s).toInt(), 2);
+    EXPECT_EQ(gConn.scalar(u"PRAGMA integrity_check"_s).toString(), u"ok"_s);
 }
 
 TEST_F(DocumentStoreTest, DeleteRemovesChunksAndInfoTogetherAndGivesTheSpaceBack)
