@@ -103,7 +103,7 @@ QString frmHtmb::LoadTemplateFile(qint64 id)
         return {};
     }
     const QString folder = AppFolder::file(u"download"_s);
-    const QString target = folder + u'/' + DocumentStore::PlainFileName(fileName + u'.' + extName);
+    const QString target = DocumentStore::PathInFolder(folder, fileName + u'.' + extName);
     if (QFileInfo::exists(target) && DocumentStore::IsOpen(target)) {
         refuse(u"此文档已经打开,请先关闭。"_s);
         return {};

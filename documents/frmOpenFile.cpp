@@ -14,7 +14,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDateTime>
-#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -114,16 +113,16 @@ bool taken(const QString &path)
 QString moveInto(const QString &file, const QString &folder)
 {
     const QString plain = QFileInfo(file).fileName();
-    const QDir dir(folder);
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const QString target = dir.absoluteFilePath(frmOpenFile::FreeName(folder, plain));
+        const QString target
+            = DocumentStore::PathInFolder(folder, frmOpenFile::FreeName(folder, plain));
         QFile source(file);
         if (source.rename(target))
             return target;
         if (!taken(target))
             throw TransferError(source.errorString());
     }
-    throw TransferError(u"无法保存文件: "_s + dir.absoluteFilePath(plain));
+    throw TransferError(u"无法保存文件: "_s + DocumentStore::PathInFolder(folder, plain));
 }
 
 } // namespace
@@ -260,8 +259,7 @@ bool frmOpenFile::MayRunCode(const QString &path)
 
 QString frmOpenFile::FreeName(const QString &folder, const QString &fileName)
 {
-    const QDir dir(folder);
-    if (!taken(dir.absoluteFilePath(fileName)))
+    if (!taken(DocumentStore::PathInFolder(folder, fileName)))
         return fileName;
     // The number goes before the extension so the copy still opens as its type.
     const qsizetype dot = fileName.lastIndexOf(u'.');
@@ -269,7 +267,7 @@ QString frmOpenFile::FreeName(const QString &folder, const QString &fileName)
     const QString ext = dot > 0 ? fileName.mid(dot) : QString();
     for (int n = 2;; ++n) {
         const QString candidate = u"%1 (%2)%3"_s.arg(stem).arg(n).arg(ext);
-        if (!taken(dir.absoluteFilePath(candidate)))
+        if (!taken(DocumentStore::PathInFolder(folder, candidate)))
             return candidate;
     }
 }
@@ -356,8 +354,7 @@ frmOpenFile::Outcome frmOpenFile::transfer()
         ProgressBar1->setValue(0);
 
         if (openSingle) {
-            const QString target
-                = QDir(folder).absoluteFilePath(DocumentStore::PlainFileName(name));
+            const QString target = DocumentStore::PathInFolder(folder, name);
             if (QFileInfo::exists(target) && IsFileRun(target)) {
                 MsgBox(u"此文档已经打开。"_s, vbCritical | vbOKOnly, gSysTitle);
                 return Outcome::Closed;

@@ -231,6 +231,18 @@ QStringList missingTables(Database &db)
     return missing;
 }
 
+void restoreIncrementalVacuum(Database &db)
+{
+    try {
+        // Full mode (1) is never chosen for these files; a file made without
+        // auto-vacuum (0) keeps its mode.
+        if (db.isOpen() && db.engine() == SqlDialect::Engine::SQLite
+            && db.scalar(u"PRAGMA auto_vacuum"_s).toInt() == 1)
+            db.query(u"PRAGMA auto_vacuum = INCREMENTAL"_s);
+    } catch (const DbError &) {
+    }
+}
+
 bool isUsablePassword(const QString &password)
 {
     return !password.isEmpty() && Pub_Common::KeepAlphaNum(password) == password;

@@ -28,6 +28,13 @@ bool createSqlServerDatabase(const QString &server, const QString &login, const 
 // database, some for one whose creation never finished. Throws DbError.
 QStringList missingTables(Database &db);
 
+// Switches an embedded database back to incremental auto-vacuum when a
+// document delete that turns on full mode for its own commit ended before it
+// could turn it off; in full mode every later commit would move pages about.
+// A database that cannot be switched now is tried again at the next open.
+// Never throws.
+void restoreIncrementalVacuum(Database &db);
+
 // Letters and digits only: the login window keeps nothing else of what is typed.
 bool isUsablePassword(const QString &password);
 

@@ -181,8 +181,11 @@ void addIfMissing(Database &db)
     }
 }
 
-SqlFilter likeAny(const QString &table, const QStringList &columns, const QString &pattern)
+SqlFilter likeAny(const QString &table, const QStringList &columns, const QString &typed)
 {
+    // A NUL pasted into the search text is dropped: the index's query parser
+    // refuses a text holding one, and the like ends its pattern there.
+    const QString pattern = QString(typed).remove(QChar(0));
     const QString escape = gConn.dialect().likeEscape();
     QStringList terms;
     QVariantList binds;

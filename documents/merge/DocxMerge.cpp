@@ -3,8 +3,9 @@
 #include "documents/merge/DocxPackage.h"
 #include "documents/merge/XmlTree.h"
 
+#include <QDir>
 #include <QFile>
-#include <QRegularExpression>
+#include <QXmlStreamReader>
 
 using namespace Qt::StringLiterals;
 using XmlTree::Node;
@@ -76,21 +77,28 @@ struct Segment {
 
 // The text elements of the paragraph in reading order, and the barriers
 // between them. Paragraphs nested in text boxes are merged on their own.
-void Segments(Node *node, QString *text, QList<Segment> *segments)
+void Segments(Node *paragraph, QString *text, QList<Segment> *segments)
 {
-    for (const auto &c : node->children) {
+    std::vector<std::pair<Node *, size_t>> open {{paragraph, 0}};
+    while (!open.empty()) {
+        auto &[node, next] = open.back();
+        if (next == node->children.size()) {
+            open.pop_back();
+            continue;
+        }
+        Node *c = node->children[next++].get();
         if (c->kind != Node::Kind::Element || c->name == u"w:p")
             continue;
         if (c->name == u"w:t") {
-            const QString piece = TextOf(c.get());
-            segments->append({c.get(), text->size(), text->size() + piece.size()});
+            const QString piece = TextOf(c);
+            segments->append({c, text->size(), text->size() + piece.size()});
             *text += piece;
         } else if (c->name == u"w:tab" || c->name == u"w:br" || c->name == u"w:cr"
             || c->name == u"w:ptab") {
             segments->append({nullptr, text->size(), text->size() + 1});
             *text += Barrier;
         } else {
-            Segments(c.get(), text, segments);
+            open.emplace_back(c, 0);
         }
     }
 }
@@ -161,8 +169,14 @@ void SplitBreaks(Node *t)
 std::unique_ptr<Node> DeepCopy(const Node &node)
 {
     auto copy = ShallowCopy(node);
-    for (const auto &c : node.children)
-        copy->insert(qsizetype(copy->children.size()), DeepCopy(*c));
+    std::vector<std::pair<const Node *, Node *>> pending {{&node, copy.get()}};
+    while (!pending.empty()) {
+        const auto [from, to] = pending.back();
+        pending.pop_back();
+        for (const auto &c : from->children)
+            pending.emplace_back(
+                c.get(), to->insert(qsizetype(to->children.size()), ShallowCopy(*c)));
+    }
     return copy;
 }
 
@@ -376,13 +390,107 @@ void InsertGoodsTable(Node *second, const GoodsTable &goods, int textWidth)
     second->parent->insert(second->indexInParent(), GoodsTableNode(goods, textWidth));
 }
 
-bool IsMergedPart(const QString &name, bool *mainText)
+constexpr auto WordNamespace = u"http://schemas.openxmlformats.org/wordprocessingml/2006/main";
+constexpr auto RelationshipNamespace
+    = u"http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+
+bool IsWord(const QXmlStreamReader &xml, QStringView name)
 {
-    static const QRegularExpression parts(u"^word/(document|header\\d*|footer\\d*)\\.xml$"_s,
-        QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch m = parts.match(name);
-    *mainText = m.hasMatch() && m.captured(1).compare(u"document", Qt::CaseInsensitive) == 0;
-    return m.hasMatch();
+    return xml.name() == name && xml.namespaceUri() == QStringView(WordNamespace);
+}
+
+// A property element such as w:titlePg: on unless its value says off.
+bool IsOn(const QXmlStreamReader &xml)
+{
+    const QStringView value = xml.attributes().value(QString::fromUtf16(WordNamespace), u"val"_s);
+    return value.isEmpty() || (value != u"0" && value != u"false" && value != u"off");
+}
+
+// The relationship id of the header shown on the first page of the document:
+// that of the first section's own first page when it has one (w:titlePg),
+// else its default one. Empty when that section has no such header.
+QString FirstPageHeaderId(const QByteArray &documentXml)
+{
+    QXmlStreamReader xml(documentXml);
+    QStringList path; // the open elements of the main text's namespace, others empty
+    qsizetype section = -1; // depth of the first section's properties, once found
+    bool titlePage = false;
+    QString first, primary;
+    while (!xml.atEnd()) {
+        const QXmlStreamReader::TokenType token = xml.readNext();
+        if (token == QXmlStreamReader::EndElement) {
+            path.removeLast();
+            if (path.size() == section)
+                break;
+            continue;
+        }
+        if (token != QXmlStreamReader::StartElement)
+            continue;
+        const bool word = xml.namespaceUri() == QStringView(WordNamespace);
+        // The first section's properties stand in the first paragraph that
+        // carries any, or at the end of the body when there is one section.
+        if (section < 0 && word && xml.name() == u"sectPr" && !path.isEmpty()
+            && (path.last() == u"body"
+                || (path.size() >= 2 && path.last() == u"pPr" && path.at(path.size() - 2) == u"p")))
+            section = path.size();
+        else if (section >= 0 && path.size() == section + 1 && IsWord(xml, u"titlePg"))
+            titlePage = IsOn(xml);
+        else if (section >= 0 && path.size() == section + 1 && IsWord(xml, u"headerReference")) {
+            const QXmlStreamAttributes attributes = xml.attributes();
+            const QStringView type = attributes.value(QString::fromUtf16(WordNamespace), u"type"_s);
+            const QString id
+                = attributes.value(QString::fromUtf16(RelationshipNamespace), u"id"_s).toString();
+            if (type == u"first")
+                first = id;
+            else if (type == u"default")
+                primary = id;
+        }
+        path << (word ? xml.name().toString() : QString());
+    }
+    return titlePage ? first : primary;
+}
+
+// The package part a relationship of the main text points to, or empty.
+QString RelationshipTarget(const QByteArray &relations, const QString &id)
+{
+    if (id.isEmpty())
+        return {};
+    QXmlStreamReader xml(relations);
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement || xml.name() != u"Relationship")
+            continue;
+        const QXmlStreamAttributes attributes = xml.attributes();
+        if (attributes.value(u"Id"_s) != id || attributes.value(u"TargetMode"_s) == u"External")
+            continue;
+        const QString target = attributes.value(u"Target"_s).toString();
+        // Relative to the main text's folder, or from the package's root.
+        const QString part = target.startsWith(u'/') ? target.mid(1) : u"word/"_s + target;
+        return QDir::cleanPath(part);
+    }
+    return {};
+}
+
+// The header the merge fills: the main text's selection rests on the first
+// page when the template is opened, and only the header shown there is
+// searched. Footers, the headers of other sections and every other part
+// keep their placeholders.
+QString MergedHeader(const QString &templatePath, const QStringList &names)
+{
+    QByteArray documentXml;
+    QByteArray relations;
+    if (!DocxPackage::ReadEntry(templatePath, u"word/document.xml"_s, &documentXml).isEmpty()
+        || !DocxPackage::ReadEntry(templatePath, u"word/_rels/document.xml.rels"_s, &relations)
+                .isEmpty())
+        return {};
+    const QString part = RelationshipTarget(relations, FirstPageHeaderId(documentXml));
+    if (part.isEmpty())
+        return {};
+    // Part names are compared without regard to letter case.
+    for (const QString &name : names) {
+        if (name.compare(part, Qt::CaseInsensitive) == 0)
+            return name;
+    }
+    return {};
 }
 
 } // namespace
@@ -427,14 +535,14 @@ QString Merge(const QString &templatePath, const QString &target, const MergeDat
     if (!names.contains(u"word/document.xml"_s))
         return u"文件不是有效的 WORD 文档(.docx)，或已损坏。"_s;
     QHash<QString, QByteArray> merged;
-    for (const QString &name : std::as_const(names)) {
-        bool mainText = false;
-        if (!IsMergedPart(name, &mainText))
-            continue;
+    QStringList parts {u"word/document.xml"_s};
+    if (const QString header = MergedHeader(templatePath, names); !header.isEmpty())
+        parts << header;
+    for (const QString &name : std::as_const(parts)) {
         QByteArray xml;
         if (QString error = DocxPackage::ReadEntry(templatePath, name, &xml); !error.isEmpty())
             return error;
-        if (QString error = MergePart(&xml, data, mainText); !error.isEmpty())
+        if (QString error = MergePart(&xml, data, name == parts.first()); !error.isEmpty())
             return u"文档内容无法读取(%1)：%2"_s.arg(name, error);
         merged.insert(name, xml);
     }

@@ -8,9 +8,10 @@
 
 #include <optional>
 
-// Fills the "#name#" placeholders of a .docx template. The package's body,
-// headers and footers are searched, also where Word split a placeholder over
-// several runs; every other part is copied unchanged.
+// Fills the "#name#" placeholders of a .docx template. The main text and the
+// header shown on the first page are searched, also where Word split a
+// placeholder over several runs; footers, the other headers and every other
+// part are copied unchanged.
 namespace DocxMerge {
 
 // The mark where the goods table goes.

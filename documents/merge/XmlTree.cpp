@@ -7,6 +7,20 @@ using namespace Qt::StringLiterals;
 
 namespace XmlTree {
 
+Node::~Node()
+{
+    // Each node's children are taken over before it goes, so no node frees
+    // a subtree of its own.
+    std::vector<std::unique_ptr<Node>> pending = std::move(children);
+    while (!pending.empty()) {
+        std::unique_ptr<Node> last = std::move(pending.back());
+        pending.pop_back();
+        for (auto &c : last->children)
+            pending.push_back(std::move(c));
+        last->children.clear();
+    }
+}
+
 QString Node::attribute(QStringView attributeName) const
 {
     for (const Attribute &a : attributes) {
@@ -80,6 +94,7 @@ QString Parse(const QByteArray &bytes, Document *document)
     // Prefixes stay as written and declarations come back as attributes.
     xml.setNamespaceProcessing(false);
     Node *current = nullptr;
+    int depth = 0;
     auto add = [&](std::unique_ptr<Node> node) {
         if (current)
             current->insert(qsizetype(current->children.size()), std::move(node));
@@ -97,6 +112,8 @@ QString Parse(const QByteArray &bytes, Document *document)
         case QXmlStreamReader::DTD:
             return u"不支持带文档类型声明的 XML。"_s;
         case QXmlStreamReader::StartElement: {
+            if (++depth > MaxDepth)
+                return u"XML 元素嵌套超过 %1 层。"_s.arg(MaxDepth);
             auto node = MakeNode(Node::Kind::Element, xml.qualifiedName().toString());
             for (const QXmlStreamAttribute &a : xml.attributes())
                 node->attributes.append({a.qualifiedName().toString(), a.value().toString()});
@@ -112,6 +129,7 @@ QString Parse(const QByteArray &bytes, Document *document)
             break;
         }
         case QXmlStreamReader::EndElement:
+            --depth;
             current = current ? current->parent : nullptr;
             break;
         case QXmlStreamReader::Characters: {
@@ -146,16 +164,10 @@ QString Parse(const QByteArray &bytes, Document *document)
 
 namespace {
 
-void WriteNode(QXmlStreamWriter &xml, const Node &node)
+void WriteLeaf(QXmlStreamWriter &xml, const Node &node)
 {
     switch (node.kind) {
     case Node::Kind::Element:
-        xml.writeStartElement(node.name);
-        for (const Attribute &a : node.attributes)
-            xml.writeAttribute(a.name, a.value);
-        for (const auto &c : node.children)
-            WriteNode(xml, *c);
-        xml.writeEndElement();
         break;
     case Node::Kind::Text:
         xml.writeCharacters(node.text);
@@ -166,6 +178,33 @@ void WriteNode(QXmlStreamWriter &xml, const Node &node)
     case Node::Kind::ProcessingInstruction:
         xml.writeProcessingInstruction(node.name, node.text);
         break;
+    }
+}
+
+// Depth first with a stack of its own: each open element with the index of
+// its next child.
+void WriteNode(QXmlStreamWriter &xml, const Node &top)
+{
+    std::vector<std::pair<const Node *, size_t>> open;
+    auto enter = [&](const Node &node) {
+        if (node.kind != Node::Kind::Element) {
+            WriteLeaf(xml, node);
+            return;
+        }
+        xml.writeStartElement(node.name);
+        for (const Attribute &a : node.attributes)
+            xml.writeAttribute(a.name, a.value);
+        open.emplace_back(&node, 0);
+    };
+    enter(top);
+    while (!open.empty()) {
+        auto &[node, next] = open.back();
+        if (next == node->children.size()) {
+            xml.writeEndElement();
+            open.pop_back();
+            continue;
+        }
+        enter(*node->children[next++]);
     }
 }
 
@@ -189,12 +228,19 @@ QByteArray Write(const Document &document)
 
 void Collect(Node *node, QStringView qualifiedName, QList<Node *> *found)
 {
-    for (const auto &c : node->children) {
+    std::vector<std::pair<Node *, size_t>> open {{node, 0}};
+    while (!open.empty()) {
+        auto &[parent, next] = open.back();
+        if (next == parent->children.size()) {
+            open.pop_back();
+            continue;
+        }
+        Node *c = parent->children[next++].get();
         if (c->kind != Node::Kind::Element)
             continue;
         if (c->name == qualifiedName)
-            found->append(c.get());
-        Collect(c.get(), qualifiedName, found);
+            found->append(c);
+        open.emplace_back(c, 0);
     }
 }
 

@@ -30,6 +30,9 @@ struct Node {
     std::vector<std::unique_ptr<Node>> children;
     Node *parent = nullptr;
 
+    // Frees the subtree without recursion, however deep it is.
+    ~Node();
+
     bool isElement(QStringView qualifiedName) const
     {
         return kind == Kind::Element && name == qualifiedName;
@@ -59,9 +62,14 @@ struct Document {
     std::unique_ptr<Node> root;
 };
 
+// Elements nested deeper than this are refused: Word nests far less, and a
+// crafted part can nest hundreds of thousands.
+inline constexpr int MaxDepth = 1000;
+
 // Reads a part; an empty error text when it was well-formed. Parts with a
 // document type declaration are refused: Word never writes one, and entities
-// declared there could blow up the text.
+// declared there could blow up the text. So are parts nested deeper than
+// MaxDepth.
 QString Parse(const QByteArray &bytes, Document *document);
 QByteArray Write(const Document &document);
 

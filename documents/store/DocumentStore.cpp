@@ -6,7 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QRandomGenerator>
 #include <QSqlQuery>
 
 #include <fcntl.h>
@@ -14,7 +14,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <vector>
 
@@ -176,7 +178,67 @@ int deleteChunksNewestFirst(std::vector<qint64> &rowids)
     return deleted;
 }
 
+// A new file in the folder that takes its name only when it is complete, so
+// a failure leaves no half-made file. It is created as a file of its own
+// (never through a link that stands there) and renamed over the name, which
+// replaces whatever entry has that name, a link too, and never what a link
+// points to.
+class NewFileInFolder {
+public:
+    NewFileInFolder(const QString &folder, const QString &path)
+        : m_path(path)
+    {
+        for (int attempt = 0; attempt < 16 && !m_file.isOpen(); ++attempt) {
+            m_file.setFileName(folder + u"/.zentaro-"_s
+                + QString::number(QRandomGenerator::global()->generate64(), 16) + u".part"_s);
+            if (m_file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+                return;
+            if (!QFileInfo(m_file.fileName()).isSymLink() && !QFileInfo::exists(m_file.fileName()))
+                break;
+        }
+    }
+    ~NewFileInFolder()
+    {
+        if (!m_committed && m_file.isOpen())
+            m_file.remove();
+    }
+    NewFileInFolder(const NewFileInFolder &) = delete;
+    NewFileInFolder &operator=(const NewFileInFolder &) = delete;
+
+    bool isOpen() const { return m_file.isOpen(); }
+    QString errorString() const { return m_file.errorString(); }
+    bool write(const QByteArray &bytes) { return m_file.write(bytes) == bytes.size(); }
+
+    bool commit(QString *error)
+    {
+        if (!m_file.flush() || ::fsync(m_file.handle()) != 0) {
+            *error = m_file.errorString();
+            return false;
+        }
+        m_file.close();
+        if (::rename(QFile::encodeName(m_file.fileName()).constData(),
+                QFile::encodeName(m_path).constData())
+            != 0) {
+            *error = qt_error_string(errno) + u": "_s + m_path;
+            m_file.remove();
+            return false;
+        }
+        m_committed = true;
+        return true;
+    }
+
+private:
+    QFile m_file;
+    QString m_path;
+    bool m_committed = false;
+};
+
 } // namespace
+
+QString PathInFolder(const QString &folder, const QString &name)
+{
+    return QDir(folder).absolutePath() + u'/' + PlainFileName(name);
+}
 
 std::optional<NameParts> SplitName(const QString &name)
 {
@@ -348,11 +410,9 @@ RestoreResult RestoreDocument(qint64 id, const QString &targetFolder, const Chun
             r.error = u"文件夹不存在: "_s + targetFolder;
             return r;
         }
-        // Written beside the target under a temporary name and renamed only
-        // when every chunk is in, so a failure leaves no half-made file.
-        const QString path = folder.absoluteFilePath(PlainFileName(fileName + u'.' + extName));
-        QSaveFile out(path);
-        if (!out.open(QIODevice::WriteOnly)) {
+        const QString path = PathInFolder(targetFolder, fileName + u'.' + extName);
+        NewFileInFolder out(folder.absolutePath(), path);
+        if (!out.isOpen()) {
             r.error = out.errorString();
             return r;
         }
@@ -371,7 +431,7 @@ RestoreResult RestoreDocument(qint64 id, const QString &targetFolder, const Chun
                 r.error = damaged;
                 return r;
             }
-            if (out.write(bytes) != bytes.size()) {
+            if (!out.write(bytes)) {
                 r.error = out.errorString();
                 return r;
             }
@@ -382,14 +442,8 @@ RestoreResult RestoreDocument(qint64 id, const QString &targetFolder, const Chun
             r.error = damaged;
             return r;
         }
-        if (!out.commit()) {
-            r.error = out.errorString();
+        if (!out.commit(&r.error))
             return r;
-        }
-        // A stored document is data, never a program, whatever the replaced file was.
-        QFile::setPermissions(path,
-            QFile::permissions(path)
-                & ~(QFile::ExeOwner | QFile::ExeUser | QFile::ExeGroup | QFile::ExeOther));
         r.ok = true;
         r.path = path;
     } catch (const DbError &e) {

@@ -35,6 +35,10 @@ QString ChunkName(const QString &fileName, const QString &extName, qint64 index)
 // separators, no control characters and never "." or "..".
 QString PlainFileName(const QString &name);
 
+// The name, reduced to a plain file name, inside the folder. Joined by hand:
+// QDir would take a name such as ":报告.docx" for a path of its own.
+QString PathInFolder(const QString &folder, const QString &name);
+
 // The file's size in bytes, 0 when it does not exist.
 qint64 GetFileVolume(const QString &lpFileName);
 
@@ -75,7 +79,8 @@ struct RestoreResult {
 };
 
 // Rebuilds document `id` as "<FileName>.<FileExtName>" (reduced to a plain file
-// name) inside targetFolder, replacing a file of that name. The chunks are
+// name) inside targetFolder, replacing a file of that name; a link of that
+// name is replaced by the file, and what it points to is left alone. The chunks are
 // checked first and their sizes must add up to the stored size; a damaged
 // document leaves nothing in the folder.
 RestoreResult RestoreDocument(qint64 id, const QString &targetFolder, const ChunkTurn &turn = {});

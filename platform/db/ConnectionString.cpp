@@ -25,8 +25,10 @@ QString odbcServer(const QString &server)
 
 QString quoteValue(const QString &value)
 {
+    // An "=" cannot end a value (only the first one of an attribute splits it),
+    // so "a=b" goes in as it is typed.
     const bool plain = !value.contains(u';') && !value.contains(u'"') && !value.contains(u'\'')
-        && !value.contains(u'=') && value.trimmed() == value;
+        && value.trimmed() == value;
     if (plain)
         return value;
     QString quoted = value;

@@ -115,6 +115,27 @@ TEST(SearchIndexTest, FindsExactlyTheRowsOfTheLike)
         u"T_ShopList.MC like ? escape '\\'"_s);
 }
 
+TEST(SearchIndexTest, ANulInTheTypedTextIsDropped)
+{
+    Workstation ws;
+    addFixture();
+    const struct {
+        QString pattern;
+        QSet<int> rows;
+    } cases[] = {
+        {u"%ht2024"_s + QChar(0) + u"001%"_s, {1, 3}},
+        {u"%"_s + QChar(0) + u"钢管采购%"_s, {1}},
+        {u"%采购合同"_s + QChar(0) + u"%"_s, {1, 3}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(QString(c.pattern).replace(QChar(0), u"\\0"_s).toStdString());
+        const SqlFilter filter = contains(c.pattern);
+        EXPECT_TRUE(SearchIndex::narrows(filter)) << filter.clause.toStdString();
+        EXPECT_EQ(ids(filter), c.rows);
+        EXPECT_EQ(likeIds(c.pattern), c.rows);
+    }
+}
+
 TEST(SearchIndexTest, ATextManyContractsHoldIsLeftToTheLike)
 {
     Workstation ws;

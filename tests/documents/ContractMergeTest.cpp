@@ -158,6 +158,11 @@ TEST_F(TemplateMerge, EveryFailureIsToldToTheOperator)
     const QString missing = dir.filePath(u"missing.docx"_s);
     const QString emptyPath = dir.filePath(u"bin"_s);
     QDir().mkpath(emptyPath);
+    // 1.3 KB packed, 50,000 elements one inside the other.
+    const QString deep = dir.filePath(u"deep.docx"_s);
+    DocxFixture::Write(deep,
+        {Paragraph({u"#合同编号#"_s}) + u"<w:p>"_s + QString(u"<w:r>"_s).repeated(50000)
+            + QString(u"</w:r>"_s).repeated(50000) + u"</w:p>"_s});
 
     const struct {
         QString docPath;
@@ -168,6 +173,8 @@ TEST_F(TemplateMerge, EveryFailureIsToldToTheOperator)
         {QString(), {c.full}, {}, u"没有可用的合同模板，无法套打。"_s},
         {missing, {c.full}, {}, u"无法读取合同模板："_s + missing},
         {docx, {999999}, {}, u"未找到要套打的合同。"_s},
+        {deep, {c.full}, {},
+            u"无法读取合同模板：文档内容无法读取(word/document.xml)：XML 元素嵌套超过 1000 层。"_s},
         {docx, {c.full}, QFile::encodeName(emptyPath),
             u"未找到文档转换程序 LibreOffice，无法转换、预览或打印 WORD 文档。请先安装 LibreOffice Writer。"_s},
     };
@@ -350,12 +357,13 @@ TEST_F(TemplateMerge, WordTemplateIsFilledPerContractAndPreviewed)
     const QString &full = texts[0].contains(u"HT-001"_s) ? texts[0] : texts[1];
     const QString &bare = texts[0].contains(u"HT-001"_s) ? texts[1] : texts[0];
     for (const QString &expected : {u"合同编号：HT-001"_s, u"合同名称：钢材采购"_s,
-             u"币种：人民币；甲方：甲方 <有限> & 公司"_s, u"页眉 HT-001"_s, u"页脚 张三"_s,
+             u"币种：人民币；甲方：甲方 <有限> & 公司"_s, u"页眉 HT-001"_s, u"页脚 #业务员#"_s,
              u"钢管"_s, u"阀门"_s, u"3.3"_s})
         EXPECT_TRUE(full.contains(expected)) << expected.toStdString() << "\n"
                                              << full.toStdString();
     EXPECT_FALSE(full.contains(u"HT-002"_s));
-    EXPECT_FALSE(full.contains(u'#'));
+    // The footer keeps its placeholder; nothing else does.
+    EXPECT_EQ(full.count(u'#'), 2);
     EXPECT_TRUE(bare.contains(u"合同编号：HT-002"_s)) << bare.toStdString();
     EXPECT_FALSE(bare.contains(u"钢管"_s));
 }

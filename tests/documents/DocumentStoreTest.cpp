@@ -1,6 +1,8 @@
 #include "documents/store/DocumentStore.h"
 
 #include "core/Globals.h"
+#include "core/common/Connection.h"
+#include "platform/db/ConnectionString.h"
 #include "platform/db/Database.h"
 #include "tests/support/Workstation.h"
 
@@ -300,6 +302,8 @@ TEST_F(DocumentStoreTest, HostileNamesWriteOnlyInsideTheTargetFolder)
         {u"."_s, u"."_s, u"_"_s},
         {u"x\ny\u0001"_s, u"t\u007fxt"_s, u"xy.txt"_s},
         {u"/etc/passwd"_s, u"x"_s, u"_etc_passwd.x"_s},
+        // Not one of Qt's resource paths.
+        {u":报告"_s, u"docx"_s, u":报告.docx"_s},
     };
     const QString outside = QFileInfo(target).absolutePath();
     const QStringList before = QDir(outside).entryList(QDir::AllEntries | QDir::Hidden);
@@ -316,7 +320,7 @@ TEST_F(DocumentStoreTest, HostileNamesWriteOnlyInsideTheTargetFolder)
         }
         const RestoreResult back = RestoreDocument(r.id, target);
         ASSERT_TRUE(back.ok) << back.error.toStdString();
-        EXPECT_EQ(back.path, QDir(target).absoluteFilePath(c.written));
+        EXPECT_EQ(back.path, QDir(target).absolutePath() + u'/' + c.written);
         EXPECT_EQ(QFileInfo(back.path).absolutePath(), QDir(target).absolutePath());
         EXPECT_EQ(fileHash(back.path), fileHash(source + u"/in.bin"_s));
         EXPECT_FALSE(QFileInfo(back.path).isExecutable());
@@ -324,6 +328,59 @@ TEST_F(DocumentStoreTest, HostileNamesWriteOnlyInsideTheTargetFolder)
     }
     EXPECT_EQ(QDir(outside).entryList(QDir::AllEntries | QDir::Hidden), before);
     EXPECT_TRUE(filesIn(target).isEmpty());
+}
+
+TEST_F(DocumentStoreTest, ALinkOfTheDocumentsNameIsReplacedNotWrittenThrough)
+{
+    const StoreResult r = store(ChunkSize + 3);
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    const QString outside = ws.file(u"outside.txt"_s);
+    const QString name = target + u"/report.final.docx"_s;
+    for (const bool pointsAtAFile : {true, false}) {
+        SCOPED_TRACE(pointsAtAFile ? "link to a file" : "link to nothing yet");
+        QFile::remove(outside);
+        if (pointsAtAFile) {
+            QFile f(outside);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("kept");
+        }
+        ASSERT_TRUE(QFile::link(outside, name));
+
+        const RestoreResult back = RestoreDocument(r.id, target);
+        ASSERT_TRUE(back.ok) << back.error.toStdString();
+        EXPECT_EQ(back.path, name);
+        EXPECT_FALSE(QFileInfo(name).isSymLink());
+        EXPECT_EQ(fileHash(name), fileHash(source + u"/in.bin"_s));
+        EXPECT_EQ(QFileInfo::exists(outside), pointsAtAFile);
+        if (pointsAtAFile) {
+            EXPECT_TRUE(fileHolds(outside, "kept") && QFileInfo(outside).size() == 4);
+        }
+        EXPECT_EQ(filesIn(target), QStringList {u"report.final.docx"_s});
+        QFile::remove(name);
+    }
+}
+
+// What a delete killed between its switch to full auto-vacuum and the switch
+// back leaves in the file: the next open puts the mode back, or a later one
+// when another workstation is writing just then.
+TEST_F(DocumentStoreTest, FullAutoVacuumLeftByAKilledDeleteIsPutBackAtTheNextOpen)
+{
+    gConn.query(u"PRAGMA auto_vacuum = FULL"_s);
+    gConn.close();
+    {
+        ShortBusyWait shortWait;
+        Database other;
+        ASSERT_TRUE(other.open(
+            ConnectionString::build({}, {}, ws.databaseFile(), u"sqlite"_s), {}, nullptr));
+        Transaction writing(other);
+        other.execute(u"UPDATE T_FileInfo SET Creator = Creator"_s);
+        ASSERT_TRUE(Pub_Common::OpenConnection());
+        EXPECT_EQ(gConn.scalar(u"PRAGMA auto_vacuum"_s).toInt(), 1);
+        gConn.close();
+    }
+    ws.openConnection();
+    EXPECT_EQ(gConn.scalar(u"PRAGMA auto_vacuum"_s).toInt(), 2);
+    EXPECT_EQ(gConn.scalar(u"PRAGMA integrity_check"_s).toString(), u"ok"_s);
 }
 
 TEST_F(DocumentStoreTest, DeleteRemovesChunksAndInfoTogetherAndGivesTheSpaceBack)

@@ -66,33 +66,43 @@ void Write(const QString &path, const Package &package)
         = u"<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>"
           u"<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
           u"<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles\" Target=\"styles.xml\"/>"_s;
-    QString references;
+    QList<Margin> margins = package.margins;
+    if (!package.footer.isEmpty())
+        margins.prepend({u"footer1.xml"_s, u"default"_s, 0, package.footer});
+    if (!package.header.isEmpty())
+        margins.prepend({u"header1.xml"_s, u"default"_s, 0, package.header});
+    const qsizetype sections = package.laterSections.size() + 1;
+    QStringList references(sections);
     ZipPackage::Entries parts;
-    const struct {
-        const QString &paragraphs;
-        const char16_t *part;
-        const char16_t *root;
-    } margins[] = {{package.header, u"header", u"hdr"}, {package.footer, u"footer", u"ftr"}};
-    for (const auto &[paragraphs, part, root] : margins) {
-        if (paragraphs.isEmpty())
-            continue;
-        const QString name = QString::fromUtf16(part);
-        const QString id = u"rId"_s + name;
-        const QString file = name + u"1.xml"_s;
-        types += u"<Override PartName=\"/word/%1\" ContentType=\"application/"
-                 u"vnd.openxmlformats-officedocument.wordprocessingml.%2+xml\"/>"_s.arg(file, name);
+    for (const Margin &m : std::as_const(margins)) {
+        const bool header = m.file.startsWith(u"header"_s);
+        const QString kind = header ? u"header"_s : u"footer"_s;
+        const QString id = u"rId_"_s + m.file.section(u'.', 0, 0);
+        types
+            += u"<Override PartName=\"/word/%1\" ContentType=\"application/"
+               u"vnd.openxmlformats-officedocument.wordprocessingml.%2+xml\"/>"_s.arg(m.file, kind);
         relations
             += u"<Relationship Id=\"%1\" Type=\"http://schemas.openxmlformats.org/"
-               u"officeDocument/2006/relationships/%2\" Target=\"%3\"/>"_s.arg(id, name, file);
-        references += u"<w:%1Reference w:type=\"default\" r:id=\"%2\"/>"_s.arg(name, id);
-        parts.append({u"word/"_s + file, Part(QString::fromUtf16(root), paragraphs)});
+               u"officeDocument/2006/relationships/%2\" Target=\"%3\"/>"_s.arg(id, kind, m.file);
+        references[m.section]
+            += u"<w:%1Reference w:type=\"%2\" r:id=\"%3\"/>"_s.arg(kind, m.type, id);
+        parts.append({u"word/"_s + m.file, Part(header ? u"hdr"_s : u"ftr"_s, m.paragraphs)});
     }
     types += u"</Types>"_s;
     relations += u"</Relationships>"_s;
-    const QString section = u"<w:sectPr>"_s + references
-        + u"<w:pgSz w:w=\"11906\" w:h=\"16838\"/>"
-          u"<w:pgMar w:top=\"1440\" w:right=\"1800\" w:bottom=\"1440\" w:left=\"1800\" "
-          u"w:header=\"851\" w:footer=\"992\" w:gutter=\"0\"/></w:sectPr>"_s;
+    auto section = [&](int s) {
+        return u"<w:sectPr>"_s + references[s]
+            + u"<w:pgSz w:w=\"11906\" w:h=\"16838\"/>"
+              u"<w:pgMar w:top=\"1440\" w:right=\"1800\" w:bottom=\"1440\" w:left=\"1800\" "
+              u"w:header=\"851\" w:footer=\"992\" w:gutter=\"0\"/>"_s
+            + (package.titlePages.contains(s) ? u"<w:titlePg/>"_s : QString()) + u"</w:sectPr>"_s;
+    };
+    // Each section but the last ends with a paragraph holding its properties.
+    QString body = package.body;
+    for (int s = 1; s < sections; ++s)
+        body += u"<w:p><w:pPr>"_s + section(s - 1) + u"</w:pPr></w:p>"_s
+            + package.laterSections.at(s - 1);
+    body += section(int(sections - 1));
     ZipPackage::Entries entries {
         {u"[Content_Types].xml"_s, types.toUtf8()},
         {u"_rels/.rels"_s,
@@ -103,8 +113,7 @@ void Write(const QString &path, const Package &package)
             "officeDocument\" Target=\"word/document.xml\"/>"
             "</Relationships>"},
         {u"word/_rels/document.xml.rels"_s, relations.toUtf8()},
-        {u"word/document.xml"_s,
-            Part(u"document"_s, u"<w:body>"_s + package.body + section + u"</w:body>"_s)},
+        {u"word/document.xml"_s, Part(u"document"_s, u"<w:body>"_s + body + u"</w:body>"_s)},
         {u"word/styles.xml"_s,
             Part(u"styles"_s,
                 u"<w:docDefaults><w:rPrDefault><w:rPr><w:rFonts w:ascii=\"WenQuanYi Micro Hei\" "

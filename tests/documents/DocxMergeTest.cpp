@@ -99,7 +99,7 @@ TEST(DocxMerge, TextTakesTheFormatOfTheRunWhereItsPlaceholderBegins)
     EXPECT_EQ(bold, (QStringList {u"HT-2024-001"_s, u"粗"_s}));
 }
 
-TEST(DocxMerge, HeadersAndFootersAreFilledAndOtherPartsCopiedUnchanged)
+TEST(DocxMerge, TheHeaderIsFilledAndEveryOtherPartCopiedUnchanged)
 {
     const auto merged = MergeFixture(
         {Paragraph({u"正文 #合同编号#"_s}), Paragraph({u"页眉 #合同"_s, u"名称# #合同货品#"_s}),
@@ -109,18 +109,70 @@ TEST(DocxMerge, HeadersAndFootersAreFilledAndOtherPartsCopiedUnchanged)
     EXPECT_EQ(
         DocxFixture::ParagraphTexts(DocxFixture::Entry(merged->target, u"word/header1.xml"_s)),
         QStringList {u"页眉 <钢材> & 配件 \"一期\" #合同货品#"_s});
-    EXPECT_EQ(
-        DocxFixture::ParagraphTexts(DocxFixture::Entry(merged->target, u"word/footer1.xml"_s)),
-        QStringList {u"页脚 7"_s});
 
     const QString source = merged->dir.filePath(u"template.docx"_s);
     EXPECT_EQ(DocxFixture::EntryNames(merged->target), DocxFixture::EntryNames(source));
     for (const QString &name : DocxFixture::EntryNames(merged->target)) {
         const QByteArray bytes = DocxFixture::Entry(merged->target, name);
         EXPECT_TRUE(DocxFixture::ParsesAsXml(bytes)) << name.toStdString();
-        if (!name.startsWith(u"word/header") && !name.startsWith(u"word/footer")
-            && name != u"word/document.xml") {
+        // The footer too keeps its placeholder.
+        if (name != u"word/header1.xml" && name != u"word/document.xml") {
             EXPECT_EQ(bytes, DocxFixture::Entry(source, name)) << name.toStdString();
+        }
+    }
+}
+
+// Only the header of the page the template opens at is searched: the first
+// page's own when its section has one, else the section's default header.
+TEST(DocxMerge, OnlyTheHeaderOfTheFirstPageIsFilled)
+{
+    using DocxFixture::Margin;
+    auto margin = [](const QString &file, const QString &type, int section = 0) {
+        return Margin {file, type, section, Paragraph({file + u" #合同编号#"_s})};
+    };
+    const struct {
+        const char *what;
+        QList<Margin> margins;
+        QStringList laterSections;
+        QList<int> titlePages;
+        QString filled; // the one part filled, or none
+    } cases[] = {
+        {"default header and footer",
+            {margin(u"header2.xml"_s, u"default"_s), margin(u"footer2.xml"_s, u"default"_s),
+                margin(u"footer3.xml"_s, u"first"_s)},
+            {}, {}, u"header2.xml"_s},
+        {"a first page of its own",
+            {margin(u"header2.xml"_s, u"default"_s), margin(u"header3.xml"_s, u"first"_s),
+                margin(u"header4.xml"_s, u"even"_s)},
+            {}, {0}, u"header3.xml"_s},
+        {"a first page of its own without a header", {margin(u"header2.xml"_s, u"default"_s)}, {},
+            {0}, QString()},
+        {"first page header not shown without a first page of its own",
+            {margin(u"header2.xml"_s, u"default"_s), margin(u"header3.xml"_s, u"first"_s)}, {}, {},
+            u"header2.xml"_s},
+        {"later sections",
+            {margin(u"header2.xml"_s, u"default"_s), margin(u"header3.xml"_s, u"default"_s, 1),
+                margin(u"header4.xml"_s, u"first"_s, 2)},
+            {Paragraph({u"二 #合同编号#"_s}), Paragraph({u"三"_s})}, {2}, u"header2.xml"_s},
+        {"headers in later sections only", {margin(u"header2.xml"_s, u"default"_s, 1)},
+            {Paragraph({u"二"_s})}, {}, QString()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto merged = MergeFixture(
+            {Paragraph({u"正文 #合同编号#"_s}), {}, {}, c.margins, c.laterSections, c.titlePages},
+            Contract());
+        EXPECT_EQ(BodyTexts(*merged).value(0), u"正文 HT-2024-001"_s);
+        if (!c.laterSections.isEmpty()) {
+            EXPECT_TRUE(BodyTexts(*merged).contains(u"二 HT-2024-001"_s));
+        }
+        for (const Margin &m : c.margins) {
+            const QString text
+                = m.file + (m.file == c.filled ? u" HT-2024-001"_s : u" #合同编号#"_s);
+            EXPECT_EQ(DocxFixture::ParagraphTexts(
+                          DocxFixture::Entry(merged->target, u"word/"_s + m.file)),
+                QStringList {text})
+                << m.file.toStdString();
         }
     }
 }

@@ -308,6 +308,8 @@ TEST_F(OpenFileTest, HostileNamesWriteOnlyInsideTheTargetFolder)
         {u"sub\\..\\..\\back"_s, u"txt"_s},
         {u"a/b"_s, u"/../c"_s},
         {u"line\nbreak"_s, u"txt"_s},
+        // Qt's own resource paths begin with ":".
+        {u":报告"_s, u"docx"_s},
     };
     QList<qint64> ids;
     for (const auto &[fileName, ext] : names) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -29,6 +31,25 @@ TEST(ConnectionStringTest, ValuesCannotAddAttributes)
         EXPECT_EQ(parts.value(u"data source"_s), u"srv"_s) << s.toStdString();
         EXPECT_EQ(parts.value(u"initial catalog"_s), u"htgl"_s) << s.toStdString();
         EXPECT_EQ(parts.size(), 6);
+    }
+}
+
+TEST(ConnectionStringTest, QuotesOnlyValuesThatCouldEndEarly)
+{
+    const std::pair<QString, QString> cases[] = {
+        {u"a=b"_s, u"a=b"_s},
+        {u"plain"_s, u"plain"_s},
+        {u""_s, u""_s},
+        {u"in side"_s, u"in side"_s},
+        {u"a;b"_s, u"\"a;b\""_s},
+        {u"a\"b"_s, u"\"a\"\"b\""_s},
+        {u"it's"_s, u"\"it's\""_s},
+        {u" lead"_s, u"\" lead\""_s},
+        {u"trail "_s, u"\"trail \""_s},
+    };
+    for (const auto &[value, quoted] : cases) {
+        EXPECT_EQ(ConnectionString::quoteValue(value), quoted) << value.toStdString();
+        EXPECT_EQ(ConnectionString::parse(u"PWD="_s + quoted).value(u"pwd"_s), value);
     }
 }
 
