@@ -7,6 +7,7 @@
 #include "core/schema/SettledTotals.h"
 #include "platform/db/ConnectionString.h"
 #include "platform/db/Database.h"
+#include "platform/db/DiskSettings.h"
 #include "platform/protect/PasswordHash.h"
 
 #include <QFile>
@@ -269,6 +270,9 @@ bool createOnOpenDatabase(Database &db, const QString &adminPassword, QString *e
         }
         insertRows(db, QDateTime::currentDateTime(), adminHash);
         tx.commit();
+        // The page size is fixed now; the journal may follow the disk.
+        if (db.engine() == SqlDialect::Engine::SQLite)
+            DiskSettings::applyJournal(db, db.handle().databaseName());
         return true;
     } catch (const DbError &e) {
         return fail(error, e.message());
@@ -290,7 +294,8 @@ bool createSqliteFile(const QString &path, const QString &adminPassword, QString
     if (fresh) {
         // Left by a creation that was interrupted; never a finished database.
         QFile::remove(target);
-        QFile::remove(target + u"-journal"_s);
+        for (const char16_t *left : {u"-journal", u"-wal", u"-shm"})
+            QFile::remove(target + QString::fromUtf16(left));
         QFile file(target);
         if (!file.open(QIODevice::NewOnly | QIODevice::WriteOnly))
             return fail(error, u"无法创建数据库文件: "_s + path);
