@@ -43,6 +43,7 @@ bool OpenConnection(bool *busy)
         }
         SettledTotals::addIfMissing(gConn);
         SearchIndex::addIfMissing(gConn);
+        CreateDatabase::addMissingIndexes(gConn);
         return true;
     } catch (const DbError &e) {
         if (busy)

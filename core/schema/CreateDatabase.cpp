@@ -232,6 +232,43 @@ QStringList missingTables(Database &db)
     return missing;
 }
 
+void addMissingIndexes(Database &db)
+{
+    try {
+        if (!db.isOpen() || db.engine() != SqlDialect::Engine::SQLite)
+            return;
+        auto missing = [&] {
+            QStringList present;
+            QSqlQuery q = db.query(u"SELECT lower(name) FROM sqlite_master WHERE type='index'"_s);
+            while (q.next())
+                present << q.value(0).toString();
+            QList<std::pair<QString, QString>> statements; // name, statement
+            for (const Schema::Table &t : Schema::tables()) {
+                for (const Schema::Index &ix : t.indexes) {
+                    const QString name = QString::fromLatin1(ix.name);
+                    if (Schema::appliesTo(ix, SqlDialect::Engine::SQLite)
+                        && !present.contains(name.toLower()))
+                        statements.append(
+                            {name, Schema::indexStatement(t, ix, SqlDialect::Engine::SQLite)});
+                }
+            }
+            return statements;
+        };
+        if (missing().isEmpty())
+            return;
+        Transaction tx(db);
+        // Another workstation may have added them while this one waited for the lock.
+        for (const auto &[name, sql] : missing()) {
+            db.query(sql);
+            // The planner weighs a new index by its statistics; the others' stay.
+            db.query(u"ANALYZE "_s + name);
+        }
+        tx.commit();
+    } catch (const DbError &) {
+        // Read without them until a later start adds them.
+    }
+}
+
 bool isUsablePassword(const QString &password)
 {
     return !password.isEmpty() && Pub_Common::KeepAlphaNum(password) == password;
