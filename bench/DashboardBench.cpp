@@ -1,8 +1,16 @@
 // The dashboard as the operator waits for it after logging in, on the
-// generated database of 1,000,000 contracts: the whole load (every count,
-// every indicator and the first chart) against the bare statements that
-// yield the same figures, run one after another on the same connection, for
-// a manager and for a department operator.
+// generated database of 1,000,000 contracts, for a manager (/0) and a
+// department operator (/1):
+//   load/N          the whole first screen (every count, every indicator and
+//                   the first chart), the window's statements running side by
+//                   side as they do for the operator;
+//   bareParallel/N  the bare statements for the same figures, side by side
+//                   too, each on a connection of its own opened beforehand;
+//   product/S/N     one of the window's statements on its own, on a reader's
+//                   connection like the window's;
+//   bare/S/N        the bare statement for the same figure on the same
+//                   connection.
+// The figures of both sides are printed once and must agree.
 //
 // The database is shared with the other benchmarks through ZENTARO_BENCH_DATA
 // (made there when missing); ZENTARO_BENCH_CONTRACTS picks a smaller one.
@@ -10,19 +18,26 @@
 #include "bench/DataGenerator.h"
 #include "core/Globals.h"
 #include "core/common/Purview.h"
+#include "core/schema/CreateDatabase.h"
+#include "core/schema/SettledTotals.h"
 #include "platform/db/ConnectionString.h"
 #include "platform/protect/PasswordHash.h"
 #include "platform/ui/StyledButton.h"
 #include "shell/frmTest.h"
+#include "shell/frmTestCounts.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSqlQuery>
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <functional>
+#include <memory>
+#include <thread>
 
 using namespace Qt::StringLiterals;
 
@@ -50,6 +65,9 @@ void openGenerated()
     }
     if (!gConn.open(ConnectionString::build({}, {}, file, u"sqlite"_s), {}, &error))
         qFatal("%s", qPrintable(error));
+    // What the program's own start adds to a database made before.
+    SettledTotals::addIfMissing(gConn);
+    CreateDatabase::addMissingIndexes(gConn);
 }
 
 // 0 a manager; 1 the first operator of a department other than 0 and -1.
@@ -70,7 +88,150 @@ void asOperator(int who)
     Pub_Common::SetScopes(Pub_Common::BuildScopes(gIsManager, gUserDeptID, gUserAccount));
 }
 
-void dashboardLoad(benchmark::State &state)
+// One figure of the first screen: the window's own statement and the bare one.
+struct Statement {
+    const char *name;
+    std::function<QString(const Database &)> product;
+    QString sql;
+    QVariantList binds;
+    bool customer = false;
+};
+
+// The dates the window's load sets.
+struct Dates {
+    QDate today = QDate::currentDate();
+    QDate month {today.year(), today.month(), 1};
+    QDate since2006 {2006, 9, 6};
+    QDate yearStart {today.year(), 1, 1};
+};
+
+QDateTime start(const QDate &day)
+{
+    return {day, QTime(0, 0)};
+}
+
+QString pairText(std::pair<qint64, qint64> p)
+{
+    return QString::number(p.first) + u'/' + QString::number(p.second);
+}
+
+// Built for the operator whose scope is set.
+QList<Statement> statements()
+{
+    const Dates d;
+    const QDateTime dayAfter = start(d.today.addDays(1));
+    const QDateTime in30 = start(d.today.addDays(31));
+    const QString scope = u" AND ("_s + gContractScope.clause + u')';
+    const QString customers = u" AND ("_s + gCustomerScope.clause + u')';
+    const QString lines
+        = u"T_Contract JOIN T_ContractSZ ON T_Contract.ID=T_ContractSZ.Contract_ID"_s;
+    const QString cents = u"SUM(CAST(ROUND(%1*100) AS INTEGER))"_s;
+    using namespace Dashboard;
+    const auto texts = [](const IndicatorTexts &t) { return t.totals + u" | "_s + t.ratio; };
+    return {
+        {"due_lines",
+            [=](const Database &db) {
+                return pairText(CountByDirection(DueLines(d.since2006, d.today), db));
+            },
+            u"SELECT T_Contract.SFLX=10, COUNT(*) FROM "_s + lines
+                + u" WHERE T_Contract.ISSP=1 AND T_ContractSZ.ISSP=0 AND "
+                  "ROUND(T_ContractSZ.Sssfje,2)<>ROUND(T_ContractSZ.Ysyfje,2) AND "
+                  "T_ContractSZ.Ysyfrq>=? AND T_ContractSZ.Ysyfrq<?"_s
+                + scope + u" GROUP BY 1"_s,
+            {start(d.since2006), dayAfter}},
+        {"pending_settlements",
+            [](const Database &db) { return QString::number(Count(PendingSettlements(), db)); },
+            u"SELECT COUNT(*) FROM "_s + lines
+                + u" WHERE ROUND(T_ContractSZ.Sssfje,2)<>0 AND T_Contract.ISSP=1 AND "
+                  "T_ContractSZ.ISSP=0 AND "
+                  "ROUND(T_ContractSZ.Sssfje,2)=ROUND(T_ContractSZ.Ysyfje,2)"_s
+                + scope,
+            {}},
+        {"pending_deliveries",
+            [](const Database &db) { return QString::number(Count(PendingDeliveries(), db)); },
+            u"SELECT COUNT(*) FROM T_Contract JOIN T_ContractFHXX ON "
+            "T_Contract.ID=T_ContractFHXX.Contract_ID WHERE T_Contract.ISSP=1 AND "
+            "T_ContractFHXX.ISSP=0"_s
+                + scope,
+            {}},
+        {"contract_reminders",
+            [=](const Database &db) {
+                return QString::number(Count(ContractReminders(d.today, d.today.addDays(30)), db));
+            },
+            u"SELECT COUNT(*) FROM T_Contract JOIN T_ContractTx ON "
+            "T_Contract.ID=T_ContractTx.Contract_ID WHERE T_Contract.ISSP=1 AND Txrq>=? AND "
+            "Txrq<?"_s
+                + scope,
+            {start(d.today), in30}},
+        {"customer_follow_ups",
+            [=](const Database &db) {
+                return QString::number(Count(CustomerFollowUps(d.today, d.today.addDays(30)), db));
+            },
+            u"SELECT COUNT(*) FROM T_Customer JOIN T_CustomerJL ON "
+            "T_Customer.ID=T_CustomerJL.Customer_ID WHERE IsTx=1 AND DayTx>=? AND DayTx<?"_s
+                + customers,
+            {start(d.today), in30}, true},
+        {"business_indicator",
+            [=](const Database &db) { return texts(BusinessIndicator(d.month, d.today, db)); },
+            u"SELECT SFLX=10, "_s + cents.arg(u"ZJE"_s)
+                + u" FROM T_Contract WHERE ISSP=1 AND QDRQ>=? AND QDRQ<?"_s + scope
+                + u" GROUP BY 1"_s,
+            {start(d.month), dayAfter}},
+        // The output and what is settled on it, in one bare statement.
+        {"output_indicator",
+            [=](const Database &db) { return texts(OutputIndicator(d.month, d.today, db)); },
+            u"SELECT "_s + cents.arg(u"ZJE"_s) + u", SUM((SELECT "_s + cents.arg(u"Sssfje"_s)
+                + u" FROM T_ContractSZ WHERE Contract_ID=T_Contract.ID))"
+                  " FROM T_Contract WHERE ISSP=1 AND SFLX=10 AND QDRQ>=? AND QDRQ<?"_s
+                + scope,
+            {start(d.month), dayAfter}},
+        {"funds_indicator",
+            [=](const Database &db) { return texts(FundsIndicator(d.month, d.today, db)); },
+            u"SELECT SFLX=10, "_s + cents.arg(u"Sssfje"_s) + u" FROM "_s + lines
+                + u" WHERE T_Contract.ISSP=1 AND T_ContractSZ.ISSP=1 AND Sssfrq>=? AND Sssfrq<?"_s
+                + scope + u" GROUP BY 1"_s,
+            {start(d.month), dayAfter}},
+        {"ending_contracts",
+            [=](const Database &db) {
+                return QString::number(Count(EndingContracts(d.today, d.today.addDays(30)), db));
+            },
+            u"SELECT COUNT(*) FROM T_Contract WHERE ISSP=1 AND ISGD=0 AND JSRQ>=? AND JSRQ<?"_s
+                + scope,
+            {start(d.today), in30}},
+        {"chart_status",
+            [=](const Database &db) {
+                const ChartData c = ChartStatistic(0, d.yearStart, d.today, db);
+                return c.rows.join(u',');
+            },
+            u"SELECT HTZT, COUNT(*), MAX(d.MC) FROM T_Contract LEFT JOIN T_DataDictionary d ON "
+            "d.ID=HTZT WHERE T_Contract.ISSP=1 AND T_Contract.ADDTIME>=? AND "
+            "T_Contract.ADDTIME<?"_s
+                + scope + u" GROUP BY HTZT"_s,
+            {start(d.yearStart), dayAfter}},
+    };
+}
+
+// Every value of every row, so that nothing is skipped unread.
+QString runBare(const Database &db, const Statement &s)
+{
+    QSqlQuery q = db.query(s.sql, s.binds + (s.customer ? gCustomerScope.binds : gContractScope.binds));
+    QStringList values;
+    while (q.next())
+        for (int i = 0; i < 3; ++i)
+            if (q.value(i).isValid())
+                values << q.value(i).toString();
+    return values.join(u',');
+}
+
+std::unique_ptr<Database> reader()
+{
+    auto db = std::make_unique<Database>();
+    if (!db->openCopy(gConn.copySettings()))
+        qFatal("no reader's connection");
+    return db;
+}
+
+void load(benchmark::State &state)
 {
     asOperator(int(state.range(0)));
     for (auto _ : state) {
@@ -81,87 +242,59 @@ void dashboardLoad(benchmark::State &state)
     }
 }
 
-// The statements an engineer would write by hand for the same figures, with
-// the same dates as the load.
-void bareStatements(benchmark::State &state)
+void bareParallel(benchmark::State &state)
 {
     asOperator(int(state.range(0)));
-    const QDate today = QDate::currentDate();
-    const QDateTime month(QDate(today.year(), today.month(), 1), QTime(0, 0));
-    const QDateTime dayAfter(today.addDays(1), QTime(0, 0));
-    const QDateTime inMonth(today.addDays(31), QTime(0, 0));
-    const QDateTime since2006(QDate(2006, 9, 6), QTime(0, 0));
-    const QDateTime yearStart(QDate(today.year(), 1, 1), QTime(0, 0));
-    const QString scope = u" AND ("_s + gContractScope.clause + u')';
-    const QString customers = u" AND ("_s + gCustomerScope.clause + u')';
-    const QString lines
-        = u"T_Contract JOIN T_ContractSZ ON T_Contract.ID=T_ContractSZ.Contract_ID"_s;
-    const QString cents = u"SUM(CAST(ROUND(%1*100) AS INTEGER))"_s;
-    struct Statement {
-        QString sql;
-        QVariantList binds;
-        bool customer = false;
-    };
-    const QList<Statement> statements {
-        {u"SELECT T_Contract.SFLX=10, COUNT(*) FROM "_s + lines
-                + u" WHERE T_Contract.ISSP=1 AND T_ContractSZ.ISSP=0 AND "
-                  "ROUND(Sssfje,2)<>ROUND(Ysyfje,2) AND Ysyfrq>=? AND Ysyfrq<?"_s
-                + scope + u" GROUP BY 1"_s,
-            {since2006, dayAfter}},
-        {u"SELECT COUNT(*) FROM "_s + lines
-                + u" WHERE ROUND(Sssfje,2)<>0 AND T_Contract.ISSP=1 AND T_ContractSZ.ISSP=0 AND "
-                  "ROUND(Sssfje,2)=ROUND(Ysyfje,2)"_s
-                + scope,
-            {}},
-        {u"SELECT COUNT(*) FROM T_Contract JOIN T_ContractFHXX ON "
-         "T_Contract.ID=T_ContractFHXX.Contract_ID WHERE T_Contract.ISSP=1 AND "
-         "T_ContractFHXX.ISSP=0"_s
-                + scope,
-            {}},
-        {u"SELECT COUNT(*) FROM T_Contract JOIN T_ContractTx ON "
-         "T_Contract.ID=T_ContractTx.Contract_ID WHERE T_Contract.ISSP=1 AND Txrq>=? AND Txrq<?"_s
-                + scope,
-            {QDateTime(today, QTime(0, 0)), inMonth}},
-        {u"SELECT COUNT(*) FROM T_Customer JOIN T_CustomerJL ON "
-         "T_Customer.ID=T_CustomerJL.Customer_ID WHERE IsTx=1 AND DayTx>=? AND DayTx<?"_s
-                + customers,
-            {QDateTime(today, QTime(0, 0)), inMonth}, true},
-        {u"SELECT SFLX=10, "_s + cents.arg(u"ZJE"_s)
-                + u" FROM T_Contract WHERE ISSP=1 AND QDRQ>=? AND QDRQ<?"_s + scope
-                + u" GROUP BY 1"_s,
-            {month, dayAfter}},
-        {u"SELECT "_s + cents.arg(u"ZJE"_s)
-                + u" FROM T_Contract WHERE ISSP=1 AND SFLX=10 AND QDRQ>=? AND QDRQ<?"_s + scope,
-            {month, dayAfter}},
-        {u"SELECT "_s + cents.arg(u"Sssfje"_s) + u" FROM "_s + lines
-                + u" WHERE T_Contract.ISSP=1 AND SFLX=10 AND QDRQ>=? AND QDRQ<?"_s + scope,
-            {month, dayAfter}},
-        {u"SELECT SFLX=10, "_s + cents.arg(u"Sssfje"_s) + u" FROM "_s + lines
-                + u" WHERE T_Contract.ISSP=1 AND T_ContractSZ.ISSP=1 AND Sssfrq>=? AND Sssfrq<?"_s
-                + scope + u" GROUP BY 1"_s,
-            {month, dayAfter}},
-        {u"SELECT COUNT(*) FROM T_Contract WHERE ISSP=1 AND ISGD=0 AND JSRQ>=? AND JSRQ<?"_s
-                + scope,
-            {QDateTime(today, QTime(0, 0)), inMonth}},
-        {u"SELECT HTZT, COUNT(*), MAX(d.MC) FROM T_Contract LEFT JOIN T_DataDictionary d ON "
-         "d.ID=HTZT WHERE T_Contract.ISSP=1 AND T_Contract.ADDTIME>=? AND T_Contract.ADDTIME<?"_s
-                + scope + u" GROUP BY HTZT"_s,
-            {yearStart, dayAfter}},
-    };
+    const QList<Statement> list = statements();
+    std::vector<std::unique_ptr<Database>> connections;
+    for (qsizetype i = 0; i < list.size(); ++i)
+        connections.push_back(reader());
     for (auto _ : state) {
-        qint64 sum = 0;
-        for (const Statement &s : statements) {
-            QSqlQuery q = gConn.query(
-                s.sql, s.binds + (s.customer ? gCustomerScope.binds : gContractScope.binds));
-            while (q.next())
-                sum += q.value(1).toLongLong();
-        }
-        benchmark::DoNotOptimize(sum);
+        std::vector<std::thread> threads;
+        for (qsizetype i = 0; i < list.size(); ++i)
+            threads.emplace_back([&, i] {
+                benchmark::DoNotOptimize(runBare(*connections[size_t(i)], list[i]));
+            });
+        for (std::thread &t : threads)
+            t.join();
     }
 }
 
-BENCHMARK(dashboardLoad)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(bareStatements)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+void product(benchmark::State &state, int statement)
+{
+    asOperator(int(state.range(0)));
+    const auto db = reader();
+    const Statement s = statements().at(statement);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(s.product(*db));
+}
+
+void bare(benchmark::State &state, int statement)
+{
+    asOperator(int(state.range(0)));
+    const auto db = reader();
+    const Statement s = statements().at(statement);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(runBare(*db, s));
+}
+
+// Both sides' figures once, for the record.
+void printFigures()
+{
+    for (int who : {0, 1}) {
+        asOperator(who);
+        const auto db = reader();
+        for (const Statement &s : statements())
+            std::fprintf(stderr, "figures/%d %s: product %s; bare %s\n", who, s.name,
+                qPrintable(s.product(*db)), qPrintable(runBare(*db, s)));
+    }
+}
+
+QByteArray loadAverage()
+{
+    QFile f(u"/proc/loadavg"_s);
+    return f.open(QIODevice::ReadOnly) ? f.readAll().trimmed() : QByteArray("?");
+}
 
 } // namespace
 
@@ -173,8 +306,24 @@ int main(int argc, char **argv)
     gSysTitle = QString::fromUtf16(SysTitleText);
     Desktop::install(std::make_unique<BenchDesktop>(BenchDesktop::OnMessage::EndTheRun));
     benchmark::Initialize(&argc, argv);
+    std::fprintf(stderr, "load average at start: %s\n", loadAverage().constData());
+    printFigures();
+    const auto both = [](benchmark::internal::Benchmark *b) {
+        b->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+    };
+    both(benchmark::RegisterBenchmark("load", load));
+    both(benchmark::RegisterBenchmark("bareParallel", bareParallel));
+    const QList<Statement> list = statements();
+    for (int i = 0; i < list.size(); ++i) {
+        const std::string name = list[i].name;
+        both(benchmark::RegisterBenchmark(
+            ("product/" + name).c_str(), [i](benchmark::State &s) { product(s, i); }));
+        both(benchmark::RegisterBenchmark(
+            ("bare/" + name).c_str(), [i](benchmark::State &s) { bare(s, i); }));
+    }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    std::fprintf(stderr, "load average at end: %s\n", loadAverage().constData());
     gConn.close();
     return 0;
 }

@@ -9,6 +9,7 @@
 #include <QSqlQuery>
 #include <QUuid>
 
+#include <algorithm>
 #include <random>
 
 using namespace Qt::StringLiterals;
@@ -145,6 +146,34 @@ QList<int> dictionary(Inserter &ins, int parent, const QStringList &names, int &
         ids << nextId++;
     }
     return ids;
+}
+
+// The secondary indexes and the search index's triggers, dropped: their
+// statements to make them again (name, sql) come back.
+QList<QStringList> dropIndexes(Database &db)
+{
+    QList<QStringList> dropped;
+    QSqlQuery q = db.query(u"SELECT type, name, sql FROM sqlite_master WHERE sql IS NOT NULL AND "
+                           "(type='index' OR (type='trigger' AND name LIKE 'T_ContractSearch%'))"_s);
+    while (q.next())
+        dropped << QStringList {q.value(0).toString(), q.value(1).toString(), q.value(2).toString()};
+    q.finish();
+    for (const QStringList &d : std::as_const(dropped))
+        db.query(u"DROP "_s + d.at(0).toUpper() + u' ' + d.at(1));
+    return dropped;
+}
+
+void restoreIndexes(Database &db, const QList<QStringList> &dropped)
+{
+    Transaction tx(db);
+    for (const QStringList &d : dropped)
+        db.query(d.at(2));
+    if (std::any_of(dropped.begin(), dropped.end(),
+            [](const QStringList &d) { return d.at(0) == u"trigger"_s; })) {
+        db.query(u"INSERT INTO T_ContractSearch(T_ContractSearch) VALUES ('rebuild')"_s);
+        db.query(u"INSERT INTO T_ContractSearch(T_ContractSearch) VALUES ('optimize')"_s);
+    }
+    tx.commit();
 }
 
 } // namespace
@@ -371,7 +400,15 @@ bool GenerateDatabaseFile(
         // A bulk load: the journal may stay in memory, the file is thrown away on failure anyway.
         db.query(u"PRAGMA journal_mode=MEMORY"_s);
         db.query(u"PRAGMA synchronous=OFF"_s);
+        // Dirty pages stay in memory until the commit instead of being spilled
+        // and read back for every row.
+        db.query(u"PRAGMA cache_size=-1048576"_s);
+        // The indexes and the contracts' search index are made once after the
+        // rows, each by one sort, instead of being kept up row by row at random
+        // places; the file ends with the same schema as any new one.
+        const QList<QStringList> deferred = dropIndexes(db);
         const GeneratedCounts c = GenerateData(db, options);
+        restoreIndexes(db, deferred);
         db.query(u"ANALYZE"_s);
         if (counts)
             *counts = c;

@@ -23,6 +23,7 @@
 #include <QChart>
 #include <QChartView>
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QLabel>
 #include <QLineSeries>
 #include <QPieSeries>
@@ -259,24 +260,31 @@ void frmTest::aside(int panel, std::function<Shown(const Database &)> work)
             if (!window)
                 return;
             --window->m_pending;
-            if (generation != window->m_generation[panel])
-                return;
-            if (!failure) {
-                shown(*window);
-            } else if (window->m_failedAction != action) {
-                window->m_failedAction = action;
-                RunCommand([&] { std::rethrow_exception(failure); });
+            if (generation == window->m_generation[panel]) {
+                if (!failure) {
+                    shown(*window);
+                } else if (window->m_failedAction != action) {
+                    window->m_failedAction = action;
+                    RunCommand([&] { std::rethrow_exception(failure); });
+                }
             }
+            // A message shown above may have outlived the window.
+            if (frmTest *still = self->data(); still && still->m_pending == 0)
+                emit still->countsFinished();
         });
     });
 }
 
 void frmTest::FinishCounts()
 {
-    // The window keeps painting meanwhile; the operator's input waits.
-    while (m_pending > 0)
-        QCoreApplication::processEvents(
-            QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents, 20);
+    if (m_pending == 0)
+        return;
+    // The window keeps painting meanwhile and the thread sleeps between
+    // events; the operator's input waits.
+    QEventLoop wait;
+    connect(this, &frmTest::countsFinished, &wait, &QEventLoop::quit);
+    connect(this, &QObject::destroyed, &wait, &QEventLoop::quit);
+    wait.exec(QEventLoop::ExcludeUserInputEvents);
 }
 
 void frmTest::Form_Load()

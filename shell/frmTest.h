@@ -56,6 +56,11 @@ public:
     void Combo1_Click();
     void Combo2_Click();
 
+signals:
+    // The last count on its way has arrived.
+    void countsFinished();
+
+public:
     // Panel counts and indicators; each reads the panel's dates.
     void GetCount_SFKDQ();
     void GetCount_JSJE();

@@ -142,9 +142,16 @@ QString PayingTerm()
 
 CountQuery DueLines(const QDate &from, const QDate &to)
 {
+    // The lines still due have an index of their own, in contract order; the
+    // embedded engine's planner would rather take the due dates' index, whose
+    // usual range (years up to today) holds nearly every line, each then read
+    // at random. A unary plus keeps it off that index.
+    const QString dueOn = gConn.engine() == SqlDialect::Engine::SQLite
+        ? u"+T_ContractSZ.Ysyfrq"_s
+        : u"T_ContractSZ.Ysyfrq"_s;
     return {QString::fromUtf16(PlanLines),
         approvedContracts() && term(u"T_ContractSZ.ISSP=0"_s) && term(SettledDiffers)
-            && Within(u"T_ContractSZ.Ysyfrq"_s, from, to)};
+            && Within(dueOn, from, to)};
 }
 
 CountQuery DueLines(const QDate &from, const QDate &to, bool receiving)

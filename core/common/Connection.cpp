@@ -44,6 +44,7 @@ bool OpenConnection(bool *busy)
         SettledTotals::addIfMissing(gConn);
         SearchIndex::addIfMissing(gConn);
         CreateDatabase::restoreIncrementalVacuum(gConn);
+        CreateDatabase::addMissingIndexes(gConn);
         return true;
     } catch (const DbError &e) {
         if (busy)

@@ -7,6 +7,7 @@
 #include "core/schema/SettledTotals.h"
 #include "platform/db/ConnectionString.h"
 #include "platform/db/Database.h"
+#include "platform/db/DiskSettings.h"
 #include "platform/protect/PasswordHash.h"
 
 #include <QFile>
@@ -243,6 +244,43 @@ void restoreIncrementalVacuum(Database &db)
     }
 }
 
+void addMissingIndexes(Database &db)
+{
+    try {
+        if (!db.isOpen() || db.engine() != SqlDialect::Engine::SQLite)
+            return;
+        auto missing = [&] {
+            QStringList present;
+            QSqlQuery q = db.query(u"SELECT lower(name) FROM sqlite_master WHERE type='index'"_s);
+            while (q.next())
+                present << q.value(0).toString();
+            QList<std::pair<QString, QString>> statements; // name, statement
+            for (const Schema::Table &t : Schema::tables()) {
+                for (const Schema::Index &ix : t.indexes) {
+                    const QString name = QString::fromLatin1(ix.name);
+                    if (Schema::appliesTo(ix, SqlDialect::Engine::SQLite)
+                        && !present.contains(name.toLower()))
+                        statements.append(
+                            {name, Schema::indexStatement(t, ix, SqlDialect::Engine::SQLite)});
+                }
+            }
+            return statements;
+        };
+        if (missing().isEmpty())
+            return;
+        Transaction tx(db);
+        // Another workstation may have added them while this one waited for the lock.
+        for (const auto &[name, sql] : missing()) {
+            db.query(sql);
+            // The planner weighs a new index by its statistics; the others' stay.
+            db.query(u"ANALYZE "_s + name);
+        }
+        tx.commit();
+    } catch (const DbError &) {
+        // Read without them until a later start adds them.
+    }
+}
+
 bool isUsablePassword(const QString &password)
 {
     return !password.isEmpty() && Pub_Common::KeepAlphaNum(password) == password;
@@ -281,6 +319,9 @@ bool createOnOpenDatabase(Database &db, const QString &adminPassword, QString *e
         }
         insertRows(db, QDateTime::currentDateTime(), adminHash);
         tx.commit();
+        // The page size is fixed now; the journal may follow the disk.
+        if (db.engine() == SqlDialect::Engine::SQLite)
+            DiskSettings::applyJournal(db, db.handle().databaseName());
         return true;
     } catch (const DbError &e) {
         return fail(error, e.message());
@@ -302,7 +343,8 @@ bool createSqliteFile(const QString &path, const QString &adminPassword, QString
     if (fresh) {
         // Left by a creation that was interrupted; never a finished database.
         QFile::remove(target);
-        QFile::remove(target + u"-journal"_s);
+        for (const char16_t *left : {u"-journal", u"-wal", u"-shm"})
+            QFile::remove(target + QString::fromUtf16(left));
         QFile file(target);
         if (!file.open(QIODevice::NewOnly | QIODevice::WriteOnly))
             return fail(error, u"无法创建数据库文件: "_s + path);

@@ -34,6 +34,12 @@ QStringList missingTables(Database &db);
 // A database that cannot be switched now is tried again at the next open.
 // Never throws.
 void restoreIncrementalVacuum(Database &db);
+// Adds to an embedded database made by an earlier version the indexes it
+// lacks, all in one transaction; nothing when it has them all or on SQL
+// Server. A database that cannot take them now (locked by another
+// workstation, read-only) keeps working without them and is tried again at
+// the next open. Never throws.
+void addMissingIndexes(Database &db);
 
 // Letters and digits only: the login window keeps nothing else of what is typed.
 bool isUsablePassword(const QString &password);

@@ -71,6 +71,11 @@ constexpr Index contractIdx[] = {
     // summary reads them without the table, and its probes into the
     // settlements' index run in the order that index is kept in.
     {"IX_Contract_Approved", "ISSP,SFLX,ID,ZJE"},
+    // The desktop's sums of the approved contracts signed in a period, and
+    // its chart of those added in one by status, with the columns of a
+    // department's row visibility, without the table.
+    {"IX_Contract_Signed", "ISSP,QDRQ,SFLX,ZJE"},
+    {"IX_Contract_Added", "ISSP,ADDTIME,HTZT,SSBM,ClassID"},
 };
 
 constexpr Column contractSZ[] = {
@@ -94,6 +99,14 @@ constexpr Index contractSZIdx[] = {
     {"IX_ContractSZ_Contract", "Contract_ID,ISSP,Sssfje"},
     {"IX_ContractSZ_Ysyfrq", "Ysyfrq"},
     {"IX_ContractSZ_Sssfrq", "Sssfrq"},
+    // The lines the desktop counts: those still due and those settled in
+    // full but not yet approved, a part of all lines, in contract order so
+    // that their contracts are read front to back. They hold the columns of
+    // their own condition too, which the planner tests again on every row.
+    {"IX_ContractSZ_Due", "Contract_ID,Ysyfrq,ISSP,Sssfje,Ysyfje", false,
+        "ISSP=0 AND ROUND(Sssfje,2)<>ROUND(Ysyfje,2)"},
+    {"IX_ContractSZ_Unapproved", "Contract_ID,ISSP,Sssfje,Ysyfje", false,
+        "ISSP=0 AND ROUND(Sssfje,2)=ROUND(Ysyfje,2) AND ROUND(Sssfje,2)<>0"},
 };
 
 constexpr Column contractExec[] = {
@@ -445,14 +458,27 @@ QStringList createStatements(const Table &table, SqlDialect::Engine engine)
     QStringList statements {
         u"CREATE TABLE "_s + dialect.quoteName(name) + u" ("_s + parts.join(u", "_s) + u')'};
     for (const Index &ix : table.indexes) {
-        QStringList cols;
-        for (const QString &k : QString::fromLatin1(ix.columns).split(u','))
-            cols << dialect.quoteName(k);
-        statements << u"CREATE "_s + (ix.unique ? u"UNIQUE "_s : QString()) + u"INDEX "_s
-                + dialect.quoteName(QString::fromLatin1(ix.name)) + u" ON "_s
-                + dialect.quoteName(name) + u" ("_s + cols.join(u',') + u')';
+        if (appliesTo(ix, engine))
+            statements << indexStatement(table, ix, engine);
     }
     return statements;
+}
+
+bool appliesTo(const Index &index, SqlDialect::Engine engine)
+{
+    return !index.where || engine == SqlDialect::Engine::SQLite;
+}
+
+QString indexStatement(const Table &table, const Index &index, SqlDialect::Engine engine)
+{
+    const SqlDialect dialect(engine);
+    QStringList cols;
+    for (const QString &k : QString::fromLatin1(index.columns).split(u','))
+        cols << dialect.quoteName(k);
+    return u"CREATE "_s + (index.unique ? u"UNIQUE "_s : QString()) + u"INDEX "_s
+        + dialect.quoteName(QString::fromLatin1(index.name)) + u" ON "_s
+        + dialect.quoteName(QString::fromLatin1(table.name)) + u" ("_s + cols.join(u',') + u')'
+        + (index.where ? u" WHERE "_s + QString::fromLatin1(index.where) : QString());
 }
 
 } // namespace Schema

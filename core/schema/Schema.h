@@ -35,6 +35,9 @@ struct Index {
     const char *name;
     const char *columns; // comma-separated
     bool unique = false;
+    // The rows an embedded database's partial index holds; SQL Server's
+    // filtered indexes take no such expressions, so it gets none of these.
+    const char *where = nullptr;
 };
 
 struct Table {
@@ -53,5 +56,8 @@ const Column *findColumn(QStringView table, QStringView column);
 
 // CREATE TABLE and CREATE INDEX statements for one table.
 QStringList createStatements(const Table &table, SqlDialect::Engine engine);
+// Whether the engine gets the index at all, and the statement that makes it.
+bool appliesTo(const Index &index, SqlDialect::Engine engine);
+QString indexStatement(const Table &table, const Index &index, SqlDialect::Engine engine);
 
 } // namespace Schema

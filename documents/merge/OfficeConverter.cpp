@@ -2,12 +2,13 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QUrl>
 
 #include <csignal>
@@ -130,21 +131,30 @@ Result Convert(const QStringList &inputs, const QString &filter, const QString &
         result.detail = process.errorString();
         return result;
     }
-    QElapsedTimer clock;
-    clock.start();
-    // The window repaints while the converter works; input waits until it is done.
-    while (!process.waitForFinished(50)) {
-        if (process.state() == QProcess::NotRunning)
-            break;
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        if (clock.elapsed() > options.timeoutMs) {
-            if (process.processId() > 0)
-                ::kill(-pid_t(process.processId()), SIGKILL);
-            process.kill();
-            process.waitForFinished();
-            result.outcome = Outcome::TimedOut;
-            return result;
-        }
+    // The window repaints while the converter works and the thread sleeps
+    // between events; input waits until it is done.
+    bool timedOut = false;
+    if (!QCoreApplication::instance()) {
+        timedOut = !process.waitForFinished(options.timeoutMs);
+    } else if (process.state() != QProcess::NotRunning) {
+        QEventLoop wait;
+        QTimer limit;
+        limit.setSingleShot(true);
+        QObject::connect(&process, &QProcess::finished, &wait, &QEventLoop::quit);
+        QObject::connect(&limit, &QTimer::timeout, &wait, [&] {
+            timedOut = process.state() != QProcess::NotRunning;
+            wait.quit();
+        });
+        limit.start(options.timeoutMs);
+        wait.exec(QEventLoop::ExcludeUserInputEvents);
+    }
+    if (timedOut) {
+        if (process.processId() > 0)
+            ::kill(-pid_t(process.processId()), SIGKILL);
+        process.kill();
+        process.waitForFinished();
+        result.outcome = Outcome::TimedOut;
+        return result;
     }
     const QString output = Tail(process.readAllStandardError() + process.readAllStandardOutput());
     if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {

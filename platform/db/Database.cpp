@@ -1,6 +1,7 @@
 #include "platform/db/Database.h"
 
 #include "platform/db/ConnectionString.h"
+#include "platform/db/DiskSettings.h"
 
 #include <QAtomicInt>
 #include <QDate>
@@ -173,6 +174,8 @@ bool Database::open(
         try {
             query(u"SELECT count(*) FROM sqlite_master"_s);
             query(u"PRAGMA foreign_keys = OFF"_s);
+            DiskSettings::applyToConnection(*this, info.absoluteFilePath());
+            DiskSettings::applyJournal(*this, info.absoluteFilePath());
         } catch (const DbError &e) {
             return fail(e.message(), e.isBusy());
         }
@@ -235,6 +238,15 @@ bool Database::openCopy(const CopySettings &c)
         return false;
     }
     m_dialect.emplace(c.engine);
+    if (embedded) {
+        // The journal mode is the file's own; a reader only sizes its cache and mapping.
+        try {
+            DiskSettings::applyToConnection(*this, c.databaseName);
+        } catch (const DbError &) {
+            close();
+            return false;
+        }
+    }
     return true;
 }
 

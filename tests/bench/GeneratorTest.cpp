@@ -1,4 +1,5 @@
 #include "bench/DataGenerator.h"
+#include "core/schema/CreateDatabase.h"
 #include "platform/db/ConnectionString.h"
 #include "platform/db/Database.h"
 
@@ -56,6 +57,25 @@ TEST(GeneratorTest, SameSeedSameDataAndEveryContractHasItsPlan)
                         "ROUND(SUM(Ysyfje)*100) FROM T_ContractSZ s WHERE s.Contract_ID=c.ID)"_s)
                   .toInt(),
         0);
+    // The indexes and the search index, made after the rows, are those of any new file.
+    const auto schema = [](const Database &of) {
+        QStringList items;
+        QSqlQuery q = of.query(u"SELECT type, name, sql FROM sqlite_master WHERE type IN "
+                               "('index','trigger') ORDER BY name"_s);
+        while (q.next())
+            items << q.value(0).toString() + u' ' + q.value(1).toString() + u' '
+                    + q.value(2).toString();
+        return items;
+    };
+    ASSERT_TRUE(CreateDatabase::createSqliteFile(dir.filePath(u"new.db"_s), u"Gen2024"_s, &error));
+    Database fresh;
+    ASSERT_TRUE(fresh.open(
+        ConnectionString::build({}, {}, dir.filePath(u"new.db"_s), u"sqlite"_s), {}, &error));
+    EXPECT_EQ(schema(db), schema(fresh));
+    EXPECT_EQ(db.scalar(u"SELECT count(*) FROM T_ContractSearch WHERE T_ContractSearch MATCH "
+                        "'\"HT2\"'"_s)
+                  .toInt(),
+        60);
     // Only approved and completed contracts are archived.
     EXPECT_EQ(
         db.scalar(u"SELECT COUNT(*) FROM T_Contract WHERE ISGD=1 AND (ISSP<>1 OR HTZT<>115)"_s)

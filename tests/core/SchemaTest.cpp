@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QSet>
+#include <QSqlQuery>
 
 #include <gtest/gtest.h>
 
@@ -241,6 +242,44 @@ TEST(SchemaTest, NewFileTakesItsNameOnlyWhenComplete)
     ASSERT_TRUE(db.open(u"Data Source=sqlite;Initial Catalog=new.db"_s, ws.path(), &error));
     EXPECT_TRUE(CreateDatabase::missingTables(db).isEmpty());
     EXPECT_EQ(db.scalar(u"SELECT count(*) FROM T_User"_s).toInt(), 1);
+}
+
+TEST(SchemaTest, NewFileKeepsItsLargePagesAndLogsAheadOnALocalDisk)
+{
+    Workstation ws(Workstation::With::Nothing);
+    QString error;
+    ASSERT_TRUE(CreateDatabase::createSqliteFile(ws.file(u"new.db"_s), u"Admin1"_s, &error))
+        << error.toStdString();
+    Database db;
+    ASSERT_TRUE(db.open(u"Data Source=sqlite;Initial Catalog=new.db"_s, ws.path(), &error));
+    EXPECT_EQ(db.scalar(u"PRAGMA journal_mode"_s).toString(), u"wal"_s);
+    EXPECT_EQ(db.scalar(u"PRAGMA page_size"_s).toInt(), 65536);
+    EXPECT_EQ(db.scalar(u"PRAGMA auto_vacuum"_s).toInt(), 2);
+}
+
+// The index names of the database, with the statements that made them.
+QMap<QString, QString> indexes()
+{
+    QMap<QString, QString> out;
+    QSqlQuery q = gConn.query(
+        u"SELECT name, sql FROM sqlite_master WHERE type='index' AND sql IS NOT NULL"_s);
+    while (q.next())
+        out.insert(q.value(0).toString(), q.value(1).toString());
+    return out;
+}
+
+TEST(SchemaTest, ADatabaseMadeBeforeGetsTheIndexesItLacksAtItsNextStart)
+{
+    Workstation ws;
+    const QMap<QString, QString> complete = indexes();
+    ASSERT_TRUE(complete.contains(u"IX_ContractSZ_Due"_s));
+    for (const char16_t *name : {u"IX_ContractSZ_Due", u"IX_Contract_Signed", u"IX_Contract_JSRQ"})
+        gConn.query(u"DROP INDEX "_s + QString::fromUtf16(name));
+    gConn.close();
+
+    ws.openConnection();
+    EXPECT_EQ(indexes(), complete);
+    EXPECT_FALSE(gConn.inTransaction());
 }
 
 TEST(SchemaTest, CreationProgramRedoesASetUpThatWasCutShort)

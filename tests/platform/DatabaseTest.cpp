@@ -1,6 +1,8 @@
 #include "platform/db/Database.h"
 #include "platform/db/ConnectionString.h"
+#include "platform/db/DiskSettings.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSqlError>
 #include <QTemporaryDir>
@@ -284,6 +286,92 @@ TEST(DatabaseOpenTest, FailedOpenRemovesItsConnectionCleanly)
     EXPECT_FALSE(serverOpened);
     EXPECT_FALSE(db.isOpen());
     EXPECT_TRUE(warnings.filter(u"still in use"_s).isEmpty()) << warnings.join(u'\n').toStdString();
+}
+
+// Two workstations on one file on a local disk.
+class TwoWorkstationsTest : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    Database reader, writer;
+
+    void SetUp() override
+    {
+        {
+            QFile f(dir.filePath(u"t.db"_s));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        }
+        Database maker;
+        ASSERT_TRUE(open(maker));
+        maker.query(u"CREATE TABLE T (ID INTEGER PRIMARY KEY, MC TEXT)"_s);
+        for (int i = 0; i < 3; ++i)
+            maker.insert(u"T"_s, {u"MC"_s}, {QString::number(i)});
+        maker.close();
+        ASSERT_TRUE(open(reader));
+        ASSERT_TRUE(open(writer));
+    }
+    bool open(Database &db)
+    {
+        QString error;
+        const bool ok
+            = db.open(ConnectionString::build({}, {}, u"t.db"_s, u"sqlite"_s), dir.path(), &error);
+        EXPECT_TRUE(ok) << error.toStdString();
+        return ok;
+    }
+};
+
+TEST_F(TwoWorkstationsTest, ASaveCompletesWhileAnotherConnectionReads)
+{
+    EXPECT_EQ(writer.scalar(u"PRAGMA journal_mode"_s).toString(), u"wal"_s);
+    for (Database *db : {&reader, &writer})
+        EXPECT_EQ(db->scalar(u"PRAGMA cache_size"_s).toInt(), -65536);
+    EXPECT_GT(reader.scalar(u"PRAGMA mmap_size"_s).toLongLong(), 0);
+
+    for (const bool copy : {false, true}) {
+        SCOPED_TRACE(copy ? "a reader beside the window" : "another workstation");
+        Database copied;
+        if (copy)
+            ASSERT_TRUE(copied.openCopy(reader.copySettings()));
+        Database &db = copy ? copied : reader;
+        // A long read: the statement stands on its first row, the rest unread.
+        QSqlQuery longRead = db.query(u"SELECT ID FROM T ORDER BY ID"_s);
+        ASSERT_TRUE(longRead.next());
+
+        QElapsedTimer waited;
+        waited.start();
+        {
+            Transaction tx(writer);
+            writer.insert(u"T"_s, {u"MC"_s}, {u"saved"_s});
+            tx.commit();
+        }
+        EXPECT_LT(waited.elapsed(), 1000);
+        // The reader goes on with what it began with.
+        int rows = 1;
+        while (longRead.next())
+            ++rows;
+        EXPECT_EQ(rows, copy ? 4 : 3);
+    }
+    EXPECT_EQ(reader.scalar(u"SELECT count(*) FROM T"_s).toInt(), 5);
+}
+
+TEST(DiskKindTest, NetworkFileSystemsByTheirStatfsType)
+{
+    const struct {
+        qint64 type;
+        bool network;
+    } cases[] = {
+        {0x6969, true}, // NFS
+        {0x517B, true}, // SMB
+        {0xFF534D42, true}, // CIFS
+        {0xFE534D42, true}, // SMB2
+        {0xEF53, false}, // ext2/3/4
+        {0x58465342, false}, // XFS
+        {0x9123683E, false}, // Btrfs
+        {0x01021994, false}, // tmpfs
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(DiskSettings::isNetworkFileSystem(c.type), c.network) << std::hex << c.type;
+    QTemporaryDir dir;
+    EXPECT_FALSE(DiskSettings::onNetworkShare(dir.filePath(u"new.db"_s)));
 }
 
 } // namespace

@@ -15,11 +15,16 @@
 #include <QBarSet>
 #include <QChart>
 #include <QChartView>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPieSeries>
+#include <QSemaphore>
+#include <QThreadPool>
 #include <QTest>
+
+#include <ctime>
 
 using namespace Qt::StringLiterals;
 
@@ -259,6 +264,35 @@ TEST_F(DashboardTest, LoadSetsTheDatesAndADrillDownNeedsTheRight)
     dashboard.CurtButton_Click(1);
     EXPECT_TRUE(reports().isEmpty());
     ASSERT_EQ(prompts(), QStringList {QString::fromUtf16(Pub_Common::NoPurviewText)});
+}
+
+// The thread's own processor time, in milliseconds.
+qint64 threadCpuMs()
+{
+    timespec t {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return qint64(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+}
+
+TEST_F(DashboardTest, WaitingForTheCountsSleepsInTheEventLoop)
+{
+    setScope(Everything);
+    // Every worker is busy for a while: the counts wait behind them.
+    QThreadPool &pool = *QThreadPool::globalInstance();
+    static QSemaphore never;
+    for (int i = 0; i < pool.maxThreadCount(); ++i)
+        pool.start([] { never.tryAcquire(1, 800); });
+    frmTest dashboard;
+    dashboard.Form_Load();
+    QElapsedTimer wall;
+    wall.start();
+    const qint64 cpuBefore = threadCpuMs();
+    dashboard.FinishCounts();
+    const qint64 cpu = threadCpuMs() - cpuBefore;
+    EXPECT_FALSE(dashboard.isCounting());
+    EXPECT_GE(wall.elapsed(), 500);
+    EXPECT_LT(cpu, wall.elapsed() / 4) << "the wait spun for " << cpu << " ms of processor time";
+    EXPECT_EQ(dashboard.CurtButton[1]->text(), u"到期合同未收款 1 笔"_s);
 }
 
 TEST_F(DashboardTest, AFailingDatabaseShowsOneMessagePerAction)

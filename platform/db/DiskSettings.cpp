@@ -1,0 +1,81 @@
+#include "platform/db/DiskSettings.h"
+
+#include "platform/db/Database.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <sys/vfs.h>
+
+using namespace Qt::StringLiterals;
+
+namespace DiskSettings {
+
+namespace {
+
+// Every connection keeps up to this much of the file in its own cache: with
+// the 64 KiB pages of a new file 1,024 pages, with the 4 KiB of an older one
+// 16,384. The engine's default of 2,000 KiB holds 31 large pages, so that a
+// statement that looks rows up at random read most of them from the disk.
+constexpr int PageCacheKiB = 64 * 1024;
+// Reads of a local file go straight to the system's cache through a mapping
+// instead of being copied page by page; the engine caps the size itself.
+constexpr qint64 MappedBytes = qint64(2) * 1024 * 1024 * 1024;
+
+} // namespace
+
+bool isNetworkFileSystem(qint64 statfsType)
+{
+    switch (quint32(statfsType)) {
+    case 0x6969: // NFS
+    case 0x517B: // SMB
+    case 0xFF534D42: // CIFS
+    case 0xFE534D42: // SMB2
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool onNetworkShare(const QString &file)
+{
+    struct statfs fs {};
+    const QFileInfo info(file);
+    const QByteArray path
+        = QFile::encodeName(info.exists() ? info.absoluteFilePath() : info.absolutePath());
+    if (statfs(path.constData(), &fs) != 0)
+        return false;
+    return isNetworkFileSystem(qint64(fs.f_type));
+}
+
+void applyToConnection(const Database &db, const QString &file)
+{
+    db.query(u"PRAGMA cache_size = -"_s + QString::number(PageCacheKiB));
+    // A mapping of a file on a network share turns a lost connection into a
+    // crash; the cache serves there.
+    db.query(u"PRAGMA mmap_size = "_s + QString::number(onNetworkShare(file) ? 0 : MappedBytes));
+}
+
+void applyJournal(const Database &db, const QString &file)
+{
+    if (db.scalar(u"PRAGMA page_count"_s).toLongLong() == 0)
+        return;
+    // A file on a share that a workstation once opened with write-ahead
+    // logging goes back to the rollback journal: the log's shared index lives
+    // in the memory of one machine and would not keep several apart.
+    const QString wanted = onNetworkShare(file) ? u"delete"_s : u"wal"_s;
+    if (db.scalar(u"PRAGMA journal_mode"_s).toString().toLower() == wanted)
+        return;
+    // The switch needs the file to itself for a moment; while other
+    // workstations read, this one works with the journal as it is and tries
+    // again at its next start rather than wait.
+    const QString busyTimeout = db.scalar(u"PRAGMA busy_timeout"_s).toString();
+    db.query(u"PRAGMA busy_timeout = 1000"_s);
+    try {
+        db.query(u"PRAGMA journal_mode = "_s + wanted);
+    } catch (const DbError &) {
+    }
+    db.query(u"PRAGMA busy_timeout = "_s + busyTimeout);
+}
+
+} // namespace DiskSettings

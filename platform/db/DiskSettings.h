@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+class Database;
+
+// The embedded engine's settings for the disk its file lies on. Every
+// connection gets a page cache of a fixed size in bytes, whatever the page
+// size. On a local disk the file is mapped into memory and logged ahead
+// (readers and one writer never wait for each other); on a network share it
+// keeps the rollback journal and plain reads, whose locks the file servers
+// honour.
+namespace DiskSettings {
+
+// The file lies on a network file system (NFS, SMB/CIFS), told by the file
+// system type that statfs() reports for it (or for its folder).
+bool onNetworkShare(const QString &file);
+bool isNetworkFileSystem(qint64 statfsType);
+
+// The cache and mapping of a connection to the file, read-only or not.
+void applyToConnection(const Database &db, const QString &file);
+
+// The journal mode the file keeps for every connection, chosen for its
+// disk. An empty file is left alone: it takes its page size with its first
+// table, which write-ahead logging would fix at the default, so a creation
+// calls this again once the tables exist. While other connections have the
+// file open the switch waits at most a second and is otherwise left to a
+// later open. Throws DbError only for a failure of the connection itself.
+void applyJournal(const Database &db, const QString &file);
+
+} // namespace DiskSettings
