@@ -353,6 +353,29 @@ public:
         const QString term = within(column, binds);
         add(term, binds);
     }
+    // The period of a payment-line date. A period that holds a large share of
+    // the lines is found faster by walking the lines newest first, the order
+    // the report lists them in, than through the date index, which then looks
+    // each line and its contract up at random (several times slower over a
+    // year of lines); the unary plus keeps the planner off the index. A short
+    // period keeps the index. The share is counted through the index itself.
+    void linePeriod(const QString &column)
+    {
+        if (!m_request.applyPeriod)
+            return;
+        bool walk = false;
+        if (gConn.engine() == SqlDialect::Engine::SQLite) {
+            const qint64 inPeriod = gConn
+                                        .scalar(u"SELECT COUNT(*) FROM T_ContractSZ WHERE "_s
+                                                + column + u">=? AND "_s + column + u"<?"_s,
+                                            {m_start, m_endNext})
+                                        .toLongLong();
+            const qint64 lines
+                = gConn.scalar(u"SELECT COALESCE(MAX(ID),0) FROM T_ContractSZ"_s).toLongLong();
+            walk = inPeriod * ManyLinesShare > lines;
+        }
+        period(walk ? u'+' + column : column);
+    }
     void eitherPeriod(const QString &first, const QString &second)
     {
         if (!m_request.applyPeriod)
@@ -374,6 +397,9 @@ public:
     SqlFilter filter() const { return {m_terms.join(u" AND "_s), m_binds}; }
 
 private:
+    // One line in ten or more: there the walk was faster, or as fast, with
+    // a small page cache and a large one alike.
+    static constexpr qint64 ManyLinesShare = 10;
     const ReportRequest &m_request;
     QDateTime m_start;
     QDateTime m_endNext;
@@ -383,7 +409,16 @@ private:
 
 // One term of a kind's condition, in the order the kind lists them.
 struct Term {
-    enum Kind { Text, ContractScope, ProjectScope, CustomerScope, Period, EitherPeriod, Projects };
+    enum Kind {
+        Text,
+        ContractScope,
+        ProjectScope,
+        CustomerScope,
+        Period,
+        LinePeriod,
+        EitherPeriod,
+        Projects
+    };
     Kind kind;
     const char16_t *column = nullptr; // the text, or the period's column
     const char16_t *other = nullptr; // the second column of EitherPeriod
@@ -396,6 +431,10 @@ Term text(const char16_t *term)
 Term period(const char16_t *column)
 {
     return {Term::Period, column};
+}
+Term linePeriod(const char16_t *column)
+{
+    return {Term::LinePeriod, column};
 }
 
 // The kinds' own terms. Every contract kind requires the contract to be
@@ -410,7 +449,7 @@ const QHash<QString, std::vector<Term>> &kindTerms()
     static const QHash<QString, std::vector<Term>> table {
         {u"sfkjsbb"_s,
             {text(u"T_ContractSZ.ISSP=1"), settled, contracts, approved,
-                period(u"T_ContractSZ.Sssfrq")}},
+                linePeriod(u"T_ContractSZ.Sssfrq")}},
         // The balance report applies the row visibility itself.
         {u"sfkhz"_s,
             {text(u"T_ContractSZ.ISSP=1"),
@@ -432,11 +471,11 @@ const QHash<QString, std::vector<Term>> &kindTerms()
         {u"ysyf"_s,
             {contracts, approved, text(u"T_ContractSZ.ISSP=0"),
                 text(u"ROUND(T_ContractSZ.Sssfje,2)<>ROUND(T_ContractSZ.Ysyfje,2)"),
-                period(u"T_ContractSZ.Ysyfrq")}},
+                linePeriod(u"T_ContractSZ.Ysyfrq")}},
         {u"dsjejs"_s,
             {settled, contracts, approved, text(u"T_ContractSZ.ISSP=0"),
                 text(u"ROUND(T_ContractSZ.Sssfje,2)=ROUND(T_ContractSZ.Ysyfje,2)"),
-                period(u"T_ContractSZ.Sssfrq")}},
+                linePeriod(u"T_ContractSZ.Sssfrq")}},
         {u"dsfhjl"_s,
             {contracts, approved, text(u"T_ContractFHXX.ISSP=0"),
                 period(u"T_ContractFHXX.Addtime")}},
@@ -462,6 +501,9 @@ void addTerm(Terms &t, const Term &term)
         break;
     case Term::Period:
         t.period(column);
+        break;
+    case Term::LinePeriod:
+        t.linePeriod(column);
         break;
     case Term::EitherPeriod:
         t.eitherPeriod(column, QString::fromUtf16(term.other));

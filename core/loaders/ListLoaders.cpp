@@ -26,6 +26,7 @@
 #include <atomic>
 #include <cfenv>
 #include <cmath>
+#include <functional>
 #include <optional>
 #include <tuple>
 
@@ -648,18 +649,27 @@ void startSummary(const SqlFilter &filter, int generation, VSFlexGroup *group)
     }
 }
 
-// The contract list's page label, completed when the count of the whole
-// filter arrives from beside the window; a newer load's label is never
-// overwritten.
-void startCount(const SqlFilter &filter, PageWindow w, int pageSize, int generation,
-    const QPointer<QLabel> &label)
+// Which load of each list window is the newest, for the counts that follow
+// its page; the contract list's loads share the summary's generation.
+std::atomic<int> &countGeneration(ListWindow window)
+{
+    static std::atomic<int> generations[4];
+    return window == ListWindow::Contract ? latestSummary : generations[int(window)];
+}
+
+// Completes what a load showed once the count of the whole filter arrives
+// from beside the window: the page label, and whatever else names the total.
+// A newer load's figures are never overwritten by an older count.
+void startCount(const QString &table, const SqlFilter &filter, PageWindow w, int pageSize,
+    ListWindow window, int generation, std::function<void(const PageWindow &)> show)
 {
     const Database::CopySettings connection = gConn.copySettings();
     const SqlFilter whole = filter.forWholeSet();
-    const QString sql = u"SELECT COUNT(*) FROM T_Contract"_s + whole.whereClause();
+    const QString sql = u"SELECT COUNT(*) FROM "_s + table + whole.whereClause();
     const QVariantList binds = whole.binds;
+    std::atomic<int> *latest = &countGeneration(window);
     asidePool().start([=] {
-        if (generation != latestSummary)
+        if (generation != *latest)
             return;
         std::optional<qint64> total;
         try {
@@ -671,14 +681,31 @@ void startCount(const SqlFilter &filter, PageWindow w, int pageSize, int generat
         if (!total)
             return;
         PostToInterface([=]() mutable {
-            if (generation != latestSummary || !label)
+            if (generation != *latest)
                 return;
             w.total = *total;
             w.pageCount = static_cast<qint32>(std::min<qint64>(
                 (w.total + pageSize - 1) / pageSize, std::numeric_limits<qint32>::max()));
-            label->setText(pageLabel(w));
+            show(w);
         });
     });
+}
+
+// The page label before the count: the page alone.
+QString uncountedLabel(const PageWindow &w)
+{
+    return u"当前第"_s + QString::number(w.page) + u"页"_s;
+}
+
+// A page of the list window's own, its total not known yet.
+PageWindow uncountedPage(qint32 page, int pageSize)
+{
+    PageWindow w;
+    w.page = std::max<qint32>(page, 1);
+    w.offset = qint64(w.page - 1) * pageSize;
+    w.count = pageSize;
+    w.total = -1;
+    return w;
 }
 
 } // namespace
@@ -744,10 +771,7 @@ void LoadContractList(
     const bool countAside = paged && hostMode == 0 && page >= 0;
     PageWindow w;
     if (countAside) {
-        w.page = std::max<qint32>(page, 1);
-        w.offset = qint64(w.page - 1) * pageSize;
-        w.count = pageSize;
-        w.total = -1;
+        w = uncountedPage(page, pageSize);
     } else {
         w = startPage(table, filter, page, paged, pageSize, gContractPage);
         if (paged && w.total == 0)
@@ -824,8 +848,12 @@ void LoadContractList(
     releaseSummary(summary);
     const bool counted = w.total >= 0;
     if (paged && !counted && parts.Label1) {
-        parts.Label1->setText(u"当前第"_s + QString::number(w.page) + u"页"_s);
-        startCount(filter, w, pageSize, summary, parts.Label1);
+        parts.Label1->setText(uncountedLabel(w));
+        startCount(table, filter, w, pageSize, ListWindow::Contract, summary,
+            [label = parts.Label1](const PageWindow &counted) {
+                if (label)
+                    label->setText(pageLabel(counted));
+            });
     }
     PageRows &q = *read;
     QStringList cells;
@@ -880,6 +908,39 @@ void LoadContractList(
 
 namespace {
 
+// The rows of a load of the customer, project or goods list. The list
+// window's own pages are read before the whole filter is counted, as the
+// contract list's are, and the count follows beside the window; a request
+// for the last page, or a page past it, counts first to know which page
+// there is. False: there is nothing to show.
+bool openPage(const QString &items, const QString &table, const SqlFilter &filter, qint32 &page,
+    bool paged, int pageSize, bool countAside, qint32 &listPage, PageWindow &w,
+    std::optional<PageRows> &rows)
+{
+    if (countAside) {
+        w = uncountedPage(page, pageSize);
+        const PageStatement st = pageStatement(items, table, filter, w);
+        QList<QVariantList> read;
+        QSqlQuery q = gConn.query(st.sql, st.binds);
+        while (q.next())
+            read.append(recordValues(q));
+        if (!read.isEmpty()) {
+            page = w.page;
+            rows.emplace(std::move(read));
+            return true;
+        }
+        if (w.page == 1) {
+            page = 0;
+            return false;
+        }
+    }
+    w = startPage(table, filter, page, paged, pageSize, listPage);
+    if (paged && w.total == 0)
+        return false;
+    rows.emplace(items, table, filter, w);
+    return true;
+}
+
 // The customer and project lists: columns from their settings, converted
 // cell by cell while each row is built.
 void loadKeptList(const QString &list, const QString &table, const QString &categoryTable,
@@ -894,8 +955,13 @@ void loadKeptList(const QString &list, const QString &table, const QString &cate
 
     const ListWindowParts parts = partsOf(window);
     const int pageSize = hostMode == 0 ? PageSizeFromBox(parts.txtPageSize) : DefaultPageSize;
-    const PageWindow w = startPage(table, filter, page, paged, pageSize, listPage);
-    if (paged && w.total == 0)
+    // Whatever this load ends in, a count still on its way for an older one is not shown.
+    const int generation = hostMode == 0 ? ++countGeneration(window) : 0;
+    const bool countAside = paged && hostMode == 0 && page >= 0;
+    PageWindow w;
+    std::optional<PageRows> read;
+    if (!openPage(selectList(columns), table, filter, page, paged, pageSize, countAside, listPage,
+            w, read))
         return;
 
     // Rows of one load share categories and departments; each row is read once.
@@ -914,7 +980,7 @@ void loadKeptList(const QString &list, const QString &table, const QString &cate
         if (columns[j].converted && columns[j].code == u"IsUse"_s)
             stoppedCol = j;
     }
-    PageRows q(selectList(columns), table, filter, w);
+    PageRows &q = *read;
     QStringList cells;
     while (q.next()) {
         cells.clear();
@@ -943,8 +1009,18 @@ void loadKeptList(const QString &list, const QString &table, const QString &cate
         if (!ticket.turn())
             return;
     }
-    if (paged && hostMode == 0 && parts.Label1)
-        parts.Label1->setText(pageLabel(w));
+    if (paged && hostMode == 0 && parts.Label1) {
+        if (w.total >= 0) {
+            parts.Label1->setText(pageLabel(w));
+        } else {
+            parts.Label1->setText(uncountedLabel(w));
+            startCount(table, filter, w, pageSize, window, generation,
+                [label = parts.Label1](const PageWindow &counted) {
+                    if (label)
+                        label->setText(pageLabel(counted));
+                });
+        }
+    }
 }
 
 } // namespace
@@ -985,13 +1061,17 @@ void LoadShopList(const SqlFilter &filter, VSFlexGrid *grid, int hostMode, qint3
     const QString table = u"T_ShopList"_s;
     const ListWindowParts parts = partsOf(ListWindow::Shop);
     const int pageSize = hostMode == 0 ? PageSizeFromBox(parts.txtPageSize) : DefaultPageSize;
-    const PageWindow w = startPage(table, filter, page, paged, pageSize, gShopPage);
-    if (paged && w.total == 0)
+    const int generation = hostMode == 0 ? ++countGeneration(ListWindow::Shop) : 0;
+    const bool countAside = paged && hostMode == 0 && page >= 0;
+    PageWindow w;
+    std::optional<PageRows> read;
+    if (!openPage(u"T_ShopList.ID, Bh, ClassID, MC, Gg, Dw, Dj, Bz, IsUse"_s, table, filter, page,
+            paged, pageSize, countAside, gShopPage, w, read))
         return;
 
     Pub_Common::ClassPathCache paths(u"T_ShopKind"_s);
     qint64 loaded = 0;
-    PageRows q(u"T_ShopList.ID, Bh, ClassID, MC, Gg, Dw, Dj, Bz, IsUse"_s, table, filter, w);
+    PageRows &q = *read;
     while (q.next()) {
         const QString path = q.value(2).isNull() ? QString() : paths.path(q.value(2).toInt());
         const bool stopped = CellText::isSet(q.value(8));
@@ -1006,11 +1086,25 @@ void LoadShopList(const SqlFilter &filter, VSFlexGrid *grid, int hostMode, qint3
         if (!ticket.turn())
             return;
     }
-    if (paged && hostMode == 0 && parts.Label1)
-        parts.Label1->setText(pageLabel(w));
-    if (hostMode == 0 && parts.VSFlexGroup1)
-        parts.VSFlexGroup1->setCaption(
-            u"共有"_s + QString::number(paged ? w.total : loaded) + u"条货品信息"_s);
+    if (hostMode != 0)
+        return;
+    auto show = [label = parts.Label1, group = parts.VSFlexGroup1](
+                    const PageWindow &counted, bool paged, qint64 loaded) {
+        if (paged && label)
+            label->setText(pageLabel(counted));
+        if (group)
+            group->setCaption(
+                u"共有"_s + QString::number(paged ? counted.total : loaded) + u"条货品信息"_s);
+    };
+    if (!paged || w.total >= 0) {
+        show(w, paged, loaded);
+        return;
+    }
+    // The caption keeps its figure until the count arrives.
+    if (parts.Label1)
+        parts.Label1->setText(uncountedLabel(w));
+    startCount(table, filter, w, pageSize, ListWindow::Shop, generation,
+        [show](const PageWindow &counted) { show(counted, true, 0); });
 }
 
 } // namespace Mod_DataManager

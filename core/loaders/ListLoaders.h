@@ -35,9 +35,11 @@ int PageSizeFromBox(QLineEdit *box);
 // paged false loads every row. A load that starts on a grid while an earlier
 // one still fills it takes over: the earlier one stops where it is.
 //
-// In host mode 0 the contract list's summary of the whole filter is computed
-// beside the window and written into the caption when it arrives; a newer load
-// of the list replaces one still on its way.
+// In host mode 0 a page is shown before the whole filter is counted: the
+// count follows beside the window and completes the page label (and the goods
+// list's caption) when it arrives. The contract list's summary of the whole
+// filter is computed beside the window too and written into the caption when
+// it arrives. A newer load of the list replaces figures still on their way.
 void LoadContractList(
     const SqlFilter &filter, VSFlexGrid *grid, int hostMode, qint32 &page, bool paged);
 void LoadCustomerList(
@@ -52,8 +54,9 @@ void LoadShopList(
 // taken up once they are forgotten, which opening a list from its tree does.
 void ForgetListColumns();
 
-// Waits for the contract list summaries still being computed and shows the
-// newest; for tests and benchmarks, which need the caption at a known moment.
+// Waits for the list counts and contract list summaries still being computed
+// and shows the newest; for tests and benchmarks, which need the label and the
+// caption at a known moment.
 void FinishListSummaries();
 
 } // namespace Mod_DataManager

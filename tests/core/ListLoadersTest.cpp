@@ -516,6 +516,46 @@ TEST_F(ListLoadersTest, CustomerListConvertsCellByCell)
     EXPECT_EQ(window.label.text(), u"(picker)"_s);
 }
 
+TEST_F(ListLoadersTest, CustomerProjectAndGoodsPagesComeBeforeTheirCount)
+{
+    for (int i = 0; i < 24; ++i) {
+        gConn.insert(u"T_Customer"_s, {u"Customer_Name"_s}, {QString(u"客户%1"_s.arg(i))});
+        gConn.insert(u"T_Project"_s, {u"XMMC"_s}, {QString(u"工程%1"_s.arg(i))});
+    }
+    for (int i = 0; i < 25; ++i)
+        gConn.insert(u"T_ShopList"_s, {u"Bh"_s, u"MC"_s}, {QString(u"HP%1"_s.arg(i)), u"钢材"_s});
+    using Load = void (*)(const SqlFilter &, VSFlexGrid *, int, qint32 &, bool);
+    const struct {
+        ListWindow which;
+        Load load;
+        const char *caption; // the goods list names its total in the caption
+    } lists[] = {{ListWindow::Customer, &LoadCustomerList, "(kept)"},
+        {ListWindow::Project, &LoadProjectList, "(kept)"},
+        {ListWindow::Shop, &LoadShopList, "共有25条货品信息"}};
+    for (const auto &l : lists) {
+        SCOPED_TRACE(int(l.which));
+        FakeWindow window(l.which);
+        window.group.setCaption(u"(kept)"_s);
+        qint32 page = 2;
+        l.load({}, window.grid(), 0, page, true);
+        EXPECT_EQ(page, 2);
+        EXPECT_EQ(window.grid()->Rows(), 6);
+        EXPECT_EQ(window.label.text(), u"当前第2页"_s);
+        EXPECT_EQ(window.group.Caption(), u"(kept)"_s);
+        FinishListSummaries();
+        EXPECT_EQ(window.label.text(), u"当前第2页，共2页,25条记录。"_s);
+        EXPECT_EQ(window.group.Caption(), QString::fromUtf8(l.caption));
+
+        // An empty filter shows nothing and leaves the label as it was.
+        page = 1;
+        l.load({u"1=0"_s, {}}, window.grid(), 0, page, true);
+        FinishListSummaries();
+        EXPECT_EQ(window.grid()->Rows(), 1);
+        EXPECT_EQ(window.label.text(), u"当前第2页，共2页,25条记录。"_s);
+        RegisterListWindow(l.which, {});
+    }
+}
+
 TEST_F(ListLoadersTest, GoodsListColumnsPriceAndCount)
 {
     FakeWindow window(ListWindow::Shop);
@@ -528,6 +568,7 @@ TEST_F(ListLoadersTest, GoodsListColumnsPriceAndCount)
         qint32 page = asked;
         gShopPage = 0;
         LoadShopList({}, g, 0, page, true);
+        FinishListSummaries();
         EXPECT_EQ(window.group.Caption(), u"共有45条货品信息"_s);
         if (asked == -1) {
             EXPECT_EQ(page, 3);

@@ -1,6 +1,7 @@
 #include "tests/customers/CustomerFixture.h"
 
 #include "core/grid/VSFlexGroup.h"
+#include "core/loaders/ListLoaders.h"
 #include "core/print/frmVSPrintReport.h"
 #include "customers/CustomerCommands.h"
 #include "customers/CustomerListBinding.h"
@@ -163,6 +164,31 @@ TEST_F(CustomerListTest, PagerAndJumpWorkFromTheStoredCondition)
     EXPECT_EQ(gCustomerPage, 2);
     EXPECT_EQ(idsOf(gCustomerFilter).size(), 22);
     EXPECT_EQ(list.grid()->Rows(), 3);
+}
+
+TEST_F(CustomerListTest, PageIsShownBeforeTheListIsCounted)
+{
+    QList<qint64> all;
+    for (int i = 0; i < 25; ++i)
+        all.prepend(addCustomer(u"客商%1"_s.arg(i, 2, 10, QChar(u'0'))));
+    frmCustomerList &list = open();
+    seam->key = u"Root"_s;
+
+    // The rows are in when the click returns; the label names the page alone
+    // until the count arrives from beside the window.
+    QTest::mouseClick(list.CurtButton49, Qt::LeftButton); // 下一页
+    EXPECT_EQ(gCustomerPage, 2);
+    EXPECT_EQ(gridIds(list.grid()), all.mid(20));
+    EXPECT_EQ(list.Label1->text(), u"当前第2页"_s);
+    Mod_DataManager::FinishListSummaries();
+    EXPECT_EQ(list.Label1->text(), u"当前第2页，共2页,25条记录。"_s);
+
+    // A page past the last one counts first and shows the last page.
+    QTest::mouseClick(list.CurtButton49, Qt::LeftButton);
+    EXPECT_EQ(gCustomerPage, 2);
+    EXPECT_EQ(gridIds(list.grid()), all.mid(20));
+    EXPECT_EQ(list.Label1->text(), u"当前第2页，共2页,25条记录。"_s);
+    EXPECT_TRUE(desktop->messages.isEmpty());
 }
 
 TEST_F(CustomerListTest, DeleteKeepsContractPartiesAndTakesDocumentsAndContacts)

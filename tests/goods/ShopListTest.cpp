@@ -2,6 +2,7 @@
 // quick search, pager, the refresh that shows the tree's category, delete,
 // the panes' rows and documents, permissions and a failing database.
 #include "core/grid/VSFlexGroup.h"
+#include "core/loaders/ListLoaders.h"
 #include "core/print/frmVSPrintReport.h"
 #include "documents/DocumentList.h"
 #include "goods/frmShopKindMdy.h"
@@ -52,6 +53,7 @@ TEST_F(ShopListTest, TreeConditionsAndQuickSearchSeeEveryOperatorsGoods)
         nodeClick(QString::fromUtf16(n.key));
         EXPECT_EQ(gridIds(list->grid()), n.ids) << QString::fromUtf16(n.key).toStdString();
     }
+    Mod_DataManager::FinishListSummaries(); // the count follows the page
     EXPECT_EQ(list->VSFlexGroup1->Caption(), u"共有1条货品信息"_s);
 
     addGoods(26, u"abcdef"_s, u"字母"_s, 33);
@@ -84,11 +86,13 @@ TEST_F(ShopListTest, RefreshShowsTheCategoryWhileThePagerKeepsTheSearch)
     EXPECT_EQ(gShopPage, 1);
     list->Text1->setText(u"批量"_s);
     click(list->CurtButton1);
+    Mod_DataManager::FinishListSummaries();
     EXPECT_EQ(list->Label1->text(), u"当前第1页，共3页,25条记录。"_s);
     clickButton(list->Toolbar1, u"sx"_s);
     EXPECT_EQ(gridIds(list->grid()), (QSet<int> {21, 22}));
     click(list->CurtButton49);
     EXPECT_EQ(gShopPage, 2);
+    Mod_DataManager::FinishListSummaries();
     EXPECT_EQ(list->Label1->text(), u"当前第2页，共3页,25条记录。"_s);
     desktop->inputs.enqueue(u"999"_s);
     click(list->CurtButton3);

@@ -2,6 +2,7 @@
 // scope, quick search, pager, refresh, delete, print, export, import, column
 // settings and the permission refusals, with a failing database too.
 #include "core/grid/VSFlexGroup.h"
+#include "core/loaders/ListLoaders.h"
 #include "core/print/frmVSPrintReport.h"
 #include "platform/ui/StyledButton.h"
 #include "projects/frmProjectList.h"
@@ -97,6 +98,7 @@ TEST_F(ProjectListTest, PagerJumpAndRefreshKeepTheStoredFilter)
             desktop->inputs.enqueue(QString::fromUtf16(s.input));
         click(s.button);
         EXPECT_EQ(gProjectPage, s.page);
+        Mod_DataManager::FinishListSummaries(); // the count follows the page
         EXPECT_EQ(list->Label1->text(), u"当前第%1页，共5页,49条记录。"_s.arg(s.page));
         EXPECT_TRUE(list->CurtButton49->isEnabled());
     }
@@ -108,10 +110,12 @@ TEST_F(ProjectListTest, PagerJumpAndRefreshKeepTheStoredFilter)
     click(list->CurtButton1);
     EXPECT_EQ(gProjectPage, 3);
     EXPECT_EQ(gridIds(list->grid()).size(), 10);
+    Mod_DataManager::FinishListSummaries();
     EXPECT_EQ(list->Label1->text(), u"当前第1页，共2页,11条记录。"_s); // 批量项目1, 10..19
     click(list->CurtButton49);
     EXPECT_EQ(gProjectPage, 2); // page 4 is beyond the result's last
     clickButton(list->Toolbar1, u"sx"_s);
+    Mod_DataManager::FinishListSummaries();
     EXPECT_EQ(list->Label1->text(), u"当前第2页，共2页,11条记录。"_s);
 
     // Any tree click drops the search.

@@ -423,6 +423,37 @@ TEST_F(ReportBuildersTest, MoreRowsThanASixteenBitCounter)
     EXPECT_EQ(grid.TextMatrix(grid.Rows() - 1, 0), u"1"_s);
 }
 
+TEST_F(ReportBuildersTest, PaymentLineKindsListTheSameRowsWhateverShareThePeriodHolds)
+{
+    // March holds most of the fixture's lines; many lines of another year make
+    // it a small share. Either way the same rows come, in the same order.
+    const char16_t *kinds[] = {u"sfkjsbb", u"ysyf", u"dsjejs"};
+    QList<QList<QStringList>> before;
+    auto rowsOf = [](const char16_t *kind) {
+        VSFlexGrid grid;
+        BuildReport(grid, march(QString::fromUtf16(kind)));
+        QList<QStringList> rows;
+        for (int r = 1; r < grid.Rows(); ++r) {
+            QStringList row;
+            for (int c = 0; c < grid.Cols(); ++c)
+                row << grid.TextMatrix(r, c);
+            rows << row;
+        }
+        return rows;
+    };
+    for (const char16_t *kind : kinds)
+        before << rowsOf(kind);
+    for (int i = 0; i < 300; ++i)
+        gConn.insert(u"T_ContractSZ"_s,
+            {u"Contract_ID"_s, u"Ysyfje"_s, u"Ysyfrq"_s, u"Sssfje"_s, u"Sssfrq"_s, u"ISSP"_s},
+            {1 + i % 3, 5, at(2020, 1 + i % 12, 1), i % 2 ? 5 : 1, at(2020, 1 + i % 12, 2), 0});
+    for (qsizetype k = 0; k < std::size(kinds); ++k) {
+        SCOPED_TRACE(QString::fromUtf16(kinds[k]).toStdString());
+        EXPECT_FALSE(before[k].isEmpty());
+        EXPECT_EQ(rowsOf(kinds[k]), before[k]);
+    }
+}
+
 int countStatements(unsigned, void *context, void *, void *)
 {
     ++*static_cast<int *>(context);
