@@ -16,7 +16,6 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
@@ -229,7 +228,7 @@ QString frmOpenFile::GetFolderName(const QString &title)
 {
     if (m_chooser)
         return m_chooser(this, title);
-    return QFileDialog::getExistingDirectory(this, title, Text2->text());
+    return ChooseFolder(this, title, Text2->text());
 }
 
 void frmOpenFile::setFolderChooser(FolderChooser chooser)
@@ -373,8 +372,7 @@ frmOpenFile::Outcome frmOpenFile::transfer()
                        vbYesNo | vbQuestion | vbDefaultButton2, gSysTitle)
                     != vbYes)
                 return Outcome::Closed;
-            if (!OpenWithAssociated(r.path))
-                MsgBox(u"无法打开 ’"_s + r.path + u"’"_s, vbInformation | vbOKOnly, gSysTitle);
+            OpenOrShowPath(r.path, gSysTitle);
             return Outcome::Done;
         }
 
@@ -387,7 +385,6 @@ frmOpenFile::Outcome frmOpenFile::transfer()
         ProgressBar1->setValue(ProgressBar1->maximum());
         QApplication::processEvents();
     }
-    if (!OpenWithAssociated(folder))
-        MsgBox(u"无法打开 ’"_s + folder + u"’"_s, vbInformation | vbOKOnly, gSysTitle);
+    OpenOrShowPath(folder, gSysTitle);
     return Outcome::Done;
 }
