@@ -116,8 +116,7 @@ void frmDataInput::CurtButton2_Click()
 {
     if (const ImportKinds::KindInfo *info = ImportKinds::Find(Flag->text().toInt()))
         SampleWorkbooks::EnsureExists(*info);
-    // A failure of the open action shows nothing.
-    OpenWithAssociated(Text2->text());
+    OpenOrShowPath(Text2->text(), gSysTitle);
 }
 
 void frmDataInput::Command1_Click()

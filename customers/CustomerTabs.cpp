@@ -67,7 +67,7 @@ void frmCustomerList::relatedCommand(VSFlexGrid *tabGrid, const QString &key, co
     // The related records leave the window as the list does, under its rights.
     if (key == u"dc"_s) {
         if (Granted(22))
-            ExportGrid(tabGrid, this);
+            ExportGrid(tabGrid, this, gSysTitle);
     } else if (key == u"dy"_s) {
         if (Granted(21))
             printForCustomer(grid(), tabGrid, title);
@@ -115,7 +115,7 @@ void frmCustomerList::Toolbar6_ButtonClick(const QString &key)
     } else if (key == u"dy"_s) {
         printForCustomer(grid(), VS4, u"客商联系信息表"_s);
     } else if (key == u"dc"_s) {
-        ExportGrid(VS4, this);
+        ExportGrid(VS4, this, gSysTitle);
     }
 }
 

@@ -103,7 +103,7 @@ void frmCustomerList::Toolbar1_ButtonClick(const QString &key)
         PrintGrid(list, u"客商资料清单"_s, gReportSubtitle);
     } else if (key == u"dc"_s) {
         if (Granted(22))
-            ExportGrid(list, this);
+            ExportGrid(list, this, gSysTitle);
     } else if (key == u"dr"_s) {
         if (Granted(24))
             RunCommand([] { Seam::current().openDataInput(0); });

@@ -192,9 +192,10 @@ void frmContractTemplate::CreateTmpFileList(const SqlFilter &strSearch, qint32 &
     if (page == -1 || page > pages)
         page = pages;
     lCurrentPageFile_m = gDocListPage = static_cast<qint32>(page);
+    // An empty list says so too, so the label never counts the list shown before.
+    Label1->setText(u"当前第%1页，共%2页,%3条记录。"_s.arg(page).arg(pages).arg(rows));
     if (rows == 0)
         return;
-    Label1->setText(u"当前第%1页，共%2页,%3条记录。"_s.arg(page).arg(pages).arg(rows));
     LSV1->FillRows(strSearch, page, pageSize);
 }
 

@@ -15,7 +15,6 @@
 #include <QCloseEvent>
 #include <QDateTime>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
@@ -228,7 +227,7 @@ QString frmOpenFile::GetFolderName(const QString &title)
 {
     if (m_chooser)
         return m_chooser(this, title);
-    return QFileDialog::getExistingDirectory(this, title, Text2->text());
+    return ChooseFolder(this, title, Text2->text());
 }
 
 void frmOpenFile::setFolderChooser(FolderChooser chooser)
@@ -370,8 +369,7 @@ frmOpenFile::Outcome frmOpenFile::transfer()
                        vbYesNo | vbQuestion | vbDefaultButton2, gSysTitle)
                     != vbYes)
                 return Outcome::Closed;
-            if (!OpenWithAssociated(r.path))
-                MsgBox(u"无法打开 ’"_s + r.path + u"’"_s, vbInformation | vbOKOnly, gSysTitle);
+            OpenOrShowPath(r.path, gSysTitle);
             return Outcome::Done;
         }
 
@@ -384,7 +382,6 @@ frmOpenFile::Outcome frmOpenFile::transfer()
         ProgressBar1->setValue(ProgressBar1->maximum());
         QApplication::processEvents();
     }
-    if (!OpenWithAssociated(folder))
-        MsgBox(u"无法打开 ’"_s + folder + u"’"_s, vbInformation | vbOKOnly, gSysTitle);
+    OpenOrShowPath(folder, gSysTitle);
     return Outcome::Done;
 }

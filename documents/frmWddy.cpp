@@ -16,7 +16,6 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -200,8 +199,8 @@ void frmWddy::AddFiles(const QStringList &paths)
 
 void frmWddy::GetAddFileList(VSFlexGrid *)
 {
-    const QStringList chosen = QFileDialog::getOpenFileNames(
-        this, u"选择文件"_s, QString(), u"所有类型的文件(*.*) (*)"_s);
+    const QStringList chosen
+        = ChooseFiles(this, u"选择文件"_s, QString(), u"所有类型的文件(*.*) (*)"_s, true);
     if (chosen.isEmpty())
         return;
     AddFiles(chosen);

@@ -84,7 +84,7 @@ void MasterListWindow::Toolbar1_ButtonClick(const QString &key)
             RecordList::PrintGrid(grid(), QString::fromUtf16(c.printTitle), gReportSubtitle);
     } else if (key == u"dc"_s) {
         if (Granted(c.exportPurview))
-            ExportGrid(grid(), this);
+            ExportGrid(grid(), this, gSysTitle);
     } else if (key == u"dr"_s) {
         if (Granted(c.importPurview))
             Seam::current().openDataInput(c.importKind);

@@ -76,7 +76,7 @@ void RecordPanes::GridToolbarClick(int pane, const QString &key)
 {
     VSFlexGrid *grid = pane == 0 ? VS2 : pane == 1 ? VsFwjl : VSFlexGrid1;
     if (key == u"dc"_s) {
-        ExportGrid(grid, &m_frame);
+        ExportGrid(grid, &m_frame, gSysTitle);
     } else if (key == u"dy"_s) {
         const QString title1 = QString::fromUtf16(m_binding.printTitles.at(pane));
         if (grid->Rows() < 2) {

@@ -217,7 +217,7 @@ void frmReport::dy()
 
 void frmReport::dc()
 {
-    ExportGrid(VSFlexGroup1->FlexGrid(), this);
+    ExportGrid(VSFlexGroup1->FlexGrid(), this, gSysTitle);
 }
 
 void frmReport::approvePaymentLine()

@@ -25,14 +25,44 @@
 #include <QAction>
 #include <QFile>
 #include <QMdiArea>
+#include <QSaveFile>
 #include <QStandardPaths>
-#include <QStringEncoder>
+#include <QStringDecoder>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
 const QString TutorialAddress = u"http://www.zentaro.com.cn/jc/"_s;
+
+// The notepad file is read by the desktop's text editor, which expects UTF-8.
+// It is created in UTF-8 with its heading; a file that an earlier version
+// wrote in code page 936 is turned into UTF-8 once, its text unchanged. A
+// file that is neither is left as it is.
+void prepareNotepad(const QString &path)
+{
+    QFile file(path);
+    if (!file.exists()) {
+        if (file.open(QIODevice::NewOnly | QIODevice::WriteOnly))
+            file.write((u"记事本(临时记录一些重要信息)\r\n"_s + QString(34, u'=') + u"\r\n"_s).toUtf8());
+        return;
+    }
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    const QByteArray bytes = file.readAll();
+    file.close();
+    if (bytes.isValidUtf8())
+        return;
+    QStringDecoder gbk("GBK");
+    if (!gbk.isValid())
+        return;
+    const QString text = gbk.decode(bytes);
+    if (gbk.hasError())
+        return;
+    QSaveFile converted(path);
+    if (converted.open(QIODevice::WriteOnly) && converted.write(text.toUtf8()) >= 0)
+        converted.commit();
+}
 
 } // namespace
 
@@ -134,17 +164,8 @@ void frmMDIForm::wnl_Click()
 void frmMDIForm::jsb_Click()
 {
     const QString path = AppFolder::file(u"jsb.txt"_s);
-    if (!QFile::exists(path)) {
-        QFile file(path);
-        if (file.open(QIODevice::NewOnly | QIODevice::WriteOnly)) {
-            QStringEncoder gbk("GBK");
-            const QString text
-                = u"记事本(临时记录一些重要信息)\r\n"_s + QString(34, u'=') + u"\r\n"_s;
-            file.write(gbk.isValid() ? QByteArray(gbk.encode(text)) : text.toUtf8());
-        }
-    }
-    if (!OpenWithAssociated(path))
-        MsgBox(u"无法打开 ’"_s + path + u"’"_s, vbInformation | vbOKOnly, AppTitle());
+    prepareNotepad(path);
+    OpenOrShowPath(path, AppTitle());
 }
 
 void frmMDIForm::jsj_Click()
@@ -168,9 +189,7 @@ void frmMDIForm::spjc_Click()
 
 void frmMDIForm::rhsy_Click()
 {
-    const QString path = AppFolder::file(u"help.doc"_s);
-    if (!QFile::exists(path) || !OpenWithAssociated(path))
-        MsgBox(u"无法打开 ’"_s + path + u"’"_s, vbInformation | vbOKOnly, gSysTitle);
+    OpenOrShowPath(AppFolder::file(u"help.doc"_s), gSysTitle);
 }
 
 void frmMDIForm::gywm_Click()

@@ -599,7 +599,14 @@ void frmTest::drawChart()
             bars->attachAxis(categories);
             bars->attachAxis(values);
         }
-        values->setRange(0, top > 0 ? top * 1.1 : 1);
+        if (data.counts) {
+            const Dashboard::CountAxisScale scale = Dashboard::CountAxis(top);
+            values->setRange(0, double(scale.top));
+            values->setTickCount(scale.tickCount);
+            values->setLabelFormat(u"%d"_s);
+        } else {
+            values->setRange(0, top > 0 ? top * 1.1 : 1);
+        }
     }
     QChart *previous = MSChart1->chart();
     MSChart1->setChart(chart);

@@ -4,6 +4,7 @@
 
 #include <QSqlQuery>
 
+#include <cmath>
 #include <cstdlib>
 
 using namespace Qt::StringLiterals;
@@ -108,6 +109,7 @@ ChartData distribution(const Database &db, int kind, const QDate &from, const QD
     const QString names = byStatus ? u"T_DataDictionary"_s : u"T_PactKind"_s;
     const SqlFilter where = approvedContracts() && Within(u"T_Contract.ADDTIME"_s, from, to);
     ChartData data;
+    data.counts = true;
     data.title = byStatus ? u"合同状态分布图"_s : u"合同类别分布图"_s;
     data.columns << (byStatus ? u"合同数量"_s : u"合同类别"_s);
     data.values.resize(1);
@@ -282,6 +284,30 @@ IndicatorTexts FundsIndicator(const QDate &from, const QDate &to, const Database
             approvedContracts() && Within(u"T_ContractSZ.Sssfrq"_s, from, to)
                 && term(u"T_ContractSZ.ISSP=1"_s));
     return FundsTexts(receipts, payments);
+}
+
+CountAxisScale CountAxis(double largest)
+{
+    // Steps of 1, 2 or 5 times a power of ten, at most ten of them.
+    const double wanted = std::max(1.0, std::ceil(largest * 1.1 - 1e-9));
+    qint64 step = 1;
+    for (qint64 decade = 1;; decade *= 10) {
+        const auto fits = [&](qint64 s) { return wanted / double(s) <= 10.0; };
+        if (fits(decade)) {
+            step = decade;
+            break;
+        }
+        if (fits(2 * decade)) {
+            step = 2 * decade;
+            break;
+        }
+        if (fits(5 * decade)) {
+            step = 5 * decade;
+            break;
+        }
+    }
+    const qint64 steps = std::max<qint64>(1, qint64(std::ceil(wanted / double(step))));
+    return {steps * step, int(steps) + 1};
 }
 
 QStringList PeriodList(const QDate &from, const QDate &to)

@@ -97,7 +97,17 @@ struct ChartData {
     QStringList columns; // the column label or the legend texts
     QStringList rows;
     QList<QList<std::optional<double>>> values; // [column][row]
+    // Values that count contracts, so their axis steps in whole numbers.
+    bool counts = false;
 };
+
+// The top and the number of ticks of a value axis from 0 that counts up to
+// largest: a little headroom, and every tick a whole number.
+struct CountAxisScale {
+    qint64 top;
+    int tickCount;
+};
+CountAxisScale CountAxis(double largest);
 
 // The statistic of kind 0..5 over the period; empty for another kind.
 ChartData ChartStatistic(int kind, const QDate &from, const QDate &to, const Database &db = gConn);

@@ -94,7 +94,7 @@ void ContractDeliveriesTab::Toolbar9_ButtonClick(const QString &key)
                 deleteDeliveries();
         } else if (key == u"dc"_s) {
             if (Pub_Common::CheckPurview(93))
-                ExportGrid(m_list.VS6, &m_list);
+                ExportGrid(m_list.VS6, &m_list, gSysTitle);
         } else if (key == u"sp"_s) {
             if (Pub_Common::CheckPurview(100))
                 approveDelivery();

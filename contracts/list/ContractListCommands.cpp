@@ -334,7 +334,7 @@ void frmContractList::Toolbar1_ButtonMenuClick(const QString &, const QString &i
             Toolbar1_ButtonClick(u"dy"_s);
     } else if (itemKey == u"dc"_s) {
         if (granted(26))
-            ExportGrid(grid(), this);
+            ExportGrid(grid(), this, gSysTitle);
     } else if (itemKey == u"dr"_s) {
         if (granted(13))
             Seam::current().openDataInput(2);

@@ -109,7 +109,7 @@ void ContractPaymentsTab::Toolbar3_ButtonClick(const QString &key)
                 approveLine();
         } else if (key == u"dc"_s) {
             if (Pub_Common::CheckPurview(66))
-                ExportGrid(m_list.VS1, &m_list);
+                ExportGrid(m_list.VS1, &m_list, gSysTitle);
         } else if (key == u"dy"_s) {
             if (Pub_Common::CheckPurview(67))
                 printGrid();

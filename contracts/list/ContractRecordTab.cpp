@@ -92,7 +92,7 @@ void ContractRecordTab::ButtonClick(const QString &key)
                 deleteRecords();
         } else if (key == u"dc"_s) {
             if (Pub_Common::CheckPurview(m_config.exportPurview))
-                ExportGrid(m_config.grid, &m_list);
+                ExportGrid(m_config.grid, &m_list, gSysTitle);
         } else if (key == u"dy"_s) {
             if (Pub_Common::CheckPurview(m_config.printPurview))
                 printGrid();

@@ -324,7 +324,7 @@ void frmContractFhxx::Toolbar9_ButtonClick(const QString &key)
                 deleteLines();
         } else if (key == u"dc"_s) {
             if (Pub_Common::CheckPurview(93))
-                ExportGrid(VS6, this);
+                ExportGrid(VS6, this, gSysTitle);
         } else if (key == u"dy"_s) {
             if (Pub_Common::CheckPurview(94))
                 printLines();

@@ -2,6 +2,7 @@
 
 #include "platform/ui/VSFlexGrid.h"
 
+#include <QFontMetricsF>
 #include <QPaintDevice>
 #include <QPainter>
 
@@ -71,10 +72,25 @@ void ReportDocument::layout(const VSFlexGrid *grid, const QString &title1, const
         QList<int> cols;
         QList<double> lefts;
         double total = 0;
+        // Ids, numbers, dates and amounts print whole, as the grid shows them:
+        // their column is widened to the widest of them in the cell font.
+        QFont measureFont = grid->font();
+        measureFont.setPixelSize(900); // 100 units a point of the 9-point cell font
+        const QFontMetricsF measure(measureFont);
+        const int lastMeasured
+            = std::min(grid->Rows(), grid->FixedRows() + VSFlexGrid::ReadWholeRows);
+        const double cellMargins = 5; // points: the padding of both sides and one to spare
         for (int c = 0; c < grid->Cols(); ++c) {
-            const double w = grid->ColWidth(c) / TwipsPerPoint;
+            double w = grid->ColWidth(c) / TwipsPerPoint;
             if (grid->ColHidden(c) || w <= 0)
                 continue;
+            if (grid->ColDataType(c) != GridDataType::Boolean) {
+                for (int r = grid->FixedRows(); r < lastMeasured; ++r) {
+                    const QString t = grid->TextMatrix(r, c);
+                    if (!grid->IsSubtotal(r) && VSFlexGrid::IsReadWhole(t))
+                        w = std::max(w, measure.horizontalAdvance(t) / 100.0 + cellMargins);
+                }
+            }
             cols.append(c);
             lefts.append(total);
             total += w;

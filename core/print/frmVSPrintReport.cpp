@@ -421,5 +421,9 @@ void frmVSPrintReport::showNavigationLabel()
 
 void frmVSPrintReport::showZoomCaption()
 {
-    setWindowTitle(u"打印预览 (%1%)"_s.arg(qRound(vp->zoomFactor() * 100)));
+    const QString percent = u"%1%"_s.arg(qRound(vp->zoomFactor() * 100));
+    setWindowTitle(u"打印预览 ("_s + percent + u')');
+    // A zoom that is none of the choices shows in the box as its percentage,
+    // so the box never stands empty.
+    cboZoom->setPlaceholderText(percent);
 }

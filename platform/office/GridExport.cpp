@@ -143,7 +143,7 @@ void WriteCells(lxw_worksheet *sheet, const QPointer<VSFlexGrid> &grid)
 
 } // namespace
 
-void ExportGrid(VSFlexGrid *grid, QWidget *busyWindow)
+void ExportGrid(VSFlexGrid *grid, QWidget *busyWindow, const QString &caption)
 {
     Q_UNUSED(busyWindow) // the application-wide busy pointer covers it
     if (!grid)
@@ -174,5 +174,5 @@ void ExportGrid(VSFlexGrid *grid, QWidget *busyWindow)
         QDir(folder).removeRecursively();
         return;
     }
-    OpenWithAssociated(path);
+    OpenOrShowPath(path, caption);
 }

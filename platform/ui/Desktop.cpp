@@ -3,15 +3,22 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDialog>
+#include <QDir>
+#include <QEventLoop>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
+#include <QStandardPaths>
+#include <QTimer>
+#include <QTreeView>
 #include <QUrl>
 
 #include <cstdlib>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -124,10 +131,67 @@ bool SystemDesktop::startProgram(
     return QProcess::startDetached(program, arguments);
 }
 
+namespace {
+
+// How long the desktop's opener may take to say that it has no program for a
+// file. An opener still running after that has started the program itself,
+// in its own foreground, and counts as a success.
+constexpr int OpenerVerdictMs = 3000;
+
+// Runs the desktop's file opener and waits for its verdict. QDesktopServices
+// only tells whether the opener could be started, not whether it found a
+// program: xdg-open ends with a non-zero code when there is none.
+std::optional<bool> openWithXdgOpen(const QString &path)
+{
+    const QString opener = QStandardPaths::findExecutable(u"xdg-open"_s);
+    if (opener.isEmpty())
+        return std::nullopt;
+    // Owned by the application, so an opener that goes on running (it runs a
+    // program without a window of its own in its foreground) is reaped when
+    // it ends.
+    auto *process = new QProcess(QCoreApplication::instance());
+    process->setProgram(opener);
+    process->setArguments({QDir::cleanPath(QFileInfo(path).absoluteFilePath())});
+    process->setStandardInputFile(QProcess::nullDevice());
+    process->setStandardOutputFile(QProcess::nullDevice());
+    process->setStandardErrorFile(QProcess::nullDevice());
+    QEventLoop wait;
+    QTimer limit;
+    limit.setSingleShot(true);
+    QObject::connect(&limit, &QTimer::timeout, &wait, &QEventLoop::quit);
+    QObject::connect(process, &QProcess::finished, &wait, &QEventLoop::quit);
+    QObject::connect(process, &QProcess::errorOccurred, &wait, [&wait](QProcess::ProcessError e) {
+        if (e == QProcess::FailedToStart)
+            wait.quit();
+    });
+    process->start();
+    if (process->state() != QProcess::NotRunning) {
+        limit.start(OpenerVerdictMs);
+        // The operator's clicks wait until the verdict is in; painting goes on.
+        wait.exec(QEventLoop::ExcludeUserInputEvents);
+    }
+    if (process->state() != QProcess::NotRunning) {
+        QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
+        return true;
+    }
+    const bool opened = process->error() != QProcess::FailedToStart
+        && process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0;
+    process->deleteLater();
+    return opened;
+}
+
+} // namespace
+
 bool SystemDesktop::openWithAssociated(const QString &pathOrUrl)
 {
-    const QUrl url = QFileInfo::exists(pathOrUrl) ? QUrl::fromLocalFile(pathOrUrl)
-                                                  : QUrl(pathOrUrl, QUrl::StrictMode);
+    if (QFileInfo::exists(pathOrUrl)) {
+#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
+        if (const std::optional<bool> opened = openWithXdgOpen(pathOrUrl))
+            return *opened;
+#endif
+        return QDesktopServices::openUrl(QUrl::fromLocalFile(pathOrUrl));
+    }
+    const QUrl url(pathOrUrl, QUrl::StrictMode);
     return url.isValid() && QDesktopServices::openUrl(url);
 }
 
@@ -166,9 +230,54 @@ bool OpenWithAssociated(const QString &pathOrUrl)
     return Desktop::current().openWithAssociated(pathOrUrl);
 }
 
+bool OpenOrShowPath(const QString &path, const QString &title)
+{
+    if (QFileInfo::exists(path) && OpenWithAssociated(path))
+        return true;
+    MsgBox(u"无法打开 ’"_s + path + u"’"_s, vbInformation | vbOKOnly, title);
+    return false;
+}
+
+namespace {
+
+QStringList runChooser(QFileDialog &dialog)
+{
+    // Qt's own chooser lists its details in columns that would otherwise be
+    // squeezed to a few letters: the name takes the room left by the others.
+    dialog.resize(std::max(dialog.sizeHint().width(), 860), std::max(dialog.sizeHint().height(), 500));
+    if (auto *details = dialog.findChild<QTreeView *>(u"treeView"_s)) {
+        QHeaderView *header = details->header();
+        header->setStretchLastSection(false);
+        header->setSectionResizeMode(QHeaderView::ResizeToContents);
+        header->setSectionResizeMode(0, QHeaderView::Stretch);
+    }
+    if (dialog.exec() != QDialog::Accepted)
+        return {};
+    return dialog.selectedFiles();
+}
+
+} // namespace
+
+QStringList ChooseFiles(QWidget *parent, const QString &title, const QString &folder,
+    const QString &filter, bool several)
+{
+    QFileDialog dialog(parent, title, folder, filter);
+    dialog.setFileMode(several ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    return runChooser(dialog);
+}
+
+QString ChooseFolder(QWidget *parent, const QString &title, const QString &folder)
+{
+    QFileDialog dialog(parent, title, folder);
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    return runChooser(dialog).value(0);
+}
+
 QString Desktop::openFileName(const QString &title, const QString &filter)
 {
-    return QFileDialog::getOpenFileName(QApplication::activeWindow(), title, QString(), filter);
+    return ChooseFiles(QApplication::activeWindow(), title, QString(), filter, false).value(0);
 }
 
 QString OpenFileName(const QString &title, const QString &filter)

@@ -9,6 +9,7 @@
 #include <memory>
 
 class QDialog;
+class QWidget;
 
 // What the program asks of the desktop: message boxes, modal dialogs, input
 // boxes, starting programs, opening files with their associated program,
@@ -28,7 +29,9 @@ public:
     // Starts a program by its absolute path with an argument list, never through a shell.
     virtual bool startProgram(const QString &program, const QStringList &arguments, bool minimized)
         = 0;
-    // Opens a file or an address with the program the desktop associates with it.
+    // Opens a file or an address with the program the desktop associates
+    // with it; false when the desktop has no program for it or the program
+    // could not be started.
     virtual bool openWithAssociated(const QString &pathOrUrl) = 0;
     // Asks for one existing file to open; empty when the operator cancelled.
     virtual QString openFileName(const QString &title, const QString &filter);
@@ -60,6 +63,17 @@ QString InputBox(
 bool StartProgram(
     const QString &program, const QStringList &arguments = {}, bool minimized = false);
 bool OpenWithAssociated(const QString &pathOrUrl);
+// Opens a file or folder with its associated program; when it is missing or
+// the desktop cannot open it, tells the operator so with its full path ("无法打开 ’…’", information icon)
+// under the caption given, so a file made for the operator is never lost from
+// sight. Returns whether it opened.
+bool OpenOrShowPath(const QString &path, const QString &title);
 QString OpenFileName(const QString &title, const QString &filter);
+// The file chooser: the desktop's own where it offers one, else Qt's, opened
+// wide enough that each file's size, type and date show whole. Empty when the
+// operator cancelled.
+QStringList ChooseFiles(QWidget *parent, const QString &title, const QString &folder,
+    const QString &filter, bool several);
+QString ChooseFolder(QWidget *parent, const QString &title, const QString &folder);
 [[noreturn]] void EndProgram(int exitCode = 0);
 QDateTime Now();

@@ -1,5 +1,6 @@
 #include "platform/ui/TreeView.h"
 
+#include <QHeaderView>
 #include <QTreeWidgetItemIterator>
 
 namespace {
@@ -13,6 +14,11 @@ TreeView::TreeView(QWidget *parent)
 {
     setColumnCount(1);
     setHeaderHidden(true);
+    // A name longer than the pane shows whole and the pane scrolls sideways,
+    // instead of the name being cut short with no way to read the rest.
+    header()->setStretchLastSection(false);
+    header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setRootIsDecorated(true);
     setUniformRowHeights(true);
     connect(this, &QTreeWidget::itemClicked, this,

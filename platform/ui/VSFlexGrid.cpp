@@ -149,6 +149,10 @@ VSFlexGrid::VSFlexGrid(QWidget *parent)
         if (!m_syncing && size > 0)
             m_model->setColWidth(col, pixelsToTwips(size));
     });
+    // Texts arrive by reset, by appended rows and cell by cell; the columns
+    // are fitted once the burst is over.
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, &VSFlexGrid::scheduleFit);
+    connect(m_model, &QAbstractItemModel::dataChanged, this, &VSFlexGrid::scheduleFit);
     syncView();
 }
 
@@ -186,6 +190,69 @@ void VSFlexGrid::setColWidth(int col, int twips)
     m_model->setColWidth(col, twips);
     m_syncing = true;
     setColumnWidth(col, twipsToPixels(twips));
+    m_syncing = false;
+    scheduleFit();
+}
+
+bool VSFlexGrid::IsReadWhole(const QString &text)
+{
+    if (text.isEmpty() || text.size() > 40)
+        return false;
+    static const QString signs = u"-+.,:/%()# ¥$"_s;
+    for (const QChar ch : text) {
+        const char16_t u = ch.unicode();
+        const bool latin = (u >= u'0' && u <= u'9') || (u >= u'A' && u <= u'Z')
+            || (u >= u'a' && u <= u'z');
+        if (!latin && !signs.contains(ch))
+            return false;
+    }
+    return true;
+}
+
+void VSFlexGrid::scheduleFit()
+{
+    if (m_fitPending)
+        return;
+    m_fitPending = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_fitPending = false;
+            fitReadWholeColumns();
+        },
+        Qt::QueuedConnection);
+}
+
+void VSFlexGrid::fitReadWholeColumns()
+{
+    const int fixed = FixedRows();
+    const int last = std::min(Rows(), fixed + ReadWholeRows);
+    const QFontMetrics plain(font());
+    QFont boldFont = font();
+    boldFont.setBold(true);
+    const QFontMetrics bold(boldFont);
+    // The delegate's margins on both sides of the text, and a pixel to spare.
+    const int margins
+        = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1) + 1;
+    m_syncing = true;
+    for (int c = 0; c < Cols(); ++c) {
+        const int stored = m_model->colWidth(c);
+        // A width of 0 hides a column on purpose.
+        if (stored == 0 || m_model->colHidden(c) || ColDataType(c) == GridDataType::Boolean)
+            continue;
+        int needed = 0;
+        for (int r = fixed; r < last; ++r) {
+            if (IsSubtotal(r))
+                continue;
+            const QString t = TextMatrix(r, c);
+            if (IsReadWhole(t))
+                needed = std::max(
+                    needed, (CellBold(r, c) ? bold : plain).horizontalAdvance(t) + margins);
+        }
+        const int width = std::max(twipsToPixels(ColWidth(c)), needed);
+        if (columnWidth(c) != width)
+            setColumnWidth(c, width);
+    }
     m_syncing = false;
 }
 
@@ -340,6 +407,7 @@ void VSFlexGrid::syncView()
     applyMergedSpans();
     m_syncing = false;
     updateGeometries();
+    scheduleFit();
 }
 
 void VSFlexGrid::applyMergedSpans()

@@ -55,6 +55,13 @@ public:
     void setColComboList(int col, const QString &list) { m_model->setColComboList(col, list); }
     // Sizes a column to the texts it shows.
     void AutoSize(int col);
+    // Ids, numbers, dates and amounts: short texts of Latin letters, digits
+    // and signs, which are only of use when read whole. The widths in twips
+    // were made for a narrower font, so a column widens at display to show
+    // such texts whole; its stored width stays as it is.
+    static bool IsReadWhole(const QString &text);
+    // The data rows measured for that, from the first.
+    static constexpr int ReadWholeRows = 300;
 
     void setCellForeColor(int row, int col, const QColor &c)
     {
@@ -126,8 +133,11 @@ signals:
 private:
     void syncView();
     void applyMergedSpans();
+    void scheduleFit();
+    void fitReadWholeColumns();
 
     GridModel *m_model;
     GridHeader *m_header;
     bool m_syncing = false;
+    bool m_fitPending = false;
 };

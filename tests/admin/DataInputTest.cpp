@@ -78,6 +78,16 @@ TEST_F(DataInputTest, ChoosingAWorkbookAndConfirmingImportsIt)
     QTest::mouseClick(window.CurtButton2, Qt::LeftButton);
     ASSERT_EQ(desktop->opened, QStringList {ws.file(u"sample/shoplist.xlsx"_s)});
     EXPECT_TRUE(QFileInfo::exists(desktop->opened[0]));
+    EXPECT_EQ(desktop->messages.size(), 1);
+    // With no program for workbooks the operator learns where the sample is.
+    desktop->openSucceeds = false;
+    QTest::mouseClick(window.CurtButton2, Qt::LeftButton);
+    ASSERT_EQ(desktop->messages.size(), 2);
+    EXPECT_EQ(desktop->messages[1].prompt,
+        u"无法打开 ’"_s + ws.file(u"sample/shoplist.xlsx"_s) + u"’"_s);
+    EXPECT_EQ(desktop->messages[1].style, vbInformation | vbOKOnly);
+    EXPECT_EQ(desktop->messages[1].title, gSysTitle);
+    desktop->openSucceeds = true;
 
     // A cancelled file dialog keeps the former choice.
     const QString path = goodsBook({{u"HP-1"_s}, {u"HP-2"_s}, {u"HP-1"_s}});

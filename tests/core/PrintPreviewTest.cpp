@@ -230,6 +230,8 @@ TEST_F(PrintPreviewTest, PageLabelAndNavigation)
 {
     const int count = form.pageCount();
     EXPECT_EQ(form.windowTitle(), u"打印预览 (100%)"_s);
+    EXPECT_EQ(form.cboZoom->currentIndex(), -1);
+    EXPECT_EQ(form.cboZoom->placeholderText(), u"100%"_s);
     EXPECT_EQ(form.lblPage->text(), u"第 1 页 (共 %1 页)"_s.arg(count));
     form.CurtButton1_Click(); // already on the first page
     EXPECT_EQ(form.lblPage->text(), u"第 1 页 (共 %1 页)"_s.arg(count));
@@ -299,6 +301,7 @@ TEST_F(PrintPreviewTest, ZoomChoicesSetTheZoom)
     // A zoom by click is none of the choices.
     form.vp_Click(Qt::LeftButton);
     EXPECT_EQ(choices->currentIndex(), -1);
+    EXPECT_EQ(choices->placeholderText(), u"%1%"_s.arg(qRound(form.vp->zoomFactor() * 100)));
 }
 
 TEST_F(PrintPreviewTest, PrintShowsEachPageAndCancelStopsAfterThePageInHand)

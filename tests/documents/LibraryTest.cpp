@@ -210,14 +210,14 @@ TEST_F(LibraryWindowTest, PagesAndTheJumpBox)
         EXPECT_EQ(library.LSV1->itemCount(), s.rows);
     }
 
-    // An empty category leaves the label of the previous fill; the root node
-    // pages nothing.
+    // The label speaks of the empty category, not of the previous fill; the
+    // root node pages nothing.
     library.txtPageSize->setText(u"20"_s);
     seam->selected = u"Child2102"_s;
     click(library.CurtButton45);
     EXPECT_EQ(library.LSV1->itemCount(), 0);
     EXPECT_EQ(gDocListPage, 0);
-    EXPECT_EQ(library.Label1->text(), u"当前第1页，共1页,45条记录。"_s);
+    EXPECT_EQ(library.Label1->text(), u"当前第0页，共0页,0条记录。"_s);
     seam->selected = u"Root"_s;
     click(library.CurtButton49);
     EXPECT_EQ(library.LSV1->itemCount(), 0);
@@ -450,6 +450,14 @@ TEST_F(LibraryWindowTest, TemplatesButtonAndSplitter)
     EXPECT_EQ(library.windowTitle(), u"合同模板"_s);
     EXPECT_EQ(library.SelPar, 83);
     EXPECT_TRUE(deleteShown());
+
+    // With no template left the pager no longer counts the list shown before.
+    ASSERT_TRUE(library.ShowNode(u"Root"_s, u"文档库"_s));
+    EXPECT_EQ(library.Label1->text(), u"当前第1页，共1页,3条记录。"_s);
+    gConn.execute(u"DELETE FROM T_FileInfo WHERE FileName = ?"_s, {u"模板"_s});
+    ASSERT_TRUE(library.ShowTemplates());
+    EXPECT_EQ(library.LSV1->itemCount(), 0);
+    EXPECT_EQ(library.Label1->text(), u"当前第0页，共0页,0条记录。"_s);
 
     seam->width = 3000;
     library.LSV1_DragOver(700);

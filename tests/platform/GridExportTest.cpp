@@ -78,7 +78,7 @@ TEST_F(GridExportTest, EveryCellAsTextIntoAPrivateWorkbookThatIsOpened)
     fill(grid, table);
     grid.setColHidden(3, true);
 
-    ExportGrid(&grid, &m_window);
+    ExportGrid(&grid, &m_window, u"导出"_s);
 
     EXPECT_EQ(exported(), table);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
@@ -108,10 +108,26 @@ TEST_F(GridExportTest, EveryCellAsTextIntoAPrivateWorkbookThatIsOpened)
         QFile::Permissions());
 
     // The next export gets a folder of its own.
-    ExportGrid(&grid, &m_window);
+    ExportGrid(&grid, &m_window, u"导出"_s);
     ASSERT_EQ(m_desktop->opened.size(), 2);
     EXPECT_NE(QFileInfo(m_desktop->opened.at(1)).path(), folder.filePath());
     EXPECT_TRUE(QFile::exists(workbook));
+}
+
+TEST_F(GridExportTest, WorkbookThatNoProgramOpensIsNamedWithItsFullPath)
+{
+    const Table table {{u"ID"_s, u"金额"_s}, {u"1"_s, u"2.50"_s}};
+    VSFlexGrid grid;
+    fill(grid, table);
+    m_desktop->openSucceeds = false;
+    ExportGrid(&grid, &m_window, u"导出"_s);
+    EXPECT_EQ(exported(), table); // still there to be found
+    const QString workbook = m_desktop->opened.value(0);
+    EXPECT_TRUE(QFileInfo(workbook).isAbsolute());
+    ASSERT_EQ(m_desktop->messages.size(), 1);
+    EXPECT_EQ(m_desktop->messages[0].prompt, u"无法打开 ’"_s + workbook + u"’"_s);
+    EXPECT_EQ(m_desktop->messages[0].style, vbInformation | vbOKOnly);
+    EXPECT_EQ(m_desktop->messages[0].title, u"导出"_s);
 }
 
 TEST_F(GridExportTest, HeaderOnlyGridGivesOneRow)
@@ -119,7 +135,7 @@ TEST_F(GridExportTest, HeaderOnlyGridGivesOneRow)
     const Table table {{u"ID"_s, u"付款日期"_s, u"金额"_s}};
     VSFlexGrid grid;
     fill(grid, table);
-    ExportGrid(&grid, &m_window);
+    ExportGrid(&grid, &m_window, u"导出"_s);
     EXPECT_EQ(exported(), table);
     EXPECT_TRUE(m_desktop->messages.isEmpty());
 }
@@ -135,7 +151,7 @@ TEST_F(GridExportTest, NoWorkbookWhereTheTemporaryLocationTakesNone)
         qputenv("TMPDIR", QFile::encodeName(location));
         VSFlexGrid grid;
         fill(grid, {{u"ID"_s, u"名称"_s}, {u"1"_s, u"甲"_s}});
-        ExportGrid(&grid, &m_window);
+        ExportGrid(&grid, &m_window, u"导出"_s);
         EXPECT_TRUE(m_desktop->opened.isEmpty());
         EXPECT_TRUE(m_desktop->messages.isEmpty());
         EXPECT_EQ(QApplication::overrideCursor(), nullptr);
@@ -191,7 +207,7 @@ TEST_F(GridExportTest, LongGridGivesTheEventLoopTurnsInBatches)
 
     QElapsedTimer clock;
     clock.start();
-    ExportGrid(&grid, &m_window);
+    ExportGrid(&grid, &m_window, u"导出"_s);
     const qint64 elapsed = clock.elapsed();
 
     EXPECT_EQ(m_desktop->opened.size(), 1);
@@ -213,7 +229,7 @@ TEST_F(GridExportTest, GridClosedDuringTheExportKeepsTheRowsWritten)
     QCoreApplication::sendPostedEvents();
     counter.onTurn = [&] { delete alive.data(); };
 
-    ExportGrid(grid, &m_window);
+    ExportGrid(grid, &m_window, u"导出"_s);
 
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     if (alive) {

@@ -4,6 +4,7 @@
 #include "platform/ui/VSFlexGrid.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QSignalSpy>
@@ -253,6 +254,54 @@ TEST(VSFlexGridTest, RowsHeldBackDuringAFillReachTheViewTogether)
     grid.gridModel()->setDeferRows(false);
     grid.AddItem({u"6"_s});
     EXPECT_EQ(grid.model()->rowCount(), 1);
+}
+
+// Ids, numbers, dates and amounts show whole at the widths made for a narrower
+// font; names keep their width, and the stored widths never change.
+TEST(VSFlexGridTest, ColumnsOfIdsNumbersDatesAndAmountsShowTheirWholeText)
+{
+    const struct {
+        QString text;
+        bool whole;
+    } texts[] = {
+        {u"20000"_s, true},
+        {u"HT202603150000123"_s, true},
+        {u"2026-12-31"_s, true},
+        {u"2026-3-5 10:20:30"_s, true},
+        {u"-1,234,567.89"_s, true},
+        {u"北京分公司采购合同"_s, false},
+        {u"HP0001 螺丝"_s, false},
+        {u""_s, false},
+        {QString(41, u'9'), false},
+    };
+    for (const auto &t : texts)
+        EXPECT_EQ(VSFlexGrid::IsReadWhole(t.text), t.whole) << t.text.toStdString();
+
+    VSFlexGrid grid;
+    grid.setCols(5);
+    for (int c = 0; c < 5; ++c)
+        grid.setColWidth(c, 600);
+    grid.setColWidth(4, 0); // hidden on purpose by its width
+    grid.AddItem({u"ID"_s, u"合同编号"_s, u"合同名称"_s, u"签定日期"_s, u"x"_s});
+    grid.setFixedRows(1);
+    grid.AddItem({u"20000"_s, u"HT202603150000123"_s, u"北京分公司采购合同"_s, u"2026-12-31"_s,
+        u"123456789"_s});
+    grid.AddItem({u"9"_s, u"HT1"_s, u"乙"_s, u"2026-1-1"_s, u"1"_s});
+    QCoreApplication::processEvents();
+    const QFontMetrics metrics(grid.font());
+    for (int c : {0, 1, 3}) {
+        SCOPED_TRACE(c);
+        EXPECT_GT(grid.columnWidth(c), metrics.horizontalAdvance(grid.TextMatrix(1, c)));
+        EXPECT_EQ(grid.ColWidth(c), 600);
+    }
+    EXPECT_EQ(grid.columnWidth(2), twipsToPixels(600));
+    EXPECT_EQ(grid.columnWidth(4), 0);
+
+    // A new fill with short texts gives the column its own width back.
+    grid.clearRows();
+    grid.AddItem({u"7"_s, u"HT2"_s, u"丙"_s, u"2026-1-2"_s, u"2"_s});
+    QCoreApplication::processEvents();
+    EXPECT_EQ(grid.columnWidth(1), twipsToPixels(600));
 }
 
 // Emptying a grid for a new fill keeps its columns and tells the view which

@@ -22,6 +22,7 @@
 #include <QPieSeries>
 #include <QSemaphore>
 #include <QThreadPool>
+#include <QValueAxis>
 #include <QTest>
 
 #include <ctime>
@@ -381,6 +382,30 @@ TEST(DashboardTexts, MonthListAcrossAYearEnd)
     EXPECT_TRUE(Dashboard::PeriodList(QDate(2026, 4, 1), QDate(2026, 3, 31)).isEmpty());
 }
 
+// A count axis from 0 with a little headroom and a whole number at every tick.
+TEST(DashboardTexts, CountAxisStepsInWholeNumbers)
+{
+    const struct {
+        double largest;
+        qint64 top;
+        int ticks;
+    } cases[] = {
+        {0, 1, 2},
+        {3, 4, 5},
+        {9, 10, 11},
+        {10, 12, 7},
+        {505, 600, 7},
+        {20000, 25000, 6},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.largest);
+        const Dashboard::CountAxisScale scale = Dashboard::CountAxis(c.largest);
+        EXPECT_EQ(scale.top, c.top);
+        EXPECT_EQ(scale.tickCount, c.ticks);
+        EXPECT_EQ(scale.top % (scale.tickCount - 1), 0);
+    }
+}
+
 TEST_F(DashboardTest, ChartStatistics)
 {
     setScope(Everything);
@@ -431,6 +456,15 @@ TEST_F(DashboardTest, ChartSelectorsAsTheOperatorUsesThem)
     auto *bars = qobject_cast<QBarSeries *>(chart->series().first());
     ASSERT_NE(bars, nullptr);
     EXPECT_EQ(bars->barSets().first()->at(0), 3.0);
+    // Contracts are counted on a whole-number axis.
+    const QList<QAbstractAxis *> vertical = chart->axes(Qt::Vertical);
+    ASSERT_EQ(vertical.size(), 1);
+    auto *counts = qobject_cast<QValueAxis *>(vertical.first());
+    ASSERT_NE(counts, nullptr);
+    EXPECT_EQ(counts->min(), 0.0);
+    EXPECT_EQ(counts->max(), 4.0);
+    EXPECT_EQ(counts->tickCount(), 5);
+    EXPECT_EQ(counts->labelFormat(), u"%d"_s);
 
     // A type changes the look only; a statistic keeps the type.
     dashboard->Combo2->setCurrentIndex(1);

@@ -175,13 +175,34 @@ TEST_F(MainWindowTest, NotepadHelpAboutAndCalendar)
     main.jsb_Click();
     QFile notepad(ws.file(u"jsb.txt"_s));
     ASSERT_TRUE(notepad.open(QIODevice::ReadOnly));
-    QStringEncoder gbk("GBK");
-    const QByteArray expected
-        = gbk.encode(u"记事本(临时记录一些重要信息)\r\n"_s + QString(34, u'=') + u"\r\n"_s);
-    EXPECT_EQ(notepad.readAll(), expected);
+    const QString heading = u"记事本(临时记录一些重要信息)\r\n"_s + QString(34, u'=') + u"\r\n"_s;
+    EXPECT_EQ(notepad.readAll(), heading.toUtf8());
     notepad.close();
     ASSERT_EQ(desktop->opened.size(), 1);
     EXPECT_EQ(desktop->opened[0], ws.file(u"jsb.txt"_s));
+
+    // A file kept in code page 936 reaches the editor as UTF-8 with the same
+    // text; bytes that are neither are not touched.
+    QStringEncoder gbk("GBK");
+    const QString kept = heading + u"周三 付款 ¥1,200\r\n"_s;
+    const struct {
+        QByteArray before, after;
+    } existing[] = {
+        {gbk.encode(kept), kept.toUtf8()},
+        {kept.toUtf8(), kept.toUtf8()},
+        {QByteArray("\xff\xfe\x80 x"), QByteArray("\xff\xfe\x80 x")},
+    };
+    for (const auto &c : existing) {
+        QFile::remove(ws.file(u"jsb.txt"_s));
+        QFile file(ws.file(u"jsb.txt"_s));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(c.before);
+        file.close();
+        main.jsb_Click();
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), c.after);
+    }
+    EXPECT_TRUE(desktop->messages.isEmpty());
 
     // A second use opens the file as it is; a failure to open carries the program's title.
     QFile::remove(ws.file(u"jsb.txt"_s));
