@@ -475,8 +475,8 @@ void frmTest::CurtButton_Click(int n)
     switch (n) {
     case 1:
     case 2:
-        request = {u"ysyf"_s, DTPicker[1]->value(), DTPicker[2]->value(),
-            Dashboard::DueLineTerms(n == 1)};
+        request = {
+            u"ysyf"_s, DTPicker[1]->value(), DTPicker[2]->value(), Dashboard::DueLineTerms(n == 1)};
         caption = u"未收(付)款汇总表"_s;
         break;
     case 4:

@@ -179,8 +179,7 @@ qint64 SubRecordDialog::contractID() const
 
 bool SubRecordDialog::ContractArchived(qint64 contractID)
 {
-    return CellText::isSet(
-        gConn.scalar(u"select ISGD from T_Contract where ID=?"_s, {contractID}));
+    return CellText::isSet(gConn.scalar(u"select ISGD from T_Contract where ID=?"_s, {contractID}));
 }
 
 bool SubRecordDialog::saveRows(const std::function<QString()> &write)

@@ -422,7 +422,8 @@ TEST_F(ContractRecordTabTest, ExportAndPrintEachTab)
 // nothing written by the dialog's OK.
 TEST_F(ContractRecordTabTest, ArchivedContractsRecordsOpenReadOnlyAndSaveNothing)
 {
-    gConn.insert(u"T_ShopList"_s, {u"ID"_s, u"Bh"_s, u"MC"_s, u"Dj"_s}, {5, u"SP-5"_s, u"阀门"_s, 12.5});
+    gConn.insert(
+        u"T_ShopList"_s, {u"ID"_s, u"Bh"_s, u"MC"_s, u"Dj"_s}, {5, u"SP-5"_s, u"阀门"_s, 12.5});
     addContract(2, 100, true, false, true);
     for (int contract : {1, 2}) {
         addRecord(Tabs[0], contract, u"甲"_s);
@@ -468,8 +469,8 @@ TEST_F(ContractRecordTabTest, ArchivedContractsRecordsOpenReadOnlyAndSaveNothing
     };
     const auto rows = [](const Case &c) {
         QStringList out;
-        QSqlQuery q = gConn.query(
-            u"select * from %1 order by ID"_s.arg(QString::fromUtf16(c.table)));
+        QSqlQuery q
+            = gConn.query(u"select * from %1 order by ID"_s.arg(QString::fromUtf16(c.table)));
         while (q.next()) {
             QStringList cells;
             for (int i = 0; i < q.record().count(); ++i)
@@ -487,8 +488,8 @@ TEST_F(ContractRecordTabTest, ArchivedContractsRecordsOpenReadOnlyAndSaveNothing
                 if (list->grid()->TextMatrix(r, 0).toInt() == contract)
                     list->grid()->setRow(r);
             }
-            QTest::mouseClick(list->Toolbar2->widgetForAction(
-                                  list->Toolbar2->button(QString::fromUtf16(c.tab))),
+            QTest::mouseClick(
+                list->Toolbar2->widgetForAction(list->Toolbar2->button(QString::fromUtf16(c.tab))),
                 Qt::LeftButton);
         };
 
