@@ -285,11 +285,13 @@ void frmLogin::Command1_Click()
         Pub_Common::SetScopes(Pub_Common::BuildScopes(gIsManager, bmId, gUserAccount));
 
         const QString style = GetFromINI(u"soft"_s, u"style"_s, m_iniFile);
-        const QString company = GetFromINI(u"soft"_s, u"dwmc"_s, m_iniFile);
 
         // The first touch creates and loads the main window.
         frmMDIForm &main = frmMDIForm::instance();
         main.ApplyStyle(style == u"1"_s ? 1 : style == u"2"_s ? 2 : 0);
+        // Read once the main window has loaded: at the first run its company
+        // dialog has just saved the name.
+        const QString company = GetFromINI(u"soft"_s, u"dwmc"_s, m_iniFile);
         main.StatusBar1->setPanelText(2, u"当前用户:"_s + gUserAccount);
         main.StatusBar1->setPanelText(3, u"单位名称:"_s + company);
         main.StatusBar1->setPanelText(4, u"版本号:"_s + QString::fromUtf16(VersionText));

@@ -475,25 +475,24 @@ void frmTest::CurtButton_Click(int n)
         list.setFocus();
         return;
     }
+    // The count's terms travel without its period: the report applies the
+    // period of its pickers to the same date column, so it first lists what
+    // was counted and, for other dates, what those dates hold.
     ReportRequest request;
     QString caption;
     switch (n) {
     case 1:
     case 2:
-        request = {u"ysyf"_s, DTPicker[1]->value(), DTPicker[2]->value(),
-            Dashboard::DueLines(DTPicker[1]->value(), DTPicker[2]->value(), n == 1).where};
+        request = {
+            u"ysyf"_s, DTPicker[1]->value(), DTPicker[2]->value(), Dashboard::DueLineTerms(n == 1)};
         caption = u"未收(付)款汇总表"_s;
         break;
     case 4:
-    case 5: {
-        const QDate from = DTPicker[5]->value(), to = DTPicker[6]->value();
-        request = {n == 4 ? u"httx"_s : u"kstx"_s, from, to,
-            (n == 4 ? Dashboard::ContractReminders(from, to)
-                    : Dashboard::CustomerFollowUps(from, to))
-                .where};
+    case 5:
+        request = {n == 4 ? u"httx"_s : u"kstx"_s, DTPicker[5]->value(), DTPicker[6]->value(),
+            n == 4 ? Dashboard::ContractReminderTerms() : Dashboard::CustomerFollowUpTerms()};
         caption = n == 4 ? u"合同备忘提醒报表"_s : u"客商备忘提醒报表"_s;
         break;
-    }
     case 6:
     case 7:
         // The pending records of every date, as counted; the pickers show the

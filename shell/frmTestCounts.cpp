@@ -142,25 +142,38 @@ QString PayingTerm()
     return u"(T_Contract.SFLX<>10 OR T_Contract.SFLX IS NULL)"_s;
 }
 
+namespace {
+
+SqlFilter dueTerms()
+{
+    return approvedContracts() && term(u"T_ContractSZ.ISSP=0"_s) && term(SettledDiffers);
+}
+
+// The lines still due have an index of their own, in contract order; the
+// embedded engine's planner would rather take the due dates' index, whose
+// usual range (years up to today) holds nearly every line, each then read
+// at random. A unary plus keeps it off that index.
+QString DueDate()
+{
+    return gConn.engine() == SqlDialect::Engine::SQLite ? u"+T_ContractSZ.Ysyfrq"_s
+                                                        : u"T_ContractSZ.Ysyfrq"_s;
+}
+
+} // namespace
+
 CountQuery DueLines(const QDate &from, const QDate &to)
 {
-    // The lines still due have an index of their own, in contract order; the
-    // embedded engine's planner would rather take the due dates' index, whose
-    // usual range (years up to today) holds nearly every line, each then read
-    // at random. A unary plus keeps it off that index.
-    const QString dueOn = gConn.engine() == SqlDialect::Engine::SQLite
-        ? u"+T_ContractSZ.Ysyfrq"_s
-        : u"T_ContractSZ.Ysyfrq"_s;
-    return {QString::fromUtf16(PlanLines),
-        approvedContracts() && term(u"T_ContractSZ.ISSP=0"_s) && term(SettledDiffers)
-            && Within(dueOn, from, to)};
+    return {QString::fromUtf16(PlanLines), dueTerms() && Within(DueDate(), from, to)};
+}
+
+SqlFilter DueLineTerms(bool receiving)
+{
+    return dueTerms() && term(receiving ? ReceivingTerm() : PayingTerm());
 }
 
 CountQuery DueLines(const QDate &from, const QDate &to, bool receiving)
 {
-    CountQuery query = DueLines(from, to);
-    query.where = query.where && term(receiving ? ReceivingTerm() : PayingTerm());
-    return query;
+    return {QString::fromUtf16(PlanLines), DueLineTerms(receiving) && Within(DueDate(), from, to)};
 }
 
 CountQuery PendingSettlements()
@@ -183,17 +196,26 @@ CountQuery EndingContracts(const QDate &from, const QDate &to)
             && term(u"T_Contract.ISGD=0"_s)};
 }
 
+SqlFilter ContractReminderTerms()
+{
+    return approvedContracts();
+}
+
 CountQuery ContractReminders(const QDate &from, const QDate &to)
 {
     return {QString::fromUtf16(Reminders),
-        approvedContracts() && Within(u"T_ContractTx.Txrq"_s, from, to)};
+        ContractReminderTerms() && Within(u"T_ContractTx.Txrq"_s, from, to)};
+}
+
+SqlFilter CustomerFollowUpTerms()
+{
+    return gCustomerScope && term(u"T_CustomerJL.IsTx=1"_s);
 }
 
 CountQuery CustomerFollowUps(const QDate &from, const QDate &to)
 {
     return {QString::fromUtf16(FollowUps),
-        gCustomerScope && term(u"T_CustomerJL.IsTx=1"_s)
-            && Within(u"T_CustomerJL.DayTx"_s, from, to)};
+        CustomerFollowUpTerms() && Within(u"T_CustomerJL.DayTx"_s, from, to)};
 }
 
 qint64 Count(const CountQuery &query, const Database &db)

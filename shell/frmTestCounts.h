@@ -41,6 +41,10 @@ inline constexpr char16_t FollowUps[]
 CountQuery DueLines(const QDate &from, const QDate &to);
 // The same for receiving contracts (kind 10) or for all others.
 CountQuery DueLines(const QDate &from, const QDate &to, bool receiving);
+// The terms of those lines apart from their period. A report opened from a
+// count keeps these terms and takes its period from its own date pickers,
+// on the same date column as the count.
+SqlFilter DueLineTerms(bool receiving);
 // Fully settled, unapproved plan lines of approved contracts, whatever their date.
 CountQuery PendingSettlements();
 // Unapproved deliveries of approved contracts, whatever their date.
@@ -49,8 +53,10 @@ CountQuery PendingDeliveries();
 CountQuery EndingContracts(const QDate &from, const QDate &to);
 // Reminders of approved contracts due in the period.
 CountQuery ContractReminders(const QDate &from, const QDate &to);
+SqlFilter ContractReminderTerms();
 // Customer follow-ups flagged for a reminder due in the period.
 CountQuery CustomerFollowUps(const QDate &from, const QDate &to);
+SqlFilter CustomerFollowUpTerms();
 
 qint64 Count(const CountQuery &query, const Database &db = gConn);
 // The count split by direction, in one statement: receiving, paying.

@@ -1,5 +1,6 @@
 #include "contracts/list/ContractDeliveriesTab.h"
 
+#include "contracts/list/ContractRecordTab.h"
 #include "contracts/list/frame/ListFrame.h"
 #include "contracts/list/frmContractList.h"
 #include "contracts/records/frmContractFhxx.h"
@@ -109,8 +110,7 @@ void ContractDeliveriesTab::addDelivery(qint64 contractID)
 {
     frmContractFhxx::DeleteLeftoverLines();
     auto dialog = frmContractFhxx::ForNewDelivery(contractID, &m_list);
-    connect(dialog.get(), &SubRecordDialog::saved, &m_list, &ListFrame::Toolbar2_ButtonClick);
-    ShowModal(dialog.get());
+    ContractRecordTab::ShowRecordDialog(m_list, *dialog);
 }
 
 void ContractDeliveriesTab::VS6_DblClick()
@@ -124,11 +124,8 @@ void ContractDeliveriesTab::VS6_DblClick()
         const auto delivery = currentDelivery(m_list.VS6);
         if (!delivery)
             return;
-        auto dialog = frmContractFhxx::ForDelivery(*delivery, *contract, &m_list);
-        if (!dialog)
-            return;
-        connect(dialog.get(), &SubRecordDialog::saved, &m_list, &ListFrame::Toolbar2_ButtonClick);
-        ShowModal(dialog.get());
+        if (auto dialog = frmContractFhxx::ForDelivery(*delivery, *contract, &m_list))
+            ContractRecordTab::ShowRecordDialog(m_list, *dialog);
     });
 }
 

@@ -1,5 +1,6 @@
 #include "contracts/list/ContractPaymentsTab.h"
 
+#include "contracts/list/ContractRecordTab.h"
 #include "contracts/list/frame/ListFrame.h"
 #include "contracts/list/frmContractList.h"
 #include "contracts/records/PaymentPlan.h"
@@ -123,8 +124,7 @@ void ContractPaymentsTab::addLine(qint64 contractID)
     if (!gConn.scalar(u"select ID from T_Contract where ID=?"_s, {contractID}).isValid())
         return;
     auto dialog = frmPactSZ::ForNewLine(contractID, &m_list);
-    connect(dialog.get(), &SubRecordDialog::saved, &m_list, &ListFrame::Toolbar2_ButtonClick);
-    ShowModal(dialog.get());
+    ContractRecordTab::ShowRecordDialog(m_list, *dialog);
 }
 
 void ContractPaymentsTab::VS1_DblClick()
@@ -135,11 +135,8 @@ void ContractPaymentsTab::VS1_DblClick()
         const auto line = currentLine(m_list.VS1);
         if (!line)
             return;
-        auto dialog = frmPactSZ::ForLine(*line, &m_list);
-        if (!dialog)
-            return;
-        connect(dialog.get(), &SubRecordDialog::saved, &m_list, &ListFrame::Toolbar2_ButtonClick);
-        ShowModal(dialog.get());
+        if (auto dialog = frmPactSZ::ForLine(*line, &m_list))
+            ContractRecordTab::ShowRecordDialog(m_list, *dialog);
     });
 }
 
@@ -184,11 +181,8 @@ void ContractPaymentsTab::settleLine(qint64 contractID)
             u"对不起，该合同还未经审批，不允许执行审批结算。"_s, vbCritical | vbOKOnly, gSysTitle);
         return;
     }
-    auto dialog = frmContractSZSPJS::ForLine(*line, &m_list);
-    if (!dialog)
-        return;
-    connect(dialog.get(), &SubRecordDialog::saved, &m_list, &ListFrame::Toolbar2_ButtonClick);
-    ShowModal(dialog.get());
+    if (auto dialog = frmContractSZSPJS::ForLine(*line, &m_list))
+        ContractRecordTab::ShowRecordDialog(m_list, *dialog);
 }
 
 void ContractPaymentsTab::approveLine()

@@ -113,15 +113,22 @@ void ContractRecordTab::DblClick()
     });
 }
 
+void ContractRecordTab::ShowRecordDialog(frmContractList &list, SubRecordDialog &dialog)
+{
+    // Only ever locked here: a dialog may have locked itself for reasons of
+    // its own (an approved delivery), which the archive flag must not undo.
+    if (SubRecordDialog::ContractArchived(dialog.contractID()))
+        dialog.SetReadOnly(true);
+    connect(&dialog, &SubRecordDialog::saved, &list, &ListFrame::Toolbar2_ButtonClick);
+    ShowModal(&dialog);
+}
+
 void ContractRecordTab::addRecord(qint64 contractID)
 {
     if (!m_config.openNew)
         return;
-    auto dialog = m_config.openNew(contractID, &m_list);
-    if (!dialog)
-        return;
-    connect(dialog.get(), &SubRecordDialog::saved, &m_list, &ListFrame::Toolbar2_ButtonClick);
-    ShowModal(dialog.get());
+    if (auto dialog = m_config.openNew(contractID, &m_list))
+        ShowRecordDialog(m_list, *dialog);
 }
 
 void ContractRecordTab::openCurrent()
@@ -131,11 +138,8 @@ void ContractRecordTab::openCurrent()
     const auto id = rowID(m_config.grid, m_config.grid->Row());
     if (!id)
         return;
-    auto dialog = m_config.openRow(*id, &m_list);
-    if (!dialog)
-        return;
-    connect(dialog.get(), &SubRecordDialog::saved, &m_list, &ListFrame::Toolbar2_ButtonClick);
-    ShowModal(dialog.get());
+    if (auto dialog = m_config.openRow(*id, &m_list))
+        ShowRecordDialog(m_list, *dialog);
 }
 
 void ContractRecordTab::deleteRecords()

@@ -51,6 +51,11 @@ public:
     void ButtonClick(const QString &key);
     void DblClick();
 
+    // Shows a dialog of a contract's records over the list, modally, each of
+    // its saves reloading the dialog's tab. Every detail tab opens its
+    // dialogs here: for an archived contract they show and change nothing.
+    static void ShowRecordDialog(frmContractList &list, SubRecordDialog &dialog);
+
     // The one question asked before the selected rows are deleted.
     static constexpr char16_t DeleteQuestion[] = u"确定删除此记录吗?";
 

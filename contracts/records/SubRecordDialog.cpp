@@ -1,6 +1,7 @@
 #include "contracts/records/SubRecordDialog.h"
 
 #include "core/Globals.h"
+#include "core/loaders/CellText.h"
 #include "platform/ui/DatePicker.h"
 #include "platform/ui/Desktop.h"
 #include "platform/ui/FieldKeys.h"
@@ -171,21 +172,46 @@ QPlainTextEdit *SubRecordDialog::makeLimitedText(QWidget *parent, const char16_t
     return box;
 }
 
+qint64 SubRecordDialog::contractID() const
+{
+    return Tag.trimmed().toLongLong();
+}
+
+bool SubRecordDialog::ContractArchived(qint64 contractID)
+{
+    return CellText::isSet(gConn.scalar(u"select ISGD from T_Contract where ID=?"_s, {contractID}));
+}
+
+bool SubRecordDialog::saveRows(const std::function<QString()> &write)
+{
+    QString refusal;
+    {
+        Transaction tx(gConn);
+        refusal = ContractArchived(contractID()) ? QString::fromUtf16(ArchivedText) : write();
+        if (refusal.isEmpty())
+            tx.commit();
+    }
+    if (!refusal.isEmpty())
+        MsgBox(refusal, vbCritical | vbOKOnly, gSysTitle);
+    return refusal.isEmpty();
+}
+
 bool SubRecordDialog::writeRow(const QString &table, QStringList columns, QVariantList values)
 {
-    if (!IsModify()) {
-        gConn.insert(table, columns << u"Contract_ID"_s, values << Tag.trimmed().toLongLong());
-        return true;
-    }
-    QStringList sets;
-    for (const QString &column : std::as_const(columns))
-        sets.append(column + u"=?"_s);
-    values.append(SaveID->text().toLongLong());
-    if (gConn.execute(u"update %1 set %2 where ID=?"_s.arg(table, sets.join(u',')), values) == 0) {
-        MsgBox(QString::fromUtf16(MissingRowText), vbCritical | vbOKOnly, gSysTitle);
-        return false;
-    }
-    return true;
+    return saveRows([&] {
+        if (!IsModify()) {
+            gConn.insert(table, columns << u"Contract_ID"_s, values << Tag.trimmed().toLongLong());
+            return QString();
+        }
+        QStringList sets;
+        for (const QString &column : std::as_const(columns))
+            sets.append(column + u"=?"_s);
+        values.append(SaveID->text().toLongLong());
+        return gConn.execute(u"update %1 set %2 where ID=?"_s.arg(table, sets.join(u',')), values)
+                == 0
+            ? QString::fromUtf16(MissingRowText)
+            : QString();
+    });
 }
 
 DatePicker *SubRecordDialog::makeDatePicker(QWidget *parent, const char16_t *name)

@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QVariantList>
 
+#include <functional>
 #include <initializer_list>
 
 class DatePicker;
@@ -59,6 +60,10 @@ public:
     // A sub-record of an archived contract is shown, not changed.
     void SetReadOnly(bool readOnly);
     bool IsReadOnly() const { return m_readOnly; }
+    // The contract the dialog's rows hang on.
+    virtual qint64 contractID() const;
+    // Whether the contract is archived; a contract that is gone is not.
+    static bool ContractArchived(qint64 contractID);
 
     // The adder and the present moment to the whole second, under the
     // dialog's own column names.
@@ -66,6 +71,7 @@ public:
     static QDateTime StampTime();
 
     static constexpr char16_t MissingRowText[] = u"对不起，未找到要修改的记录。";
+    static constexpr char16_t ArchivedText[] = u"对不起，该合同已归档，不能修改。";
 
 signals:
     void saved(int tabButton);
@@ -83,9 +89,15 @@ protected:
     // A text box of several lines that takes at most `limit` characters; a
     // plain text box has no limit of its own.
     static QPlainTextEdit *makeLimitedText(QWidget *parent, const char16_t *name, int limit);
-    // Writes the dialog's row of `table`: in modify mode the row SaveID,
-    // otherwise a new row of the contract in Tag. False, after the missing-row
-    // message, when the row to modify is gone.
+    // Runs the statements of a save in one transaction that first reads the
+    // contract's archive flag, so that nothing is written for a contract
+    // archived since the dialog opened (on another workstation, say). `write`
+    // returns the text of a refusal of its own, or nothing. A refusal rolls
+    // everything back and is shown once the transaction has ended; false then.
+    bool saveRows(const std::function<QString()> &write);
+    // Writes the dialog's row of `table` through saveRows: in modify mode the
+    // row SaveID, otherwise a new row of the contract in Tag. False, after the
+    // message, when the contract is archived or the row to modify is gone.
     bool writeRow(const QString &table, QStringList columns, QVariantList values);
     // A date picker showing "yyyy-MM-dd", set to today.
     static DatePicker *makeDatePicker(QWidget *parent, const char16_t *name);

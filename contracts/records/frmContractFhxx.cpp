@@ -244,39 +244,43 @@ void frmContractFhxx::Command2_Click()
             Text1->text().trimmed(), QDateTime(DTPicker1->date(), {}), Text2->text().trimmed(),
             Text3->text().trimmed(), Text4->text().trimmed(), Text13->toPlainText().trimmed(),
             kept.values[0], kept.values[1]};
-        Transaction tx(gConn);
-        if (IsModify()) {
-            const qint64 id = SaveID->text().toLongLong();
-            QSqlQuery q = gConn.query(u"select ISSP from T_ContractFHXX where ID=?"_s, {id});
-            if (!q.next()) {
-                MsgBox(QString::fromUtf16(MissingRowText), vbCritical | vbOKOnly, gSysTitle);
-                return;
+        const bool saved = saveRows([&] {
+            if (IsModify()) {
+                const qint64 id = SaveID->text().toLongLong();
+                QSqlQuery q = gConn.query(u"select ISSP from T_ContractFHXX where ID=?"_s, {id});
+                if (!q.next())
+                    return QString::fromUtf16(MissingRowText);
+                // Approved meanwhile on another workstation: the lock holds.
+                if (q.value(0).toInt() != 0
+                    && !Pub_Common::HasPurview(gUserAccount, ApprovedEditPurview))
+                    return u"对不起，该发货记录已审批，不能修改。"_s;
+                QVariantList binds = values;
+                binds.append(id);
+                gConn.execute(u"update T_ContractFHXX set Fhr=?, FHSJ=?, Shr=?, SHSJ=?, Shdz=?, "
+                              u"Shrzj=?, Shrsj=?, BZ=?, Addren=?, Addtime=? where ID=?"_s,
+                    binds);
+                return QString();
             }
-            // Approved meanwhile on another workstation: the lock holds.
-            if (q.value(0).toInt() != 0
-                && !Pub_Common::HasPurview(gUserAccount, ApprovedEditPurview)) {
-                MsgBox(u"对不起，该发货记录已审批，不能修改。"_s, vbCritical | vbOKOnly, gSysTitle);
-                return;
-            }
-            QVariantList binds = values;
-            binds.append(id);
-            gConn.execute(u"update T_ContractFHXX set Fhr=?, FHSJ=?, Shr=?, SHSJ=?, Shdz=?, "
-                          u"Shrzj=?, Shrsj=?, BZ=?, Addren=?, Addtime=? where ID=?"_s,
-                binds);
-        } else {
             const qint32 id = Pub_Common::NextID(u"T_ContractFHXX"_s);
             gConn.insert(u"T_ContractFHXX"_s, QStringList {u"ID"_s, u"Contract_ID"_s} + columns,
-                QVariantList {id, ContractID->text().toLongLong()} + values);
+                QVariantList {id, contractID()} + values);
             gConn.execute(
                 u"update T_FhxxShop set Fhxx_ID=? where Fhxx_ID=?"_s, {id, Tag.toLongLong()});
-        }
-        tx.commit();
+            return QString();
+        });
+        if (!saved)
+            return;
         if (!IsModify()) {
             // The next delivery starts with lines of its own.
             Tag = QString::number(newPendingToken());
         }
         finishSave();
     });
+}
+
+qint64 frmContractFhxx::contractID() const
+{
+    return ContractID->text().toLongLong();
 }
 
 void frmContractFhxx::clearForNext()

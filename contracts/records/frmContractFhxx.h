@@ -59,6 +59,7 @@ public:
     void ReloadLines();
     // Cancel and the close box: the lines of an unsaved delivery go with it.
     void reject() override;
+    qint64 contractID() const override;
 
 protected:
     void clearForNext() override;

@@ -105,13 +105,14 @@ std::unique_ptr<frmContractHTBG> frmContractHTBG::ForNewEntry(qint64 contractID,
     auto dialog = std::make_unique<frmContractHTBG>(parent);
     fillFields(dialog->Combo1);
     dialog->SaveID->setText(QString::number(contractID));
+    dialog->Tag = QString::number(contractID);
     return dialog;
 }
 
 std::unique_ptr<frmContractHTBG> frmContractHTBG::ForEntry(qint64 entryID, QWidget *parent)
 {
-    QSqlQuery q
-        = gConn.query(u"select BgfiledName, bgq, bgh from T_ContractBG where ID=?"_s, {entryID});
+    QSqlQuery q = gConn.query(
+        u"select BgfiledName, bgq, bgh, Contract_ID from T_ContractBG where ID=?"_s, {entryID});
     if (!q.next())
         return nullptr;
     auto dialog = std::make_unique<frmContractHTBG>(parent);
@@ -123,6 +124,7 @@ std::unique_ptr<frmContractHTBG> frmContractHTBG::ForEntry(qint64 entryID, QWidg
     dialog->Combo1->setCurrentIndex(field.isEmpty() ? -1 : dialog->Combo1->findText(field));
     dialog->Text1->setPlainText(q.value(1).toString());
     dialog->Text2->setPlainText(q.value(2).toString());
+    dialog->Tag = q.value(3).toString();
     dialog->SetModify(entryID);
     return dialog;
 }
@@ -141,20 +143,23 @@ void frmContractHTBG::Command2_Click()
             Database::verbatim(Text1->toPlainText()), Database::verbatim(Text2->toPlainText()),
             Database::verbatim(gUserAccount), QDateTime(Now().date(), QTime(0, 0))};
         const qint64 id = SaveID->text().toLongLong();
-        if (IsModify()) {
-            if (gConn.execute(u"update T_ContractBG set BgfiledName=?, bgq=?, bgh=?, addren=?, "
-                              u"AddTime=? where ID=?"_s,
-                    values + QVariantList {id})
-                == 0) {
-                MsgBox(QString::fromUtf16(MissingRowText), vbCritical | vbOKOnly, gSysTitle);
-                return;
+        const bool saved = saveRows([&] {
+            if (!IsModify()) {
+                gConn.insert(u"T_ContractBG"_s,
+                    {u"BgfiledName"_s, u"bgq"_s, u"bgh"_s, u"addren"_s, u"AddTime"_s,
+                        u"Contract_ID"_s},
+                    values + QVariantList {id});
+                return QString();
             }
-        } else {
-            gConn.insert(u"T_ContractBG"_s,
-                {u"BgfiledName"_s, u"bgq"_s, u"bgh"_s, u"addren"_s, u"AddTime"_s, u"Contract_ID"_s},
-                values + QVariantList {id});
-        }
-        finishSave();
+            return gConn.execute(u"update T_ContractBG set BgfiledName=?, bgq=?, bgh=?, "
+                                 u"addren=?, AddTime=? where ID=?"_s,
+                       values + QVariantList {id})
+                    == 0
+                ? QString::fromUtf16(MissingRowText)
+                : QString();
+        });
+        if (saved)
+            finishSave();
     });
 }
 

@@ -282,24 +282,26 @@ void frmContractShop::Command2_Click()
         const Bookkeeping kept = BookkeepingValues(gUserAccount);
         const QVariantList values = {goodsID(), quantity, price, Text7->toPlainText().trimmed(),
             kept.values[0], kept.values[1]};
-        if (IsModify()) {
-            QVariantList binds = values;
-            binds.append(SaveID->text().toLongLong());
-            if (gConn.execute(u"update T_ContractShop set Shop_ID=?, SL=?, DJ=?, BZ=?, Addren=?, "
-                              u"Addtime=? where ID=?"_s,
-                    binds)
-                == 0) {
-                MsgBox(QString::fromUtf16(MissingRowText), vbCritical | vbOKOnly, gSysTitle);
-                return;
+        const bool saved = saveRows([&] {
+            if (IsModify()) {
+                QVariantList binds = values;
+                binds.append(SaveID->text().toLongLong());
+                return gConn.execute(u"update T_ContractShop set Shop_ID=?, SL=?, DJ=?, BZ=?, "
+                                     u"Addren=?, Addtime=? where ID=?"_s,
+                           binds)
+                        == 0
+                    ? QString::fromUtf16(MissingRowText)
+                    : QString();
             }
-        } else {
             QVariantList row = values;
             row.prepend(Tag.toLongLong());
             gConn.insert(u"T_ContractShop"_s,
                 {u"Contract_ID"_s, u"Shop_ID"_s, u"SL"_s, u"DJ"_s, u"BZ"_s, u"Addren"_s,
                     u"Addtime"_s},
                 row);
-        }
-        finishSave();
+            return QString();
+        });
+        if (saved)
+            finishSave();
     });
 }

@@ -93,21 +93,28 @@ void frmContractShopFhxx::Command2_Click()
         const QVariantList values
             = {Tag.toLongLong(), goodsID(), quantity, price, Text9->text().trimmed(),
                 Text7->toPlainText().trimmed(), kept.values[0], kept.values[1]};
-        if (IsModify()) {
+        const bool saved = saveRows([&] {
+            if (!IsModify()) {
+                Pub_Common::InsertWithNextID(u"T_FhxxShop"_s, columns, values);
+                return QString();
+            }
             QVariantList binds = values;
             binds.append(SaveID->text().toLongLong());
-            if (gConn.execute(u"update T_FhxxShop set Fhxx_ID=?, Shop_ID=?, SL=?, DJ=?, CCBH=?, "
-                              u"BZ=?, Addren=?, Addtime=? where ID=?"_s,
-                    binds)
-                == 0) {
-                MsgBox(QString::fromUtf16(MissingRowText), vbCritical | vbOKOnly, gSysTitle);
-                return;
-            }
-        } else {
-            Pub_Common::InsertWithNextID(u"T_FhxxShop"_s, columns, values);
-        }
-        finishSave();
+            return gConn.execute(u"update T_FhxxShop set Fhxx_ID=?, Shop_ID=?, SL=?, DJ=?, "
+                                 u"CCBH=?, BZ=?, Addren=?, Addtime=? where ID=?"_s,
+                       binds)
+                    == 0
+                ? QString::fromUtf16(MissingRowText)
+                : QString();
+        });
+        if (saved)
+            finishSave();
     });
+}
+
+qint64 frmContractShopFhxx::contractID() const
+{
+    return ContractID->text().toLongLong();
 }
 
 void frmContractShopFhxx::clearForNext()

@@ -25,6 +25,7 @@ public:
 
     void Command2_Click();
     void Command4_Click();
+    qint64 contractID() const override;
 
 protected:
     void clearForNext() override;

@@ -163,15 +163,17 @@ void frmPactSZ::Command1_Click()
         }
         const PaymentPlan::PlanValues values {
             DTPicker1->date(), cents, DTPicker2->date(), Text1->toPlainText(), Text6->text()};
-        if (modify) {
-            if (!PaymentPlan::UpdatePlanLine(lineID, values, StampTime())) {
-                MsgBox(QString::fromUtf16(MissingRowText), vbCritical | vbOKOnly, gSysTitle);
-                return;
+        const bool saved = saveRows([&] {
+            if (!modify) {
+                PaymentPlan::InsertPlanLine(Tag.toLongLong(), values, StampTime());
+                return QString();
             }
-        } else {
-            PaymentPlan::InsertPlanLine(Tag.toLongLong(), values, StampTime());
-        }
-        finishSave();
+            return PaymentPlan::UpdatePlanLine(lineID, values, StampTime())
+                ? QString()
+                : QString::fromUtf16(MissingRowText);
+        });
+        if (saved)
+            finishSave();
     });
 }
 

@@ -1,5 +1,6 @@
 #include "contracts/list/frmContractList.h"
 #include "core/common/Purview.h"
+#include "core/grid/VSFlexGroup.h"
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/DatePicker.h"
 #include "platform/ui/StyledButton.h"
@@ -215,6 +216,42 @@ TEST_F(DashboardTest, CountsForEveryScopeAndTheirDrillDownsListTheSameRecords)
         for (frmReport *r : reports())
             delete r;
     }
+}
+
+// Opened for March, re-queried for April: the pickers' period alone counts,
+// while the button's direction and the report's scope stay.
+TEST_F(DashboardTest, DrillDownReQueriedForOtherDatesListsThoseDates)
+{
+    setScope(Everything);
+    // A payable line due in April beside the receivable one of 1 April.
+    gConn.insert(u"T_ContractSZ"_s,
+        {u"Contract_ID"_s, u"Ysyfrq"_s, u"Ysyfje"_s, u"Sssfje"_s, u"ISSP"_s},
+        {3, at(2024, 4, 15), 80, 0, 0});
+    auto dashboard = marchDashboard();
+    const struct {
+        int button;
+        const char16_t *kind;
+        int april;
+    } cases[] = {{1, u"ysyf", 1}, {2, u"ysyf", 1}, {4, u"httx", 1}, {5, u"kstx", 1}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.button);
+        const QList<frmReport *> before = reports();
+        QTest::mouseClick(dashboard->CurtButton[c.button], Qt::LeftButton);
+        QList<frmReport *> opened = reports();
+        opened.removeIf([&](frmReport *r) { return before.contains(r); });
+        ASSERT_EQ(opened.size(), 1);
+        frmReport *report = opened.first();
+        EXPECT_EQ(report->Tag(), QString::fromUtf16(c.kind));
+
+        report->DTPicker13->setDate(QDate(2024, 4, 1));
+        report->DTPicker14->setDate(QDate(2024, 4, 30));
+        QTest::mouseClick(report->CurtButton1, Qt::LeftButton);
+        EXPECT_EQ(reportRows(report->request()), c.april);
+        EXPECT_GT(report->VSFlexGroup1->FlexGrid()->Rows(), 1);
+    }
+    EXPECT_TRUE(desktop->messages.isEmpty());
+    for (frmReport *r : reports())
+        delete r;
 }
 
 TEST_F(DashboardTest, PanelCountDependsOnlyOnItsDates)

@@ -15,6 +15,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTest>
 
 #include <algorithm>
@@ -169,6 +171,32 @@ TEST_F(LoginTest, ClearTextPasswordIsAcceptedOnceAndStoredHashed)
     EXPECT_EQ(gUserPwd, stored);
 }
 
+// The hash of a clear-text password cannot be stored while another
+// workstation writes: the login says so as the start-up does and goes no
+// further.
+TEST_F(LoginTest, BusyDatabaseDuringTheLoginSaysSo)
+{
+    addUser(u"old"_s, u"abc123"_s);
+    gConn.query(u"PRAGMA busy_timeout = 100"_s);
+    {
+        QSqlDatabase other = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"other-workstation"_s);
+        other.setDatabaseName(ws.databaseFile());
+        ASSERT_TRUE(other.open());
+        QSqlQuery lock(other);
+        ASSERT_TRUE(lock.exec(u"BEGIN IMMEDIATE"_s));
+        auto login = open();
+        attempt(*login, u"old"_s, u"abc123"_s, false);
+        lock.exec(u"ROLLBACK"_s);
+        lock.finish();
+        other.close();
+    }
+    QSqlDatabase::removeDatabase(u"other-workstation"_s);
+    EXPECT_EQ(prompts(), QStringList {u"数据库正忙，请稍后再试。"_s});
+    EXPECT_EQ(desktop->messages.value(0).icon(), vbCritical);
+    EXPECT_FALSE(frmMDIForm::isLoaded());
+    EXPECT_TRUE(gUserAccount.isEmpty());
+}
+
 TEST_F(LoginTest, FailedWritesOfTheRememberedLoginAreReportedAndTheLoginGoesOn)
 {
     addUser(u"li4"_s, PasswordHash::hash(u"good1"_s));
@@ -275,6 +303,31 @@ TEST_F(LoginTest, FirstRunAsksForTheCompanyInformation)
         }
         frmMDIForm::unload();
     }
+}
+
+// The company dialog saves while the main window loads during the login; the
+// status bar shows the name it saved, not the one read before.
+TEST_F(LoginTest, FirstRunStatusBarShowsTheCompanyJustSaved)
+{
+    setIni(u"soft", u"logincount", u"0");
+    addUser(u"li4"_s, PasswordHash::hash(u"good1"_s));
+    desktop->onModal = [](QDialog *dialog) {
+        auto *first = qobject_cast<frmLoginFirst *>(dialog);
+        if (!first)
+            return int(QDialog::Rejected);
+        first->Text1->setText(u"中科软件"_s);
+        first->Text2->setText(u"01012345678"_s);
+        first->Text3->setText(u"a@b.c"_s);
+        first->Text4->setText(u"12345"_s);
+        first->Text5->setText(u"张三"_s);
+        QTest::mouseClick(first->CurtButton2, Qt::LeftButton);
+        return first->result();
+    };
+    auto login = open();
+    attempt(*login, u"li4"_s, u"good1"_s, false);
+    EXPECT_EQ(desktop->modalsShown.size(), 1);
+    ASSERT_TRUE(frmMDIForm::isLoaded());
+    EXPECT_EQ(frmMDIForm::instance().StatusBar1->panelText(3), u"单位名称:中科软件"_s);
 }
 
 TEST_F(LoginTest, CompanyInformationRules)

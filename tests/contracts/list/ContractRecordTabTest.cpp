@@ -1,6 +1,8 @@
 #include "contracts/list/ContractRecordTab.h"
 #include "contracts/list/frmContractList.h"
+#include "contracts/records/frmContractFhxx.h"
 #include "contracts/records/frmContractHTBG.h"
+#include "contracts/records/frmContractShop.h"
 #include "contracts/records/frmPactExec.h"
 #include "contracts/records/frmPacthttx.h"
 #include "core/common/Purview.h"
@@ -19,6 +21,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSqlRecord>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -414,19 +417,113 @@ TEST_F(ContractRecordTabTest, ExportAndPrintEachTab)
     }
 }
 
-TEST_F(ContractRecordTabTest, AnArchivedContractsRecordsStillOpenOnDoubleClick)
+// Every tab opens the records of an archived contract to be seen, not changed;
+// a contract archived on another workstation while its record is open gets
+// nothing written by the dialog's OK.
+TEST_F(ContractRecordTabTest, ArchivedContractsRecordsOpenReadOnlyAndSaveNothing)
 {
+    gConn.insert(
+        u"T_ShopList"_s, {u"ID"_s, u"Bh"_s, u"MC"_s, u"Dj"_s}, {5, u"SP-5"_s, u"阀门"_s, 12.5});
     addContract(2, 100, true, false, true);
-    addRecord(Tabs[0], 2, u"甲"_s);
-    addRecord(Tabs[1], 2, u"乙"_s);
+    for (int contract : {1, 2}) {
+        addRecord(Tabs[0], contract, u"甲"_s);
+        addRecord(Tabs[1], contract, u"乙"_s);
+        gConn.insert(u"T_ContractShop"_s, {u"Contract_ID"_s, u"Shop_ID"_s, u"SL"_s, u"DJ"_s},
+            {contract, 5, 2, 12.5});
+        gConn.insert(u"T_ContractFHXX"_s,
+            {u"ID"_s, u"Contract_ID"_s, u"Fhr"_s, u"Shr"_s, u"ISSP"_s},
+            {contract, contract, u"张三"_s, u"李四"_s, 0});
+    }
+    struct Case {
+        const char16_t *tab;
+        const char16_t *table;
+        VSFlexGrid *frmContractList::*grid;
+        // Changes a field of the open dialog and returns its OK button.
+        std::function<QPushButton *(QDialog *)> edit;
+    };
+    const Case cases[] = {
+        {u"zxqk", u"T_ContractExec", &frmContractList::VS2,
+            [](QDialog *d) {
+                auto *exec = qobject_cast<frmPactExec *>(d);
+                exec->Text2->setPlainText(u"改"_s);
+                return exec->Command1;
+            }},
+        {u"httx", u"T_ContractTx", &frmContractList::VS3,
+            [](QDialog *d) {
+                auto *tx = qobject_cast<frmPacthttx *>(d);
+                tx->Combo1->setEditText(u"改"_s);
+                return tx->Command1;
+            }},
+        {u"hthp", u"T_ContractShop", &frmContractList::VS5,
+            [](QDialog *d) {
+                auto *line = qobject_cast<frmContractShop *>(d);
+                line->Text1->setText(u"3"_s);
+                return line->Command2;
+            }},
+        {u"fhjl", u"T_ContractFHXX", &frmContractList::VS6,
+            [](QDialog *d) {
+                auto *delivery = qobject_cast<frmContractFhxx *>(d);
+                delivery->Text1->setText(u"王五"_s);
+                return delivery->Command2;
+            }},
+    };
+    const auto rows = [](const Case &c) {
+        QStringList out;
+        QSqlQuery q
+            = gConn.query(u"select * from %1 order by ID"_s.arg(QString::fromUtf16(c.table)));
+        while (q.next()) {
+            QStringList cells;
+            for (int i = 0; i < q.record().count(); ++i)
+                cells << q.value(i).toString();
+            out << cells.join(u'|');
+        }
+        return out;
+    };
     open(2);
-    desktop->onModal = [](QDialog *) { return 0; };
-    for (const TabCase &tab : {Tabs[0], Tabs[1]}) {
-        showTab(tab);
-        EXPECT_FALSE(toolbar(tab)->isEnabled());
+    for (const Case &c : cases) {
+        SCOPED_TRACE(QString::fromUtf16(c.tab).toStdString());
+        VSFlexGrid *tabGrid = list->*c.grid;
+        const auto showTabOf = [&](int contract) {
+            for (int r = 1; r < list->grid()->Rows(); ++r) {
+                if (list->grid()->TextMatrix(r, 0).toInt() == contract)
+                    list->grid()->setRow(r);
+            }
+            QTest::mouseClick(
+                list->Toolbar2->widgetForAction(list->Toolbar2->button(QString::fromUtf16(c.tab))),
+                Qt::LeftButton);
+        };
+
+        // Archived when opened: nothing can be typed or saved.
+        showTabOf(2);
+        bool readOnly = false, okEnabled = true;
+        desktop->onModal = [&](QDialog *d) {
+            readOnly = qobject_cast<SubRecordDialog *>(d)->IsReadOnly();
+            okEnabled = c.edit(d)->isEnabled();
+            return int(QDialog::Rejected);
+        };
         answer({});
-        doubleClickRow(grid(tab), 1);
+        doubleClickRow(tabGrid, 1);
         EXPECT_EQ(desktop->modalsShown.size(), 1);
+        EXPECT_TRUE(readOnly);
+        EXPECT_FALSE(okEnabled);
+
+        // Archived while open: OK refuses and writes nothing.
+        showTabOf(1);
+        const QStringList before = rows(c);
+        bool accepted = true;
+        desktop->onModal = [&](QDialog *d) {
+            gConn.execute(u"update T_Contract set ISGD=1 where ID=1"_s);
+            QTest::mouseClick(c.edit(d), Qt::LeftButton);
+            accepted = d->result() == QDialog::Accepted;
+            return d->result();
+        };
+        answer({});
+        doubleClickRow(tabGrid, 1);
+        gConn.execute(u"update T_Contract set ISGD=0 where ID=1"_s);
+        EXPECT_EQ(prompts(), QStringList {QString::fromUtf16(SubRecordDialog::ArchivedText)});
+        EXPECT_EQ(desktop->messages.value(0).icon(), vbCritical);
+        EXPECT_FALSE(accepted);
+        EXPECT_EQ(rows(c), before);
     }
 }
 
