@@ -81,6 +81,12 @@ std::optional<QDate> ReadDate(const QString &text, CellType type)
 {
     if (type != CellType::Date && type != CellType::Text)
         return std::nullopt;
+    // The readers write a date cell as yyyy-MM-dd, with or without a time.
+    if (type == CellType::Date) {
+        const QDate date = QDate::fromString(QStringView(text).left(10), Qt::ISODate);
+        if (date.isValid())
+            return date;
+    }
     static const QRegularExpression pattern(
         u"^\\s*(\\d{4})\\s*[-/.年]\\s*(\\d{1,2})\\s*[-/.月]\\s*(\\d{1,2})\\s*日?"
         "(?:[ T]+\\d{1,2}:\\d{1,2}(?::\\d{1,2})?)?\\s*$"_s);
@@ -145,8 +151,9 @@ public:
         return rows;
     }
 
-    // The first pass: the values of one row, or the message of its first bad cell.
-    QString prepare(int index, QVariantList *values) const
+    // The values of one row, or the message of its first bad cell; the
+    // columns the program sets only when the row is to be stored.
+    QString prepare(int index, QVariantList *values, bool toStore) const
     {
         values->clear();
         for (int c = 0; c < int(m_targets.size()); ++c) {
@@ -156,7 +163,8 @@ public:
                 return error;
             values->append(value);
         }
-        setByProgram(values);
+        if (toStore)
+            setByProgram(values);
         return {};
     }
 
@@ -389,7 +397,7 @@ Result Run(const ImportKinds::KindInfo &kind, const XlsxReader::CellTable &sheet
         // it stores it, so a large workbook is held once, as the sheet.
         QVariantList values;
         for (int i = 0; i < count; ++i) {
-            const QString message = rows.prepare(i + 1, &values);
+            const QString message = rows.prepare(i + 1, &values, false);
             if (!message.isEmpty()) {
                 result.outcome = Outcome::CellRejected;
                 result.message = message;
@@ -413,7 +421,7 @@ Result Run(const ImportKinds::KindInfo &kind, const XlsxReader::CellTable &sheet
                     lookup = gConn.prepare(u"SELECT COUNT(*) FROM "_s + table + u" WHERE Bh=?"_s);
                 insert = gConn.prepare(gConn.dialect().insert(table, columns));
             }
-            const QString message = rows.prepare(i + 1, &values);
+            const QString message = rows.prepare(i + 1, &values, true);
             if (!message.isEmpty())
                 throw std::runtime_error(message.toStdString());
             bool exists = false;

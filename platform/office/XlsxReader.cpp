@@ -503,6 +503,7 @@ Parsed ReadCells(const Zip &zip, const QString &name, const Limits &limits,
                 }
                 const QXmlStreamAttributes attributes = xml.attributes();
                 const QStringView ref = Attribute(attributes, u"r");
+                // The row element places the cell; the reference's row is only checked.
                 int refRow = row;
                 if (ref.isEmpty()) {
                     if (++col >= MaxSheetCols) {
@@ -699,17 +700,25 @@ bool IsDateFormatCode(QStringView code)
 
 quint32 CellTable::addText(QStringView text)
 {
-    const quint32 at = quint32(m_texts.size());
-    const quint32 length = quint32(text.size());
-    m_texts.push_back(char16_t(length & 0xFFFF));
-    m_texts.push_back(char16_t(length >> 16));
-    m_texts.insert(m_texts.end(), text.utf16(), text.utf16() + text.size());
-    return at;
+    // A text longer than a block (beyond what a cell can hold) is cut to one.
+    const quint32 length = quint32(std::min<qsizetype>(text.size(), BlockChars - 2));
+    if (m_blocks.empty() || m_used + 2 + length > BlockChars) {
+        m_blocks.push_back(std::make_unique_for_overwrite<char16_t[]>(BlockChars));
+        m_used = 0;
+    }
+    char16_t *at = m_blocks.back().get() + m_used;
+    at[0] = char16_t(length & 0xFFFF);
+    at[1] = char16_t(length >> 16);
+    std::copy_n(text.utf16(), length, at + 2);
+    const quint32 ref = quint32(m_blocks.size() - 1) * BlockChars + m_used;
+    m_used += 2 + length;
+    return ref;
 }
 
 bool CellTable::isEmptyText(quint32 text) const
 {
-    return text + 1 >= m_texts.size() || (m_texts[text] == 0 && m_texts[text + 1] == 0);
+    const char16_t *at = m_blocks[text / BlockChars].get() + text % BlockChars;
+    return at[0] == 0 && at[1] == 0;
 }
 
 void CellTable::addCell(qsizetype row, int col, quint32 text, CellType type)
@@ -747,9 +756,9 @@ QString CellTable::text(qsizetype row, qsizetype col) const
     const Cell *cell = find(row, col);
     if (!cell)
         return {};
-    const size_t at = cell->text;
-    const qsizetype length = qsizetype(m_texts[at]) | (qsizetype(m_texts[at + 1]) << 16);
-    return QString(reinterpret_cast<const QChar *>(m_texts.data() + at + 2), length);
+    const char16_t *at = m_blocks[cell->text / BlockChars].get() + cell->text % BlockChars;
+    const qsizetype length = qsizetype(at[0]) | (qsizetype(at[1]) << 16);
+    return QString(reinterpret_cast<const QChar *>(at + 2), length);
 }
 
 CellType CellTable::type(qsizetype row, qsizetype col) const
@@ -760,15 +769,19 @@ CellType CellTable::type(qsizetype row, qsizetype col) const
 
 qint64 CellTable::bytes() const
 {
-    return qint64(m_texts.size() * sizeof(char16_t) + m_cells.size() * sizeof(Cell)
-        + m_rowStarts.size() * sizeof(quint32));
+    // The texts as far as they fill their blocks: the last block's unused
+    // part is at most one block.
+    const qint64 chars = m_blocks.empty() ? 0 : qint64(m_blocks.size() - 1) * BlockChars + m_used;
+    return chars * qint64(sizeof(char16_t))
+        + qint64(m_cells.capacity() * sizeof(Cell) + m_rowStarts.capacity() * sizeof(quint32));
 }
 
 void CellTable::clear()
 {
-    m_texts = {};
-    m_cells = {};
-    m_rowStarts = {};
+    m_blocks.clear();
+    m_used = 0;
+    std::vector<Cell>().swap(m_cells);
+    std::vector<quint32>().swap(m_rowStarts);
     m_columns = 0;
 }
 

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <vector>
 
 // Reads the cell texts of one sheet of an .xlsx workbook. Shared and inline
@@ -82,7 +83,11 @@ private:
     };
     const Cell *find(qsizetype row, qsizetype col) const;
 
-    std::vector<char16_t> m_texts;
+    // The texts in blocks of a fixed size: growing never copies what is
+    // kept, so a large table never needs twice its memory for a moment.
+    static constexpr quint32 BlockChars = 1u << 20;
+    std::vector<std::unique_ptr<char16_t[]>> m_blocks;
+    quint32 m_used = 0; // characters used in the last block
     std::vector<Cell> m_cells;
     // Index of each row's first cell in m_cells.
     std::vector<quint32> m_rowStarts;
