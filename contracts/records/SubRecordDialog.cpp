@@ -1,6 +1,7 @@
 #include "contracts/records/SubRecordDialog.h"
 
 #include "core/Globals.h"
+#include "core/common/Purview.h"
 #include "platform/ui/DatePicker.h"
 #include "platform/ui/Desktop.h"
 #include "platform/ui/FieldKeys.h"
@@ -171,21 +172,35 @@ QPlainTextEdit *SubRecordDialog::makeLimitedText(QWidget *parent, const char16_t
     return box;
 }
 
+void SubRecordDialog::requireRight() const
+{
+    const qint32 item = IsModify() ? m_descriptor.modifyPurview : m_descriptor.addPurview;
+    if (item != 0)
+        Pub_Common::RequirePurview(item);
+}
+
 bool SubRecordDialog::writeRow(const QString &table, QStringList columns, QVariantList values)
 {
-    if (!IsModify()) {
-        gConn.insert(table, columns << u"Contract_ID"_s, values << Tag.trimmed().toLongLong());
-        return true;
+    bool written = true;
+    {
+        Transaction transaction(gConn);
+        requireRight();
+        if (!IsModify()) {
+            gConn.insert(table, columns << u"Contract_ID"_s, values << Tag.trimmed().toLongLong());
+        } else {
+            QStringList sets;
+            for (const QString &column : std::as_const(columns))
+                sets.append(column + u"=?"_s);
+            values.append(SaveID->text().toLongLong());
+            written = gConn.execute(
+                          u"update %1 set %2 where ID=?"_s.arg(table, sets.join(u',')), values)
+                > 0;
+        }
+        transaction.commit();
     }
-    QStringList sets;
-    for (const QString &column : std::as_const(columns))
-        sets.append(column + u"=?"_s);
-    values.append(SaveID->text().toLongLong());
-    if (gConn.execute(u"update %1 set %2 where ID=?"_s.arg(table, sets.join(u',')), values) == 0) {
+    if (!written)
         MsgBox(QString::fromUtf16(MissingRowText), vbCritical | vbOKOnly, gSysTitle);
-        return false;
-    }
-    return true;
+    return written;
 }
 
 DatePicker *SubRecordDialog::makeDatePicker(QWidget *parent, const char16_t *name)

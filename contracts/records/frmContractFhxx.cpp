@@ -39,6 +39,8 @@ const SubRecordDescriptor frmContractFhxx::Descriptor {
     .formKeys = false,
     .adderColumn = u"Addren",
     .timeColumn = u"Addtime",
+    .addPurview = 90,
+    .modifyPurview = 91,
 };
 
 namespace {
@@ -245,6 +247,7 @@ void frmContractFhxx::Command2_Click()
             Text3->text().trimmed(), Text4->text().trimmed(), Text13->toPlainText().trimmed(),
             kept.values[0], kept.values[1]};
         Transaction tx(gConn);
+        requireRight();
         if (IsModify()) {
             const qint64 id = SaveID->text().toLongLong();
             QSqlQuery q = gConn.query(u"select ISSP from T_ContractFHXX where ID=?"_s, {id});
@@ -375,8 +378,13 @@ void frmContractFhxx::deleteLines()
         return;
     // Only this delivery's own lines, whatever the grid was showing.
     ids.prepend(Tag.toLongLong());
-    gConn.execute(
-        u"delete from T_FhxxShop where Fhxx_ID=? and ID in (%1)"_s.arg(marks.join(u',')), ids);
+    {
+        Transaction tx(gConn);
+        Pub_Common::RequirePurview(92);
+        gConn.execute(
+            u"delete from T_FhxxShop where Fhxx_ID=? and ID in (%1)"_s.arg(marks.join(u',')), ids);
+        tx.commit();
+    }
     ReloadLines();
 }
 

@@ -25,6 +25,8 @@ const SubRecordDescriptor frmContractHTBG::Descriptor {
     .formKeys = false,
     .adderColumn = u"addren",
     .timeColumn = u"AddTime",
+    .addPurview = 78,
+    .modifyPurview = 95,
 };
 
 namespace {
@@ -141,11 +143,14 @@ void frmContractHTBG::Command2_Click()
             Database::verbatim(Text1->toPlainText()), Database::verbatim(Text2->toPlainText()),
             Database::verbatim(gUserAccount), QDateTime(Now().date(), QTime(0, 0))};
         const qint64 id = SaveID->text().toLongLong();
+        Transaction transaction(gConn);
+        requireRight();
         if (IsModify()) {
             if (gConn.execute(u"update T_ContractBG set BgfiledName=?, bgq=?, bgh=?, addren=?, "
                               u"AddTime=? where ID=?"_s,
                     values + QVariantList {id})
                 == 0) {
+                transaction.commit();
                 MsgBox(QString::fromUtf16(MissingRowText), vbCritical | vbOKOnly, gSysTitle);
                 return;
             }
@@ -154,6 +159,7 @@ void frmContractHTBG::Command2_Click()
                 {u"BgfiledName"_s, u"bgq"_s, u"bgh"_s, u"addren"_s, u"AddTime"_s, u"Contract_ID"_s},
                 values + QVariantList {id});
         }
+        transaction.commit();
         finishSave();
     });
 }

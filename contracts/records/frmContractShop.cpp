@@ -30,6 +30,8 @@ const SubRecordDescriptor frmContractShop::Descriptor {
     .formKeys = false,
     .adderColumn = u"Addren",
     .timeColumn = u"Addtime",
+    .addPurview = 85,
+    .modifyPurview = 32,
 };
 
 namespace {
@@ -282,6 +284,8 @@ void frmContractShop::Command2_Click()
         const Bookkeeping kept = BookkeepingValues(gUserAccount);
         const QVariantList values = {goodsID(), quantity, price, Text7->toPlainText().trimmed(),
             kept.values[0], kept.values[1]};
+        Transaction transaction(gConn);
+        requireRight();
         if (IsModify()) {
             QVariantList binds = values;
             binds.append(SaveID->text().toLongLong());
@@ -289,6 +293,7 @@ void frmContractShop::Command2_Click()
                               u"Addtime=? where ID=?"_s,
                     binds)
                 == 0) {
+                transaction.commit();
                 MsgBox(QString::fromUtf16(MissingRowText), vbCritical | vbOKOnly, gSysTitle);
                 return;
             }
@@ -300,6 +305,7 @@ void frmContractShop::Command2_Click()
                     u"Addtime"_s},
                 row);
         }
+        transaction.commit();
         finishSave();
     });
 }

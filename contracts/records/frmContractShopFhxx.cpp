@@ -25,6 +25,8 @@ const SubRecordDescriptor frmContractShopFhxx::Descriptor {
     .formKeys = false,
     .adderColumn = u"Addren",
     .timeColumn = u"Addtime",
+    .addPurview = 90,
+    .modifyPurview = 91,
 };
 
 frmContractShopFhxx::frmContractShopFhxx(QWidget *parent)
@@ -93,6 +95,8 @@ void frmContractShopFhxx::Command2_Click()
         const QVariantList values
             = {Tag.toLongLong(), goodsID(), quantity, price, Text9->text().trimmed(),
                 Text7->toPlainText().trimmed(), kept.values[0], kept.values[1]};
+        Transaction transaction(gConn);
+        requireRight();
         if (IsModify()) {
             QVariantList binds = values;
             binds.append(SaveID->text().toLongLong());
@@ -100,12 +104,14 @@ void frmContractShopFhxx::Command2_Click()
                               u"BZ=?, Addren=?, Addtime=? where ID=?"_s,
                     binds)
                 == 0) {
+                transaction.commit();
                 MsgBox(QString::fromUtf16(MissingRowText), vbCritical | vbOKOnly, gSysTitle);
                 return;
             }
         } else {
             Pub_Common::InsertWithNextID(u"T_FhxxShop"_s, columns, values);
         }
+        transaction.commit();
         finishSave();
     });
 }
