@@ -2,8 +2,27 @@
 
 #include "core/Globals.h"
 #include "core/common/CategoryTree.h"
+#include "core/common/Purview.h"
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+// Whether `scope` is the department `ownScope` or one below it.
+bool withinDepartment(const QString &ownScope, const QString &scope)
+{
+    bool ok = false;
+    const qint32 own = ownScope.toInt(&ok);
+    if (!ok || own <= 0)
+        return false;
+    if (scope == ownScope)
+        return true;
+    const QStringList below
+        = Pub_Common::GetChildIDs(own, u"T_PactDeptKind"_s).split(u',', Qt::SkipEmptyParts);
+    return below.contains(scope);
+}
+
+} // namespace
 
 namespace OperatorRules {
 
@@ -26,15 +45,22 @@ bool ScopeAllowed(const Actor &actor, const QString &newScope, const QString &st
         return true;
     if (newScope == storedScope || newScope == u"0"_s)
         return true;
-    bool ok = false;
-    const qint32 own = actor.scope.toInt(&ok);
-    if (!ok || own <= 0)
-        return false;
-    if (newScope == actor.scope)
+    return withinDepartment(actor.scope, newScope);
+}
+
+bool MayTakeOver(
+    const Actor &actor, const QString &account, const QString &list, const QString &scope)
+{
+    if (actor.manager || account == gUserAccount)
         return true;
-    const QStringList below
-        = Pub_Common::GetChildIDs(own, u"T_PactDeptKind"_s).split(u',', Qt::SkipEmptyParts);
-    return below.contains(newScope);
+    for (const QString &entry : list.split(u',', Qt::SkipEmptyParts)) {
+        if (entry != u"Root"_s && !Pub_Common::ListHolds(actor.list, entry))
+            return false;
+    }
+    if (actor.scope == u"-1"_s)
+        return true;
+    // A row without a scope sees everything.
+    return withinDepartment(actor.scope, scope.trimmed().isEmpty() ? u"-1"_s : scope.trimmed());
 }
 
 } // namespace OperatorRules

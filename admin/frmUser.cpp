@@ -38,6 +38,9 @@ constexpr auto OperatorKeyPrefix = u"U_Child";
 constexpr int RootImage = 1;
 constexpr int OperatorImage = 2;
 
+// The settings item, which opens this window; every save and delete tests it again.
+constexpr qint32 SettingsPurview = 40;
+
 // The built-in accounts: Admin is always a manager and never deleted; system is never shown.
 const QString AdminAccount = u"Admin"_s;
 const QString SystemAccount = u"system"_s;
@@ -339,43 +342,45 @@ void frmUser::save()
         return;
     }
 
-    bool written = false;
-    if (!RunCommand([&] { written = writeRow(account, password, scope); }) || !written)
+    if (!RunCommand([&] { writeRow(account, password, scope); }))
         return;
     if (adding && !RunCommand([this] { Form_Load(); }))
         return;
     MsgBox(u"执行成功。"_s, vbOKOnly, gSysTitle);
 }
 
-bool frmUser::writeRow(const QString &account, const QString &password, const QString &scope)
+void frmUser::writeRow(const QString &account, const QString &password, const QString &scope)
 {
+    using Pub_Common::Refusal;
     const bool adding = SaveID->text() == u"0"_s;
-    QSqlQuery q
-        = gConn.query(u"SELECT ID, IsManager, BmID, UserQX FROM T_User WHERE Zh=?"_s, {account});
+    Transaction transaction(gConn);
+    Pub_Common::RequirePurview(SettingsPurview);
+    QSqlQuery q = gConn.query(
+        u"SELECT ID, IsManager, BmID, UserQX, IsUse FROM T_User WHERE Zh=?"_s, {account});
     const bool exists = q.next();
-    if (adding && exists) {
-        refuse(u"此帐号已存在，违反帐号唯一原则！"_s);
-        return false;
-    }
-    if (!adding && !exists) {
-        refuse(u"此帐号已不存在！"_s);
-        return false;
-    }
+    if (adding && exists)
+        throw Refusal(u"此帐号已存在，违反帐号唯一原则！"_s);
+    if (!adding && !exists)
+        throw Refusal(u"此帐号已不存在！"_s);
     const qint64 id = exists ? q.value(0).toLongLong() : 0;
     const bool storedManager = exists && q.value(1).toInt() != 0;
     const QString storedScope = exists ? q.value(2).toString().trimmed() : QString();
     const QString storedList = exists ? q.value(3).toString() : QString();
+    const bool storedFrozen = exists && q.value(4).toInt() != 0;
     q.finish();
 
     const bool admin = account == AdminAccount;
+    const bool frozen = !admin && Check1->isChecked();
     QString list = PurviewTree::WriteList(TVW);
     if (!gIsManager) {
         // Read afresh, as the permission test does: what he holds now is what he may hand out.
         const OperatorRules::Actor actor = OperatorRules::CurrentActor();
-        if (admin || storedManager || !OperatorRules::ScopeAllowed(actor, scope, storedScope)) {
-            refuse(QString::fromUtf16(Pub_Common::NoPurviewText));
-            return false;
-        }
+        if (admin || storedManager || !OperatorRules::ScopeAllowed(actor, scope, storedScope))
+            throw Refusal(QString::fromUtf16(Pub_Common::NoPurviewText));
+        // A new password or a thaw would let him log in as someone stronger.
+        if (exists && (!password.isEmpty() || frozen != storedFrozen)
+            && !OperatorRules::MayTakeOver(actor, account, storedList, storedScope))
+            throw Refusal(QString::fromUtf16(OperatorRules::StrongerOperatorText));
         list = PurviewTree::LimitedList(TVW, storedList, actor.list);
     }
 
@@ -386,7 +391,7 @@ bool frmUser::writeRow(const QString &account, const QString &password, const QS
             throw std::runtime_error("密码散列失败。");
     }
     const QVariantList values {Database::verbatim(Text7->text().trimmed()), scope.toInt(),
-        admin ? 0 : int(Check1->isChecked()), admin ? 1 : 0, Now().date().startOfDay(), list};
+        int(frozen), admin ? 1 : 0, Now().date().startOfDay(), list};
     if (adding) {
         gConn.insert(u"T_User"_s,
             {u"Bz"_s, u"BmID"_s, u"IsUse"_s, u"IsManager"_s, u"AddTime"_s, u"UserQX"_s, u"Zh"_s,
@@ -401,7 +406,7 @@ bool frmUser::writeRow(const QString &account, const QString &password, const QS
                       u"UserQX=?, Pwd=? WHERE ID=?"_s,
             values + QVariantList {hash, id});
     }
-    return true;
+    transaction.commit();
 }
 
 void frmUser::deleteSelected()
@@ -413,19 +418,28 @@ void frmUser::deleteSelected()
     if (MsgBox(u"确定删除吗？"_s, vbYesNo | vbQuestion, gSysTitle) != vbYes)
         return;
     const qint64 id = QString(key).remove(QString::fromUtf16(OperatorKeyPrefix)).toLongLong();
-    bool deleted = false;
     const bool ran = RunCommand([&] {
-        if (!gIsManager
-            && gConn.scalar(u"SELECT IsManager FROM T_User WHERE ID=?"_s, {id}).toInt() != 0) {
-            refuse(QString::fromUtf16(Pub_Common::NoPurviewText));
-            return;
+        {
+            Transaction transaction(gConn);
+            Pub_Common::RequirePurview(SettingsPurview);
+            QSqlQuery q = gConn.query(
+                u"SELECT Zh, IsManager, UserQX, BmID FROM T_User WHERE ID=?"_s, {id});
+            if (!gIsManager && q.next()) {
+                if (q.value(1).toInt() != 0)
+                    throw Pub_Common::Refusal(QString::fromUtf16(Pub_Common::NoPurviewText));
+                if (!OperatorRules::MayTakeOver(OperatorRules::CurrentActor(),
+                        q.value(0).toString(), q.value(2).toString(), q.value(3).toString()))
+                    throw Pub_Common::Refusal(
+                        QString::fromUtf16(OperatorRules::StrongerOperatorText));
+            }
+            q.finish();
+            gConn.execute(u"DELETE FROM T_User WHERE ID=? AND Zh<>? AND Zh<>?"_s,
+                {id, AdminAccount, SystemAccount});
+            transaction.commit();
         }
-        gConn.execute(u"DELETE FROM T_User WHERE ID=? AND Zh<>? AND Zh<>?"_s,
-            {id, AdminAccount, SystemAccount});
-        deleted = true;
         Form_Load();
     });
-    if (ran && deleted)
+    if (ran)
         MsgBox(u"执行成功。"_s, vbOKOnly | vbQuestion, gSysTitle);
 }
 

@@ -67,8 +67,10 @@ private:
     void save();
     void deleteSelected();
     void showScope(const QString &scope);
-    // The checks of "保存" that need the database; false when one refused.
-    bool writeRow(const QString &account, const QString &password, const QString &scope);
+    // The checks of "保存" that need the database and the write, in one
+    // transaction; a check that fails throws Pub_Common::Refusal with its
+    // message and nothing is written.
+    void writeRow(const QString &account, const QString &password, const QString &scope);
     void refuse(const QString &message);
 
     // The items the logged-in operator holds, when he is no manager; the

@@ -160,6 +160,8 @@ int main(int argc, char **argv)
         gConn.query(u"PRAGMA page_size = "_s + QString::number(QByteArray(argv[2]).toInt()));
         gConn.query(u"VACUUM"_s);
     }
+    // The library's documents are deleted by a manager.
+    gIsManager = true;
     const int pageSize = gConn.scalar(u"PRAGMA page_size"_s).toInt();
     const QByteArray sourceHash = fileHash(source);
     const qint64 dbBefore = QFileInfo(database).size();
@@ -199,7 +201,7 @@ int main(int argc, char **argv)
     const Step rmSync = plus(rm, fsyncPaths({work.path()}));
     flushWrites(work.path());
     DocumentStore::DeleteResult deleted;
-    const Step remove = measure([&] { deleted = DocumentStore::DeleteDocuments({stored.id}); });
+    const Step remove = measure([&] { deleted = DocumentStore::DeleteDocuments({stored.id}, 50); });
     if (!deleted.ok)
         qFatal("delete: %s", qPrintable(deleted.error));
     const qint64 dbAfter = QFileInfo(database).size();
@@ -221,7 +223,7 @@ int main(int argc, char **argv)
     flushWrites(work.path());
     DocumentStore::DeleteResult deletedFirst;
     const Step removeFirst
-        = measure([&] { deletedFirst = DocumentStore::DeleteDocuments({first.id}); });
+        = measure([&] { deletedFirst = DocumentStore::DeleteDocuments({first.id}, 50); });
     if (!deletedFirst.ok)
         qFatal("delete: %s", qPrintable(deletedFirst.error));
     const qint64 dbLater = QFileInfo(database).size();

@@ -3,6 +3,7 @@
 #include "core/CommandGuard.h"
 #include "core/Globals.h"
 #include "core/common/Connection.h"
+#include "core/common/Purview.h"
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/Desktop.h"
 #include "platform/ui/TreeView.h"
@@ -16,6 +17,9 @@
 using namespace Qt::StringLiterals;
 
 namespace {
+
+// The settings item, which opens the editors; every save and delete tests it again.
+constexpr qint32 SettingsPurview = 40;
 
 enum class ParentCheck { Ok, Missing, InOwnSubtree };
 
@@ -94,6 +98,7 @@ void frmCategoryEditor::save()
         // The parent test, the id and the write hold the table locked together,
         // so a parent deleted or a row added by another workstation meanwhile is seen.
         Transaction tx(gConn);
+        Pub_Common::RequirePurview(SettingsPurview);
         if (saveId != 0
             && !gConn
                     .scalar(u"SELECT ID FROM "_s + table() + gConn.dialect().lockHint()
@@ -176,6 +181,7 @@ void frmCategoryEditor::deleteSelected()
         // The children test and the guarded delete run under one lock, so a
         // child or a reference added by another workstation meanwhile keeps the row.
         Transaction tx(gConn);
+        Pub_Common::RequirePurview(SettingsPurview);
         const QString hint = gConn.dialect().lockHint();
         if (gConn.scalar(u"SELECT COUNT(*) FROM "_s + table() + hint + u" WHERE UpID=?"_s, {id})
                 .toLongLong()

@@ -1,6 +1,7 @@
 #include "customers/CustomerCommands.h"
 
 #include "core/Globals.h"
+#include "core/common/Purview.h"
 #include "core/common/UniCaption.h"
 #include "documents/store/DocumentStore.h"
 #include "platform/db/Database.h"
@@ -19,6 +20,12 @@ namespace {
 
 // Keeps every statement well below the engines' limits on bound values.
 constexpr qsizetype IdsPerStatement = 500;
+
+// Permission items of the customer commands.
+constexpr qint32 AddPurview = 19;
+constexpr qint32 DeletePurview = 20;
+constexpr qint32 ModifyPurview = 25;
+constexpr qint32 ContactPurview = 35;
 
 QString marks(qsizetype n)
 {
@@ -84,9 +91,10 @@ namespace CustomerCommands {
 DeleteOutcome DeleteCustomers(const QList<qint64> &ids)
 {
     DeleteOutcome outcome;
+    Transaction transaction(gConn);
+    Pub_Common::RequirePurview(DeletePurview);
     if (ids.isEmpty())
         return outcome;
-    Transaction transaction(gConn);
     // Which customers go is decided once, inside the transaction, and every
     // statement below works on exactly these.
     QList<qint64> existing;
@@ -149,13 +157,18 @@ std::optional<CustomerRecord> ReadCustomer(qint64 id)
 
 qint64 AddCustomer(const CustomerRecord &record)
 {
-    return gConn.insert(u"T_Customer"_s, QStringList(CustomerColumns) << u"GUID"_s,
+    Transaction transaction(gConn);
+    Pub_Common::RequirePurview(AddPurview);
+    const qint64 id = gConn.insert(u"T_Customer"_s, QStringList(CustomerColumns) << u"GUID"_s,
         customerValues(record) << modUniCaption::NewGuidString());
+    transaction.commit();
+    return id;
 }
 
 bool UpdateCustomer(qint64 id, const CustomerRecord &record)
 {
     Transaction transaction(gConn);
+    Pub_Common::RequirePurview(ModifyPurview);
     if (!gConn
              .scalar(u"SELECT ID FROM T_Customer"_s + gConn.dialect().lockHint() + u" WHERE ID=?"_s,
                  {id})
@@ -226,13 +239,18 @@ std::optional<ContactRecord> ReadContact(qint64 id)
 
 qint64 AddContact(qint64 customerId, const ContactRecord &record)
 {
-    return gConn.insert(u"T_CustomerJL"_s, contactColumns() << u"Customer_ID"_s,
+    Transaction transaction(gConn);
+    Pub_Common::RequirePurview(ContactPurview);
+    const qint64 id = gConn.insert(u"T_CustomerJL"_s, contactColumns() << u"Customer_ID"_s,
         contactValues(record) << customerId);
+    transaction.commit();
+    return id;
 }
 
 bool UpdateContact(qint64 id, const ContactRecord &record)
 {
     Transaction transaction(gConn);
+    Pub_Common::RequirePurview(ContactPurview);
     if (!gConn
              .scalar(
                  u"SELECT ID FROM T_CustomerJL"_s + gConn.dialect().lockHint() + u" WHERE ID=?"_s,
@@ -249,6 +267,7 @@ bool UpdateContact(qint64 id, const ContactRecord &record)
 void DeleteContacts(const QList<qint64> &ids)
 {
     Transaction transaction(gConn);
+    Pub_Common::RequirePurview(ContactPurview);
     forSlices(ids, [](const QString &in, const QVariantList &values) {
         gConn.execute(u"DELETE FROM T_CustomerJL WHERE ID IN "_s + in, values);
     });

@@ -9,7 +9,9 @@
 #include <optional>
 
 // What the customer list and its dialogs do to the stored rows, apart from
-// the windows that offer the commands.
+// the windows that offer the commands. Each routine that writes tests its
+// permission item inside its transaction and throws Pub_Common::Refusal,
+// writing nothing, for an operator without it.
 namespace CustomerCommands {
 
 struct DeleteOutcome {
@@ -19,7 +21,8 @@ struct DeleteOutcome {
 
 // Deletes the customers of `ids` that no contract names, with their documents
 // and contact records, in one transaction: a failure throws and leaves every
-// customer whole.
+// customer whole. An operator without the delete item gets
+// Pub_Common::Refusal thrown and nothing deleted.
 DeleteOutcome DeleteCustomers(const QList<qint64> &ids);
 
 // The message after a delete that kept customers; empty when none was kept.

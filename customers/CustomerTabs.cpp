@@ -151,7 +151,7 @@ void frmCustomerList::Toolbar7_ButtonClick(const QString &key)
         if (ids.isEmpty())
             return;
         if (!RunCommand([&] {
-                const DocumentStore::DeleteResult removed = DocumentStore::DeleteDocuments(ids);
+                const DocumentStore::DeleteResult removed = DocumentStore::DeleteDocuments(ids, 36);
                 if (!removed.ok)
                     throw std::runtime_error(removed.error.toStdString());
             }))

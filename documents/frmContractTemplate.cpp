@@ -360,7 +360,7 @@ void frmContractTemplate::deleteSelected()
         }
         if (library.isEmpty())
             return;
-        const DocumentStore::DeleteResult removed = DocumentStore::DeleteDocuments(library);
+        const DocumentStore::DeleteResult removed = DocumentStore::DeleteDocuments(library, 50);
         if (!removed.ok)
             throw std::runtime_error(removed.error.toStdString());
     });

@@ -4,6 +4,7 @@
 #include "categories/frmDataIndex.h"
 #include "core/CommandGuard.h"
 #include "core/Globals.h"
+#include "core/common/Purview.h"
 #include "core/common/CategoryTree.h"
 #include "core/common/UniCaption.h"
 #include "platform/db/Database.h"
@@ -200,12 +201,15 @@ void frmShopKindMdy::insertGoods()
         return;
     if (RecordList::NumberTaken(u"T_ShopList"_s, *number, 0, u"货品编号不能重复。"_s))
         return;
+    Transaction transaction(gConn);
+    Pub_Common::RequirePurview(53);
     gConn.insert(u"T_ShopList"_s,
         {u"Bh"_s, u"Dw"_s, u"MC"_s, u"Dj"_s, u"Gg"_s, u"Bz"_s, u"IsUse"_s, u"ClassID"_s, u"GUID"_s},
         {*number, Text5->text().trimmed(), Text3->text().trimmed(),
             RecordList::NumericValue(Text6->text()), Text4->text().trimmed(),
             Text7->toPlainText().trimmed(), Check2->isChecked() ? 1 : 0, category,
             modUniCaption::NewGuidString()});
+    transaction.commit();
     if (labfrom->text() == u"0"_s) {
         emit listRefresh();
         MsgBox(u"新增成功。"_s, vbOKOnly, gSysTitle);
@@ -235,6 +239,8 @@ void frmShopKindMdy::modifyGoods()
     const qint64 id = SaveID->text().toLongLong();
     if (RecordList::NumberTaken(u"T_ShopList"_s, number, id, u"货品编号不能重复。"_s))
         return;
+    Transaction transaction(gConn);
+    Pub_Common::RequirePurview(55);
     const int changed = gConn.execute(
         u"UPDATE T_ShopList SET Bh=?, Dw=?, MC=?, Dj=?, Gg=?, Bz=?, IsUse=?, ClassID=? "
         "WHERE ID=?"_s,
@@ -242,6 +248,7 @@ void frmShopKindMdy::modifyGoods()
             RecordList::NumericValue(Text6->text()), Text4->text().trimmed(),
             Text7->toPlainText().trimmed(), Check2->isChecked() ? 1 : 0, ClassID->text().toInt(),
             id});
+    transaction.commit();
     if (changed == 0)
         return; // deleted meanwhile
     emit listRefresh();

@@ -49,10 +49,12 @@ bool Granted(qint32 item)
     return RunCommand([&] { allowed = Pub_Common::CheckPurview(item); }) && allowed;
 }
 
-DeleteOutcome DeleteUnused(const QString &table, const QList<qint64> &ids, const QString &usedTerm)
+DeleteOutcome DeleteUnused(
+    const QString &table, const QList<qint64> &ids, const QString &usedTerm, qint32 purview)
 {
     DeleteOutcome outcome;
     Transaction transaction(gConn);
+    Pub_Common::RequirePurview(purview);
     // The deletable rows are taken once, under the lock; every statement
     // below works on exactly these.
     QList<qint64> deletable;
@@ -99,7 +101,7 @@ void DeleteSelected(ListFrame &frame, qint32 purview, bool permissionFirst, cons
     if (MsgBox(u"确定删除此记录吗?"_s, vbYesNo | vbQuestion, gSysTitle) != vbYes)
         return;
     DeleteOutcome outcome;
-    if (!RunCommand([&] { outcome = DeleteUnused(table, ids, usedTerm); }))
+    if (!RunCommand([&] { outcome = DeleteUnused(table, ids, usedTerm, purview); }))
         return;
     if (outcome.kept > 0)
         MsgBox(

@@ -27,8 +27,11 @@ struct DeleteOutcome {
 // Deletes the rows of `table` with the ids for which `usedTerm` (a condition
 // on the table's own row, written with the table's name) does not hold,
 // together with their documents, in one transaction: a failure throws and
-// leaves every row and document as it was.
-DeleteOutcome DeleteUnused(const QString &table, const QList<qint64> &ids, const QString &usedTerm);
+// leaves every row and document as it was. The window's delete item
+// `purview` is tested inside the transaction: an operator without it gets
+// Pub_Common::Refusal thrown and nothing deleted.
+DeleteOutcome DeleteUnused(
+    const QString &table, const QList<qint64> &ids, const QString &usedTerm, qint32 purview);
 
 // The delete command of a list window: the selected ids, the question, the
 // delete, a word on the rows kept and the window's refresh. With

@@ -136,7 +136,7 @@ void RecordPanes::Toolbar7_ButtonClick(const QString &key)
                     owned << q.value(0).toLongLong();
                 if (owned.isEmpty())
                     return;
-                const DocumentStore::DeleteResult removed = DocumentStore::DeleteDocuments(owned);
+                const DocumentStore::DeleteResult removed = DocumentStore::DeleteDocuments(owned, m_binding.documentPurview);
                 if (!removed.ok)
                     throw std::runtime_error(removed.error.toStdString());
                 removedCount = removed.documents;

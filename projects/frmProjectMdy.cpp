@@ -4,6 +4,7 @@
 #include "categories/frmDataIndex.h"
 #include "core/CommandGuard.h"
 #include "core/Globals.h"
+#include "core/common/Purview.h"
 #include "core/Seam.h"
 #include "core/common/CategoryTree.h"
 #include "core/common/TextRoutines.h"
@@ -292,6 +293,8 @@ void frmProjectMdy::insertProject()
     if (RecordList::NumberTaken(u"T_Project"_s, *number, 0, u"项目编号不能重复。"_s))
         return;
     const QDate today = Now().date();
+    Transaction transaction(gConn);
+    Pub_Common::RequirePurview(41);
     gConn.insert(u"T_Project"_s,
         {u"Bh"_s, u"XMMC"_s, u"ClassID"_s, u"SSBM"_s, u"FZR"_s, u"LXDH"_s, u"GCMC"_s, u"GCWZ"_s,
             u"GCXZ"_s, u"GCTZ"_s, u"HTQSRQ"_s, u"HTJZRQ"_s, u"XMBZ"_s, u"ISUSE"_s, u"GUID"_s,
@@ -303,6 +306,7 @@ void frmProjectMdy::insertProject()
             Pub_Common::DateText(DTPicker2->value()), Text10->toPlainText().trimmed(),
             Check1->isChecked() ? 1 : 0, modUniCaption::NewGuidString(), gUserAccount,
             QDateTime(today, QTime(0, 0))});
+    transaction.commit();
     if (labfrom->text() != u"0"_s) {
         if (frmDataIndex *picker = frmDataIndex::Current())
             picker->Command4_Click();
@@ -334,6 +338,8 @@ void frmProjectMdy::modifyProject()
     const qint64 id = SaveID->text().toLongLong();
     if (RecordList::NumberTaken(u"T_Project"_s, number, id, u"项目编号不能重复。"_s))
         return;
+    Transaction transaction(gConn);
+    Pub_Common::RequirePurview(43);
     const int changed = gConn.execute(
         u"UPDATE T_Project SET Bh=?, XMMC=?, ClassID=?, SSBM=?, FZR=?, LXDH=?, GCMC=?, GCWZ=?, "
         "GCXZ=?, GCTZ=?, HTQSRQ=?, HTJZRQ=?, XMBZ=?, ISUSE=?, ADDREN=? WHERE ID=?"_s,
@@ -343,6 +349,7 @@ void frmProjectMdy::modifyProject()
             RecordList::NumericValue(Text7->text()), Pub_Common::DateText(DTPicker1->value()),
             Pub_Common::DateText(DTPicker2->value()), Text10->toPlainText().trimmed(),
             Check1->isChecked() ? 1 : 0, gUserAccount, id});
+    transaction.commit();
     if (changed == 0)
         return; // deleted meanwhile
     emit listRefresh();

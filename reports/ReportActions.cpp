@@ -1,6 +1,7 @@
 #include "reports/ReportActions.h"
 
 #include "core/Globals.h"
+#include "core/common/Purview.h"
 #include "core/loaders/CellText.h"
 #include "platform/ui/VSFlexGrid.h"
 
@@ -62,31 +63,18 @@ bool ReadPaymentLine(qint64 id, PaymentLine *line)
 
 bool SetPaymentLineApproval(const PaymentLine &seen, bool approve)
 {
+    Transaction tx(gConn);
+    Pub_Common::RequirePurview(96);
     QVariantList binds {approve ? 1 : 0, seen.id, seen.issp};
     const QString due = sameAmount(u"Ysyfje"_s, seen.dueCents, binds);
     const QString settled = sameAmount(u"Sssfje"_s, seen.settledCents, binds);
-    return gConn.execute(u"update T_ContractSZ set ISSP=? where ID=? and coalesce(ISSP,0)=? and "_s
-                   + due + u" and "_s + settled,
-               binds)
+    const bool written
+        = gConn.execute(u"update T_ContractSZ set ISSP=? where ID=? and coalesce(ISSP,0)=? and "_s
+                  + due + u" and "_s + settled,
+              binds)
         > 0;
-}
-
-bool ReadDelivery(qint64 id, Delivery *delivery)
-{
-    const QVariant issp
-        = gConn.scalar(u"select coalesce(ISSP,0) from T_ContractFHXX where ID=?"_s, {id});
-    if (!issp.isValid())
-        return false;
-    delivery->id = id;
-    delivery->issp = issp.toInt();
-    return true;
-}
-
-bool SetDeliveryApproval(const Delivery &seen, bool approve)
-{
-    return gConn.execute(u"update T_ContractFHXX set ISSP=? where ID=? and coalesce(ISSP,0)=?"_s,
-               {approve ? 1 : 0, seen.id, seen.issp})
-        > 0;
+    tx.commit();
+    return written;
 }
 
 } // namespace ReportActions

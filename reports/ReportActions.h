@@ -7,9 +7,10 @@
 class VSFlexGrid;
 
 // The record commands of a report window, without widgets: which record the
-// current grid row lists, and the approval flags of payment plan lines and
-// deliveries. An approval writes only a record that is still as it was read,
-// so a change by another workstation in between is never overwritten.
+// current grid row lists, and the approval flag of payment plan lines (that
+// of deliveries is Deliveries'). An approval writes only a record that is
+// still as it was read, so a change by another workstation in between is
+// never overwritten.
 namespace ReportActions {
 
 // The record id in column 0 of the current row; none when the grid has no
@@ -33,21 +34,8 @@ struct PaymentLine {
 // False when the line is gone.
 bool ReadPaymentLine(qint64 id, PaymentLine *line);
 // Approves or withdraws the approval of the line, as long as its flag and both
-// amounts are what was read; false when nothing was written.
+// amounts are what was read; false when nothing was written. Throws
+// Pub_Common::Refusal, writing nothing, for an operator without the item.
 bool SetPaymentLineApproval(const PaymentLine &seen, bool approve);
-
-struct Delivery {
-    qint64 id = 0;
-    int issp = 0;
-
-    bool approved() const { return issp != 0; }
-};
-
-bool ReadDelivery(qint64 id, Delivery *delivery);
-bool SetDeliveryApproval(const Delivery &seen, bool approve);
-
-// Shown when another workstation changed the delivery between the read and the write.
-inline constexpr char16_t DeliveryChangedText[]
-    = u"所选的发货记录已被其他用户修改，本次操作未执行。请刷新后重试。";
 
 } // namespace ReportActions

@@ -1,5 +1,6 @@
 #include "reports/frmReport.h"
 
+#include "contracts/records/Deliveries.h"
 #include "contracts/records/PaymentPlan.h"
 #include "contracts/records/frmContractSZSPJS.h"
 #include "core/CommandGuard.h"
@@ -258,16 +259,16 @@ void frmReport::approveDelivery()
         if (!Pub_Common::CheckPurview(ApproveDeliveryPurview))
             return;
         const auto id = ReportActions::SelectedRecordID(*VSFlexGroup1->FlexGrid());
-        ReportActions::Delivery delivery;
-        if (!id || !ReportActions::ReadDelivery(*id, &delivery))
+        Deliveries::Delivery delivery;
+        if (!id || !Deliveries::ReadDelivery(*id, &delivery))
             return;
         const bool approve = !delivery.approved();
         if (MsgBox(approve ? u"确定审批吗？"_s : u"确定撤消审批吗？"_s, vbYesNo | vbQuestion,
                 gSysTitle)
             != vbYes)
             return;
-        if (!ReportActions::SetDeliveryApproval(delivery, approve))
-            tellChanged(ReportActions::DeliveryChangedText);
+        if (!Deliveries::SetDeliveryApproval(delivery, approve))
+            tellChanged(Deliveries::DeliveryChangedText);
         Requery();
     });
 }

@@ -3,6 +3,8 @@
 #include "contracts/list/ContractRecordTab.h"
 #include "contracts/list/frame/ListFrame.h"
 #include "contracts/list/frmContractList.h"
+#include "contracts/records/ContractRules.h"
+#include "contracts/records/Deliveries.h"
 #include "contracts/records/frmContractFhxx.h"
 #include "core/CommandGuard.h"
 #include "core/Globals.h"
@@ -62,13 +64,17 @@ int ContractDeliveriesTab::DeleteDeliveries(const QList<qint64> &ids)
 {
     int deleted = 0;
     Transaction tx(gConn);
+    Pub_Common::RequirePurview(92);
     for (const qint64 id : ids) {
         // The approval is read inside the transaction, so one given on
         // another workstation meanwhile still keeps the delivery.
-        const QVariant approved
-            = gConn.scalar(u"select coalesce(ISSP,0) from T_ContractFHXX where ID=?"_s, {id});
-        if (!approved.isValid() || approved.toInt() != 0)
+        QSqlQuery q = gConn.query(
+            u"select coalesce(ISSP,0), Contract_ID from T_ContractFHXX where ID=?"_s, {id});
+        if (!q.next() || q.value(0).toInt() != 0)
             continue;
+        const qint64 contract = q.value(1).toLongLong();
+        q.finish();
+        ContractRules::RequireNotArchived(contract);
         gConn.execute(u"delete from T_FhxxShop where Fhxx_ID=?"_s, {id});
         deleted += gConn.execute(
             u"delete from T_ContractFHXX where ID=? and coalesce(ISSP,0)=0"_s, {id});
@@ -157,16 +163,16 @@ void ContractDeliveriesTab::approveDelivery()
     const auto delivery = currentDelivery(m_list.VS6);
     if (!delivery)
         return;
-    const QVariant state
-        = gConn.scalar(u"select coalesce(ISSP,0) from T_ContractFHXX where ID=?"_s, {*delivery});
-    if (!state.isValid())
+    Deliveries::Delivery seen;
+    if (!Deliveries::ReadDelivery(*delivery, &seen))
         return;
-    const bool approved = state.toInt() != 0;
-    if (MsgBox(
-            approved ? u"确定撤消审批吗？"_s : u"确定审批吗？"_s, vbYesNo | vbQuestion, gSysTitle)
+    const bool approve = !seen.approved();
+    if (MsgBox(approve ? u"确定审批吗？"_s : u"确定撤消审批吗？"_s, vbYesNo | vbQuestion, gSysTitle)
         != vbYes)
         return;
-    gConn.execute(u"update T_ContractFHXX set ISSP=? where ID=?"_s, {approved ? 0 : 1, *delivery});
+    if (!Deliveries::SetDeliveryApproval(seen, approve))
+        MsgBox(QString::fromUtf16(Deliveries::DeliveryChangedText), vbCritical | vbOKOnly,
+            gSysTitle);
     reload();
 }
 

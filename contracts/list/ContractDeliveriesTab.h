@@ -19,6 +19,8 @@ public:
 
     // Deletes each delivery that is not approved at the moment of the delete,
     // its goods lines first, all in one transaction. Returns how many went.
+    // Throws Pub_Common::Refusal, deleting nothing, for an operator without
+    // the item or a delivery of an archived contract.
     static int DeleteDeliveries(const QList<qint64> &ids);
 
 private:

@@ -65,7 +65,7 @@ void frmContractList::Toolbar7_ButtonClick(const QString &key)
             return;
         DocumentStore::DeleteResult removed;
         if (!RunCommand([&] {
-                removed = DocumentStore::DeleteDocuments(ids);
+                removed = DocumentStore::DeleteDocuments(ids, 84);
                 if (!removed.ok)
                     throw std::runtime_error(removed.error.toStdString());
             }))

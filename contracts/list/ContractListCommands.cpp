@@ -105,14 +105,10 @@ QList<qint64> SelectedIds(const VSFlexGrid *grid)
 DeleteOutcome DeleteContracts(const QList<qint64> &ids)
 {
     DeleteOutcome outcome;
-    if (!Pub_Common::HasPurview(gUserAccount, 17)) {
-        outcome.refused = true;
-        return outcome;
-    }
+    Transaction transaction(gConn);
+    Pub_Common::RequirePurview(17);
     if (ids.isEmpty())
         return outcome;
-
-    Transaction transaction(gConn);
     // The deletable set is taken once, under the lock, and every statement
     // below works on exactly these contracts.
     QList<qint64> deletable;
@@ -162,6 +158,7 @@ ArchiveOutcome ArchiveContracts(const QList<qint64> &ids)
     };
     ArchiveOutcome outcome;
     Transaction transaction(gConn);
+    Pub_Common::RequirePurview(14);
     QList<Row> rows;
     for (const QList<qint64> &part : chunks(ids)) {
         QSqlQuery q = gConn.query(u"SELECT ID, Bh, ISGD, ISSP, HTZT FROM T_Contract"_s
@@ -255,10 +252,6 @@ void frmContractList::Toolbar1_ButtonClick(const QString &key)
         DeleteOutcome outcome;
         if (!RunCommand([&] { outcome = DeleteContracts(ids); }))
             return;
-        if (outcome.refused) {
-            MsgBox(QString::fromUtf16(Pub_Common::NoPurviewText), vbCritical | vbOKOnly, gSysTitle);
-            return;
-        }
         Toolbar1_ButtonClick(u"sx"_s);
     } else if (key == u"xg"_s) {
         if (granted(16))

@@ -17,9 +17,11 @@ namespace ContractListCommands {
 QList<qint64> SelectedIds(const VSFlexGrid *grid);
 
 struct DeleteOutcome {
-    bool refused = false; // the operator may not delete contracts
     QList<qint64> deleted;
 };
+
+// Each routine below tests its permission item inside its transaction and
+// throws Pub_Common::Refusal, writing nothing, for an operator without it.
 
 // Deletes the contracts of `ids` that are neither approved nor archived, with
 // their plan lines, execution records, reminders, change entries, goods lines,

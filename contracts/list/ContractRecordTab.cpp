@@ -2,6 +2,7 @@
 
 #include "contracts/list/frame/ListFrame.h"
 #include "contracts/list/frmContractList.h"
+#include "contracts/records/ContractRules.h"
 #include "contracts/records/SubRecordDialog.h"
 #include "contracts/records/frmContractHTBG.h"
 #include "contracts/records/frmPactExec.h"
@@ -17,6 +18,7 @@
 #include "platform/ui/VSFlexGrid.h"
 
 #include <QScopeGuard>
+#include <QSqlQuery>
 
 #include <optional>
 
@@ -151,21 +153,35 @@ void ContractRecordTab::deleteRecords()
         return;
     if (MsgBox(QString::fromUtf16(DeleteQuestion), vbYesNo | vbQuestion, gSysTitle) != vbYes)
         return;
+    DeleteRecords(ids);
+    // No success message: the reloaded tab shows what is left.
+    m_list.Toolbar2_ButtonClick(m_config.tabButton);
+}
+
+void ContractRecordTab::DeleteRecords(const QList<qint64> &ids)
+{
+    if (ids.isEmpty())
+        return;
     QStringList marks;
     QVariantList binds;
     for (qint64 id : ids) {
         marks.append(u"?"_s);
         binds.append(id);
     }
-    {
-        Transaction transaction(gConn);
-        gConn.execute(u"Delete from %1 where ID in(%2)"_s.arg(
-                          QString::fromUtf16(m_config.recordTable), marks.join(u',')),
-            binds);
-        transaction.commit();
-    }
-    // No success message: the reloaded tab shows what is left.
-    m_list.Toolbar2_ButtonClick(m_config.tabButton);
+    const QString table = QString::fromUtf16(m_config.recordTable);
+    const QString in = marks.join(u',');
+    Transaction transaction(gConn);
+    Pub_Common::RequirePurview(m_config.deletePurview);
+    QList<qint64> contracts;
+    QSqlQuery q = gConn.query(
+        u"select distinct Contract_ID from %1 where ID in(%2)"_s.arg(table, in), binds);
+    while (q.next())
+        contracts << q.value(0).toLongLong();
+    q.finish();
+    for (qint64 contract : std::as_const(contracts))
+        ContractRules::RequireNotArchived(contract);
+    gConn.execute(u"Delete from %1 where ID in(%2)"_s.arg(table, in), binds);
+    transaction.commit();
 }
 
 void ContractRecordTab::printGrid()

@@ -56,6 +56,11 @@ public:
     // dialogs here: for an archived contract they show and change nothing.
     static void ShowRecordDialog(frmContractList &list, SubRecordDialog &dialog);
 
+    // Deletes the tab's records of `ids` in one transaction. Throws
+    // Pub_Common::Refusal, deleting nothing, for an operator without the
+    // tab's delete item or a record of an archived contract.
+    void DeleteRecords(const QList<qint64> &ids);
+
     // The one question asked before the selected rows are deleted.
     static constexpr char16_t DeleteQuestion[] = u"确定删除此记录吗?";
 

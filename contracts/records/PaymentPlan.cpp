@@ -1,6 +1,8 @@
 #include "contracts/records/PaymentPlan.h"
 
+#include "contracts/records/ContractRules.h"
 #include "core/Globals.h"
+#include "core/common/Purview.h"
 #include "core/common/TextRoutines.h"
 #include "core/loaders/CellText.h"
 
@@ -44,6 +46,26 @@ struct StoredLine {
     qint64 dueCents;
     bool approved;
 };
+
+// Permission items of the plan commands.
+constexpr qint32 AddPurview = 60;
+constexpr qint32 EditPurview = 61;
+constexpr qint32 DeletePurview = 62;
+constexpr qint32 MergePurview = 63;
+constexpr qint32 SettlePurview = 65;
+constexpr qint32 ApprovePurview = 96;
+
+// The contracts of the lines, each tested once.
+void requireNotArchived(const QList<StoredLine> &lines)
+{
+    QList<qint64> seen;
+    for (const StoredLine &line : lines) {
+        if (!seen.contains(line.contractID)) {
+            seen << line.contractID;
+            ContractRules::RequireNotArchived(line.contractID);
+        }
+    }
+}
 
 // The selected lines as stored now, inside the caller's transaction; false
 // when one of them is gone or its approval differs from what the grid showed.
@@ -109,30 +131,49 @@ qint64 RemainingCents(qint64 contractID)
 
 qint64 InsertPlanLine(qint64 contractID, const PlanValues &v, const QDateTime &now)
 {
-    return gConn.insert(u"T_ContractSZ"_s,
+    Transaction tx(gConn);
+    Pub_Common::RequirePurview(AddPurview);
+    ContractRules::RequireNotArchived(contractID);
+    const qint64 id = gConn.insert(u"T_ContractSZ"_s,
         {u"Contract_ID"_s, u"Txrq"_s, u"Ysyfje"_s, u"Ysyfrq"_s, u"Bz"_s, u"AddRen"_s, u"Sssfje"_s,
             u"Kpje"_s, u"ISSP"_s, u"AddTime"_s},
         {contractID, orNull(v.txrq), money(v.ysyfjeCents), midnight(v.ysyfrq),
             Database::verbatim(v.bz.trimmed()), Database::verbatim(v.addren.trimmed()), 0, 0, 0,
             toSecond(now)});
+    tx.commit();
+    return id;
 }
 
 bool UpdatePlanLine(qint64 lineID, const PlanValues &v, const QDateTime &now)
 {
-    return gConn.execute(u"update T_ContractSZ set Txrq=?, Ysyfje=?, Ysyfrq=?, Bz=?, AddRen=?, "
-                         u"AddTime=? where ID=?"_s,
-               {orNull(v.txrq), money(v.ysyfjeCents), midnight(v.ysyfrq),
-                   Database::verbatim(v.bz.trimmed()), Database::verbatim(v.addren.trimmed()),
-                   toSecond(now), lineID})
+    Transaction tx(gConn);
+    Pub_Common::RequirePurview(EditPurview);
+    LineState line;
+    if (!ReadLine(lineID, &line))
+        return false;
+    // An approved line is changed only by those who may settle.
+    if (line.approved)
+        Pub_Common::RequirePurview(SettlePurview);
+    ContractRules::RequireNotArchived(line.contractID);
+    const bool updated
+        = gConn.execute(u"update T_ContractSZ set Txrq=?, Ysyfje=?, Ysyfrq=?, Bz=?, AddRen=?, "
+                        u"AddTime=? where ID=?"_s,
+              {orNull(v.txrq), money(v.ysyfjeCents), midnight(v.ysyfrq),
+                  Database::verbatim(v.bz.trimmed()), Database::verbatim(v.addren.trimmed()),
+                  toSecond(now), lineID})
         > 0;
+    tx.commit();
+    return updated;
 }
 
 Outcome DeleteLines(const QList<SeenLine> &lines)
 {
     Transaction tx(gConn);
+    Pub_Common::RequirePurview(DeletePurview);
     QList<StoredLine> stored;
     if (!readAsSeen(lines, &stored))
         return Outcome::Changed;
+    requireNotArchived(stored);
     int deleted = 0;
     for (const StoredLine &line : stored) {
         if (!line.approved)
@@ -146,9 +187,11 @@ Outcome DeleteLines(const QList<SeenLine> &lines)
 Outcome MergeLines(const QList<SeenLine> &lines, const QDateTime &now, qint64 *newID)
 {
     Transaction tx(gConn);
+    Pub_Common::RequirePurview(MergePurview);
     QList<StoredLine> stored;
     if (!readAsSeen(lines, &stored))
         return Outcome::Changed;
+    requireNotArchived(stored);
     stored.removeIf([](const StoredLine &l) { return l.approved; });
     if (stored.isEmpty())
         return Outcome::Nothing;
@@ -187,17 +230,25 @@ Outcome MergeLines(const QList<SeenLine> &lines, const QDateTime &now, qint64 *n
 
 Outcome SettlePlain(qint64 lineID, const Settlement &s)
 {
-    const int changed = gConn.execute(
+    Transaction tx(gConn);
+    Pub_Common::RequirePurview(SettlePurview);
+    LineState line;
+    if (!ReadLine(lineID, &line))
+        return Outcome::Missing;
+    ContractRules::RequireNotArchived(line.contractID);
+    gConn.execute(
         u"update T_ContractSZ set Sssfje=?, Kpje=?, Sssfrq=?, Ysdh=?, Zffs=?, Spbz=? where ID=?"_s,
         {money(s.actualCents), money(s.invoiceCents), orNull(s.date), Database::verbatim(s.ysdh),
             s.zffs, Database::verbatim(s.spbz.trimmed()), lineID});
-    return changed > 0 ? Outcome::Done : Outcome::Missing;
+    tx.commit();
+    return Outcome::Done;
 }
 
 Outcome SettleSplit(
     qint64 lineID, qint64 dueCents, const Settlement &s, const QDateTime &now, qint64 *contractID)
 {
     Transaction tx(gConn);
+    Pub_Common::RequirePurview(SettlePurview);
     QSqlQuery q = gConn.query(
         u"select Contract_ID, Txrq, Ysyfrq, AddRen, Bz, Ysyfje from T_ContractSZ where ID=?"_s,
         {lineID});
@@ -209,6 +260,7 @@ Outcome SettleSplit(
     if (CellText::cents(q.value(5)) != dueCents)
         return Outcome::Changed;
     q.finish();
+    ContractRules::RequireNotArchived(contract.toLongLong());
 
     gConn.execute(u"update T_ContractSZ set Ysyfje=?, Sssfje=?, Kpje=?, ISSP=1, Sssfrq=?, Ysdh=?, "
                   u"Zffs=?, Spbz=? where ID=?"_s,
@@ -242,9 +294,11 @@ bool ReadLine(qint64 lineID, LineState *state)
 Outcome SetApproval(qint64 lineID, bool approve)
 {
     Transaction tx(gConn);
+    Pub_Common::RequirePurview(ApprovePurview);
     LineState now;
     if (!ReadLine(lineID, &now))
         return Outcome::Missing;
+    ContractRules::RequireNotArchived(now.contractID);
     if (now.approved == approve || (approve && !now.amountsEqual()))
         return Outcome::Changed;
     gConn.execute(u"update T_ContractSZ set ISSP=? where ID=?"_s, {approve ? 1 : 0, lineID});

@@ -8,7 +8,9 @@
 // The writes on a contract's payment plan lines (T_ContractSZ), without
 // widgets. Amounts travel in whole cents. Every change of several statements
 // runs in one locking transaction and acts only on lines that are still in the
-// state the operator saw; otherwise nothing is written.
+// state the operator saw; otherwise nothing is written. Each routine tests the
+// operator's permission item and the contract's archive flag itself and
+// throws Pub_Common::Refusal, writing nothing, when either forbids the change.
 namespace PaymentPlan {
 
 enum class Outcome {

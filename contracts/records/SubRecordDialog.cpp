@@ -2,6 +2,7 @@
 
 #include "core/Globals.h"
 #include "core/loaders/CellText.h"
+#include "core/common/Purview.h"
 #include "platform/ui/DatePicker.h"
 #include "platform/ui/Desktop.h"
 #include "platform/ui/FieldKeys.h"
@@ -187,6 +188,7 @@ bool SubRecordDialog::saveRows(const std::function<QString()> &write)
     QString refusal;
     {
         Transaction tx(gConn);
+        requireRight();
         refusal = ContractArchived(contractID()) ? QString::fromUtf16(ArchivedText) : write();
         if (refusal.isEmpty())
             tx.commit();
@@ -194,6 +196,13 @@ bool SubRecordDialog::saveRows(const std::function<QString()> &write)
     if (!refusal.isEmpty())
         MsgBox(refusal, vbCritical | vbOKOnly, gSysTitle);
     return refusal.isEmpty();
+}
+
+void SubRecordDialog::requireRight() const
+{
+    const qint32 item = IsModify() ? m_descriptor.modifyPurview : m_descriptor.addPurview;
+    if (item != 0)
+        Pub_Common::RequirePurview(item);
 }
 
 bool SubRecordDialog::writeRow(const QString &table, QStringList columns, QVariantList values)

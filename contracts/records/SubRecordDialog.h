@@ -27,6 +27,10 @@ struct SubRecordDescriptor {
     // Written on every save, insert and update alike: who and when.
     const char16_t *adderColumn;
     const char16_t *timeColumn;
+    // The permission items a save tests itself, of a new row and of a stored
+    // one; 0 where the dialog's own routines test theirs.
+    qint32 addPurview = 0;
+    qint32 modifyPurview = 0;
 };
 
 // The bookkeeping columns of a save and their values.
@@ -99,6 +103,9 @@ protected:
     // row SaveID, otherwise a new row of the contract in Tag. False, after the
     // message, when the contract is archived or the row to modify is gone.
     bool writeRow(const QString &table, QStringList columns, QVariantList values);
+    // The save's own test of the operator's item for the mode, made inside
+    // the save's transaction: Pub_Common::Refusal is thrown when he lacks it.
+    void requireRight() const;
     // A date picker showing "yyyy-MM-dd", set to today.
     static DatePicker *makeDatePicker(QWidget *parent, const char16_t *name);
     // After a successful write: tells the opener, then either clears the

@@ -39,6 +39,8 @@ const SubRecordDescriptor frmContractFhxx::Descriptor {
     .formKeys = false,
     .adderColumn = u"Addren",
     .timeColumn = u"Addtime",
+    .addPurview = 90,
+    .modifyPurview = 91,
 };
 
 namespace {
@@ -379,8 +381,13 @@ void frmContractFhxx::deleteLines()
         return;
     // Only this delivery's own lines, whatever the grid was showing.
     ids.prepend(Tag.toLongLong());
-    gConn.execute(
-        u"delete from T_FhxxShop where Fhxx_ID=? and ID in (%1)"_s.arg(marks.join(u',')), ids);
+    {
+        Transaction tx(gConn);
+        Pub_Common::RequirePurview(92);
+        gConn.execute(
+            u"delete from T_FhxxShop where Fhxx_ID=? and ID in (%1)"_s.arg(marks.join(u',')), ids);
+        tx.commit();
+    }
     ReloadLines();
 }
 

@@ -25,6 +25,8 @@ const SubRecordDescriptor frmContractHTBG::Descriptor {
     .formKeys = false,
     .adderColumn = u"addren",
     .timeColumn = u"AddTime",
+    .addPurview = 78,
+    .modifyPurview = 95,
 };
 
 namespace {

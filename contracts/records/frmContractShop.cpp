@@ -30,6 +30,8 @@ const SubRecordDescriptor frmContractShop::Descriptor {
     .formKeys = false,
     .adderColumn = u"Addren",
     .timeColumn = u"Addtime",
+    .addPurview = 85,
+    .modifyPurview = 32,
 };
 
 namespace {

@@ -25,6 +25,8 @@ const SubRecordDescriptor frmContractShopFhxx::Descriptor {
     .formKeys = false,
     .adderColumn = u"Addren",
     .timeColumn = u"Addtime",
+    .addPurview = 90,
+    .modifyPurview = 91,
 };
 
 frmContractShopFhxx::frmContractShopFhxx(QWidget *parent)

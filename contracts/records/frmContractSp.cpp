@@ -179,6 +179,7 @@ void frmContractSp::Command5_Click()
     const bool ran = RunCommand([&] {
         for (qint64 id : ids) {
             Transaction transaction(gConn);
+            Pub_Common::RequirePurview(15);
             QSqlQuery q = gConn.query(u"SELECT HTZT, ISGD, Bh FROM T_Contract"_s
                     + gConn.dialect().lockHint() + u" WHERE ID=?"_s,
                 {id});

@@ -27,6 +27,8 @@ const SubRecordDescriptor frmPactExec::Descriptor {
     .formKeys = true,
     .adderColumn = u"Contract_AddRen",
     .timeColumn = u"AddTime",
+    .addPurview = 68,
+    .modifyPurview = 28,
 };
 
 // The longest text a box of these dialogs takes.

@@ -176,15 +176,14 @@ void frmPactMdy::saveNew()
 {
     const bool fromTemplate = tagOf(Text1) == u"1"_s;
     const QString typed = Text1->text();
-    enum class Outcome { Saved, Refused, Duplicate, Empty, Template } outcome = Outcome::Refused;
+    enum class Outcome { Saved, Duplicate, Empty, Template } outcome = Outcome::Saved;
     QString failure;
     qint64 newId = 0;
     const bool ran = RunCommand([&] {
-        if (!Pub_Common::HasPurview(gUserAccount, 18))
-            return;
         // The number is tested and taken under one lock, so two workstations
         // saving at once cannot both store it.
         Transaction transaction(gConn);
+        Pub_Common::RequirePurview(18);
         QString bh = fromTemplate ? ExpandNumber(typed, &failure) : typed;
         if (!failure.isEmpty()) {
             outcome = Outcome::Template;
@@ -235,9 +234,6 @@ void frmPactMdy::saveNew()
     if (!ran)
         return;
     switch (outcome) {
-    case Outcome::Refused:
-        MsgBox(QString::fromUtf16(Pub_Common::NoPurviewText), vbCritical | vbOKOnly, gSysTitle);
-        return;
     case Outcome::Template:
         MsgBox(failure, vbCritical | vbOKOnly, gSysTitle);
         return;
@@ -283,12 +279,11 @@ void frmPactMdy::saveModify()
 {
     const qint64 id = SaveID->text().toLongLong();
     const QString bh = Text1->text().trimmed();
-    enum class Outcome { Saved, Refused, Duplicate, Gone } outcome = Outcome::Refused;
+    enum class Outcome { Saved, Duplicate, Gone } outcome = Outcome::Saved;
     const bool ran = RunCommand([&] {
-        if (!Pub_Common::HasPurview(gUserAccount, 16))
-            return;
         // The update and its change rows are one change.
         Transaction transaction(gConn);
+        Pub_Common::RequirePurview(16);
         if (numberTaken(bh, id)) {
             outcome = Outcome::Duplicate;
             return;
@@ -302,8 +297,8 @@ void frmPactMdy::saveModify()
         const QSqlRecord stored = q.record();
         q = QSqlQuery();
         // An approved contract is changed only by those who may approve.
-        if (stored.value(u"ISSP"_s).toInt() == 1 && !Pub_Common::HasPurview(gUserAccount, 15))
-            return;
+        if (stored.value(u"ISSP"_s).toInt() == 1)
+            Pub_Common::RequirePurview(15);
         const QList<ContractChange> changes = PrepareChanges(stored);
         const auto custom
             = [](const QLineEdit *box) { return numberOf(box->text()).value_or(0.0); };
@@ -338,9 +333,6 @@ void frmPactMdy::saveModify()
     if (!ran)
         return;
     switch (outcome) {
-    case Outcome::Refused:
-        MsgBox(QString::fromUtf16(Pub_Common::NoPurviewText), vbCritical | vbOKOnly, gSysTitle);
-        return;
     case Outcome::Duplicate:
         MsgBox(DuplicateText, vbCritical | vbOKOnly, gSysTitle);
         Text1->setFocus();

@@ -29,6 +29,8 @@ const SubRecordDescriptor frmPacthttx::Descriptor {
     .formKeys = true,
     .adderColumn = u"AddRen",
     .timeColumn = u"AddTime",
+    .addPurview = 73,
+    .modifyPurview = 29,
 };
 
 // The longest text a box of these dialogs takes.

@@ -44,6 +44,12 @@ bool CheckPurview(qint32 purviewId)
     return false;
 }
 
+void RequirePurview(qint32 purviewId)
+{
+    if (!HasPurview(gUserAccount, purviewId))
+        throw Refusal(QString::fromUtf16(NoPurviewText));
+}
+
 ScopeConditions BuildScopes(bool isManager, const QString &bmID, const QString &account)
 {
     bool isNumber = false;

@@ -2,8 +2,11 @@
 
 #include "platform/db/SqlFilter.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
+
+#include <exception>
 
 namespace Pub_Common {
 
@@ -44,5 +47,30 @@ bool CheckPurview(qint32 purviewId);
 
 // The refusal every guarded command shows when the test fails.
 inline constexpr char16_t NoPurviewText[] = u"对不起，你没有权限(请与系统管理员联系)。";
+
+// A writing routine that will not do its work for this operator or this
+// record. Thrown inside the routine's transaction, so nothing it began is
+// kept; the command guard shows the text with the error icon, as a button
+// shows its own refusal.
+class Refusal : public std::exception {
+public:
+    explicit Refusal(QString text)
+        : m_text(std::move(text))
+        , m_utf8(m_text.toUtf8())
+    {
+    }
+    const QString &text() const noexcept { return m_text; }
+    const char *what() const noexcept override { return m_utf8.constData(); }
+
+private:
+    QString m_text;
+    QByteArray m_utf8;
+};
+
+// The test a writing routine makes itself, inside its transaction, whoever
+// called it: the button's test may be stale, or there may be no button at
+// all. Throws Refusal with the refusal above when the logged-in operator
+// lacks the item.
+void RequirePurview(qint32 purviewId);
 
 } // namespace Pub_Common

@@ -1,6 +1,7 @@
 #include "documents/store/DocumentStore.h"
 
 #include "core/Globals.h"
+#include "core/common/Purview.h"
 #include "platform/db/Database.h"
 
 #include <QDir>
@@ -474,7 +475,7 @@ int DeleteDocumentsOf(const QStringList &ownerGuids)
     return documents;
 }
 
-DeleteResult DeleteDocuments(const QList<qint64> &ids)
+DeleteResult DeleteDocuments(const QList<qint64> &ids, qint32 purviewId)
 {
     DeleteResult r;
     try {
@@ -484,6 +485,7 @@ DeleteResult DeleteDocuments(const QList<qint64> &ids)
         int documents = 0;
         {
             Transaction tx(gConn);
+            Pub_Common::RequirePurview(purviewId);
             std::vector<qint64> rowids;
             for (qsizetype from = 0; from < ids.size(); from += IdsPerStatement) {
                 const QList<qint64> part = ids.mid(from, IdsPerStatement);

@@ -94,8 +94,11 @@ struct DeleteResult {
 
 // Deletes the documents with their chunks in one transaction. On the embedded
 // engine the freed pages are given back to the disk once the change is
-// committed.
-DeleteResult DeleteDocuments(const QList<qint64> &ids);
+// committed. `purviewId` is the item of the delete command that owns the
+// documents (a contract's, a customer's, the library's ...); it is tested
+// inside the transaction, and an operator without it gets Pub_Common::Refusal
+// thrown and nothing deleted.
+DeleteResult DeleteDocuments(const QList<qint64> &ids, qint32 purviewId);
 
 // Removes every document of the records with these owner keys (GUIDs) inside
 // the caller's transaction, which the records themselves go with; a blank key

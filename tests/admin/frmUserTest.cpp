@@ -1,3 +1,4 @@
+#include "admin/OperatorRules.h"
 #include "categories/frmCategoryEditor.h"
 #include "categories/frmClassSelected.h"
 #include "contracts/records/frmPactMdy.h"
@@ -363,6 +364,76 @@ TEST_F(frmUserTest, AnOperatorWhoIsNoManagerRaisesNobodyAboveHimself)
     EXPECT_EQ(gConn.scalar(u"SELECT COUNT(*) FROM T_User WHERE Zh='Admin'"_s).toInt(), 0);
     EXPECT_EQ(field(u"boss"_s, u"Pwd"_s).toString(), bossPwd);
     EXPECT_EQ(field(u"boss"_s, u"IsManager"_s).toInt(), 1);
+}
+
+// An operator who is no manager changes the password or the frozen state of,
+// or deletes, only an operator who holds nothing he lacks and sees nothing he
+// cannot see; the other fields of a stronger row stay his to edit.
+TEST_F(frmUserTest, ANonManagerTakesOverNobodyStrongerThanHimself)
+{
+    addUser(u"lead"_s, PasswordHash::hash(u"l1"_s), 0, 0, u"5"_s, u",Root,1,13,12,40,"_s);
+    struct Target {
+        const char16_t *account;
+        const char16_t *scope;
+        const char16_t *list;
+        bool mayTakeOver;
+    } targets[] = {
+        {u"holds14", u"7", u",Root,1,14,", false}, // an item he lacks
+        {u"seesall", u"-1", u",Root,1,13,", false}, // a wider scope
+        {u"otherdept", u"9", u",Root,1,13,", false},
+        {u"ownrows", u"0", u",Root,1,13,", false}, // his own rows may lie anywhere
+        {u"below", u"7", u",Root,1,13,", true},
+        {u"same", u"5", u",", true},
+    };
+    for (const Target &t : targets)
+        addUser(QString::fromUtf16(t.account), PasswordHash::hash(u"old1"_s), 0, 0,
+            QString::fromUtf16(t.scope), QString::fromUtf16(t.list));
+    gIsManager = false;
+    gUserAccount = u"lead"_s;
+    const QString refusal = QString::fromUtf16(OperatorRules::StrongerOperatorText);
+
+    ASSERT_TRUE(openUsers([&](frmUser &w) {
+        for (const Target &t : targets) {
+            const QString account = QString::fromUtf16(t.account);
+            SCOPED_TRACE(account.toStdString());
+            const QString key = userKey(account);
+            const QString done = t.mayTakeOver ? u"执行成功。"_s : refusal;
+
+            // A new password.
+            desktop->messages.clear();
+            clickNode(w.TreeView1, key);
+            w.Text4->setText(u"mine1"_s);
+            w.Text1->setText(u"mine1"_s);
+            press(w, u"save"_s);
+            EXPECT_EQ(prompts(), QStringList {done});
+            EXPECT_EQ(PasswordHash::verify(field(account, u"Pwd"_s).toString(), u"mine1"_s),
+                t.mayTakeOver);
+
+            // Frozen: the tick turned over, nothing typed.
+            desktop->messages.clear();
+            clickNode(w.TreeView1, key);
+            choose(w.Check1);
+            press(w, u"save"_s);
+            EXPECT_EQ(prompts(), QStringList {done});
+            EXPECT_EQ(field(account, u"IsUse"_s).toInt(), t.mayTakeOver ? 1 : 0);
+
+            // The note alone is no takeover.
+            desktop->messages.clear();
+            clickNode(w.TreeView1, key);
+            w.Text7->setText(u"备注"_s);
+            press(w, u"save"_s);
+            EXPECT_EQ(prompts(), QStringList {u"执行成功。"_s});
+            EXPECT_EQ(field(account, u"Bz"_s).toString(), u"备注"_s);
+
+            desktop->messages.clear();
+            clickNode(w.TreeView1, key);
+            desktop->answers.enqueue(vbYes);
+            press(w, u"del"_s);
+            EXPECT_EQ(prompts(), (QStringList {u"确定删除吗？"_s, done}));
+            EXPECT_EQ(field(account, u"Zh"_s).isValid(), !t.mayTakeOver);
+        }
+    }));
+    EXPECT_EQ(desktop->messages.last().style, vbOKOnly | vbQuestion); // the last delete went
 }
 
 TEST_F(frmUserTest, AFailingDatabaseGivesOneMessagePerCommand)

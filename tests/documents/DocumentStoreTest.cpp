@@ -80,6 +80,8 @@ protected:
 
     DocumentStoreTest()
     {
+        // The deletes below are a manager's.
+        gIsManager = true;
         QDir().mkpath(source);
         QDir().mkpath(target);
     }
@@ -404,7 +406,7 @@ TEST_F(DocumentStoreTest, DeleteRemovesChunksAndInfoTogetherAndGivesTheSpaceBack
         SCOPED_TRACE("refused by the database");
         gConn.query(u"CREATE TRIGGER refuse BEFORE DELETE ON T_FileInfo "
                     "BEGIN SELECT RAISE(ABORT, 'refused'); END"_s);
-        const DeleteResult refused = DeleteDocuments({a.id, b.id});
+        const DeleteResult refused = DeleteDocuments({a.id, b.id}, 50);
         EXPECT_FALSE(refused.ok);
         EXPECT_TRUE(refused.error.contains(u"refused"_s));
         gConn.query(u"DROP TRIGGER refuse"_s);
@@ -420,7 +422,7 @@ TEST_F(DocumentStoreTest, DeleteRemovesChunksAndInfoTogetherAndGivesTheSpaceBack
             ASSERT_TRUE(reading.exec(u"BEGIN"_s));
             ASSERT_TRUE(reading.exec(u"SELECT COUNT(*) FROM T_FileData"_s));
             ASSERT_TRUE(reading.next());
-            const DeleteResult busy = DeleteDocuments({a.id, b.id});
+            const DeleteResult busy = DeleteDocuments({a.id, b.id}, 50);
             EXPECT_FALSE(busy.ok);
             EXPECT_TRUE(reading.exec(u"ROLLBACK"_s));
         }
@@ -437,7 +439,7 @@ TEST_F(DocumentStoreTest, DeleteRemovesChunksAndInfoTogetherAndGivesTheSpaceBack
     const int secureDelete = gConn.scalar(u"PRAGMA secure_delete"_s).toInt();
     const int cacheSize = gConn.scalar(u"PRAGMA cache_size"_s).toInt();
 
-    const DeleteResult removed = DeleteDocuments({a.id, b.id, b.id + 1000});
+    const DeleteResult removed = DeleteDocuments({a.id, b.id, b.id + 1000}, 50);
     ASSERT_TRUE(removed.ok) << removed.error.toStdString();
     EXPECT_EQ(removed.documents, 2);
     EXPECT_EQ(removed.chunks, a.chunks + 1);
@@ -453,7 +455,7 @@ TEST_F(DocumentStoreTest, DeleteRemovesChunksAndInfoTogetherAndGivesTheSpaceBack
     ws.openConnection();
     EXPECT_TRUE(RestoreDocument(keep.id, target).ok);
 
-    const DeleteResult none = DeleteDocuments({});
+    const DeleteResult none = DeleteDocuments({}, 50);
     EXPECT_TRUE(none.ok);
     EXPECT_EQ(none.documents, 0);
 }
@@ -481,7 +483,7 @@ TEST_F(DocumentStoreTest, DeletingADocumentBeforeOthersMovesThemDownAndShrinksTh
         ASSERT_TRUE(last.ok);
         const qint64 othersGrew = databaseSize() - sizeWithLarge;
 
-        const DeleteResult removed = DeleteDocuments({large.id});
+        const DeleteResult removed = DeleteDocuments({large.id}, 50);
         ASSERT_TRUE(removed.ok) << removed.error.toStdString();
         EXPECT_EQ(removed.chunks, large.chunks);
         EXPECT_EQ(gConn.scalar(u"PRAGMA auto_vacuum"_s).toInt(), 2);
@@ -496,7 +498,7 @@ TEST_F(DocumentStoreTest, DeletingADocumentBeforeOthersMovesThemDownAndShrinksTh
             if (kept.id == later.id)
                 EXPECT_EQ(fileHash(back.path), laterHash);
         }
-        ASSERT_TRUE(DeleteDocuments({first.id, later.id, last.id}).ok);
+        ASSERT_TRUE(DeleteDocuments({first.id, later.id, last.id}, 50).ok);
     }
 }
 
@@ -518,7 +520,7 @@ TEST_F(DocumentStoreTest, AnOlderDatabaseWithSmallPagesKeepsWorking)
     ASSERT_TRUE(back.ok) << back.error.toStdString();
     EXPECT_EQ(fileHash(back.path), fileHash(source + u"/in.bin"_s));
 
-    const DeleteResult removed = DeleteDocuments({r.id});
+    const DeleteResult removed = DeleteDocuments({r.id}, 50);
     ASSERT_TRUE(removed.ok) << removed.error.toStdString();
     EXPECT_EQ(removed.chunks, r.chunks);
     EXPECT_EQ(gConn.scalar(u"PRAGMA freelist_count"_s).toInt(), 0);

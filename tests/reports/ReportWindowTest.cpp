@@ -2,6 +2,7 @@
 // statistics tree, re-queried, its approvals and settlement, print and export.
 // The record commands find their record through column 0 of the current grid
 // row, so the tests put the rows they act on into the grid themselves.
+#include "contracts/records/Deliveries.h"
 #include "contracts/records/PaymentPlan.h"
 #include "contracts/records/frmContractSZSPJS.h"
 #include "core/Globals.h"
@@ -459,7 +460,7 @@ TEST_F(ReportWindowTest, ARecordChangedByAnotherWorkstationIsNotOverwritten)
         {"line deleted", u"dsjejs", u"sfksp", true, 0, u"delete from T_ContractSZ where ID=%1"_s,
             PaymentPlan::ChangedText, -1},
         {"delivery approved meanwhile", u"dsfhjl", u"fhsp", false, 0,
-            u"update T_ContractFHXX set ISSP=1 where ID=%1"_s, ReportActions::DeliveryChangedText,
+            u"update T_ContractFHXX set ISSP=1 where ID=%1"_s, Deliveries::DeliveryChangedText,
             1},
     };
     for (const Case &c : cases) {

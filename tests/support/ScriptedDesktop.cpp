@@ -5,6 +5,8 @@
 int ScriptedDesktop::messageBox(const QString &prompt, int style, const QString &title)
 {
     messages.append({prompt, style, title});
+    if (onMessage)
+        onMessage(messages.last());
     if (!answers.isEmpty())
         return answers.dequeue();
     switch (style & MsgBoxButtonsMask) {

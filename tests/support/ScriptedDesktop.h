@@ -39,6 +39,9 @@ public:
     // Answers for the next message boxes, in order; without one a box answers
     // its first button.
     QQueue<int> answers;
+    // Runs while a message box is shown, before it is answered: what happens
+    // elsewhere while the operator reads it.
+    std::function<void(const Message &)> onMessage;
     // What a modal dialog does while it is "shown"; returns its result code.
     std::function<int(QDialog *)> onModal;
     QQueue<QString> inputs;

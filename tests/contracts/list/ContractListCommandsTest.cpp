@@ -12,6 +12,7 @@
 #include "platform/ui/VSFlexGrid.h"
 #include "tests/support/RecordingSeam.h"
 #include "tests/support/ScriptedDesktop.h"
+#include "tests/support/TableRows.h"
 #include "tests/support/Workstation.h"
 
 #include <QAction>
@@ -219,11 +220,79 @@ TEST_F(ContractListCommandsTest, DeleteRoutineRefusesAnOperatorWithoutTheRight)
     const qint64 a = addContract(u"A"_s);
     loginAs(u",16,18,"_s);
 
-    const ContractListCommands::DeleteOutcome outcome = ContractListCommands::DeleteContracts({a});
-
-    EXPECT_TRUE(outcome.refused);
-    EXPECT_TRUE(outcome.deleted.isEmpty());
+    EXPECT_THROW(ContractListCommands::DeleteContracts({a}), Pub_Common::Refusal);
     EXPECT_EQ(rowsOf(a), whole());
+}
+
+// The operator holds the item when he presses the button, and loses it on
+// another workstation while the question is open: the command writes nothing
+// and says why.
+TEST_F(ContractListCommandsTest, ARightWithdrawnWhileTheQuestionIsOpenStopsTheCommand)
+{
+    struct Case {
+        const char *name;
+        int tab; // the detail tab to show, 0 for none
+        ToolBar *(*toolbar)(frmContractList &);
+        const char16_t *key;
+        qint32 item;
+        bool twoLines; // the grid's first two rows selected
+    };
+    const Case cases[] = {
+        {"contract delete", 0, [](frmContractList &w) { return w.Toolbar1; }, u"sc", 17, false},
+        {"archive", 0, [](frmContractList &w) { return w.Toolbar1; }, u"gd", 14, false},
+        {"plan line delete", 1, [](frmContractList &w) { return w.Toolbar3; }, u"sc", 62, false},
+        {"plan line merge", 1, [](frmContractList &w) { return w.Toolbar3; }, u"hb", 63, true},
+        {"plan line approval", 1, [](frmContractList &w) { return w.Toolbar3; }, u"sp", 96,
+            false},
+        {"execution delete", 2, [](frmContractList &w) { return w.Toolbar4; }, u"sc", 70, false},
+        {"delivery delete", 7, [](frmContractList &w) { return w.Toolbar9; }, u"sc", 92, false},
+        {"delivery approval", 7, [](frmContractList &w) { return w.Toolbar9; }, u"sp", 100,
+            false},
+    };
+    // Approved and completed, so it may be archived; its plan lines settled in full.
+    const qint64 a = addContract(u"A"_s, 0, 0, 115);
+    gConn.execute(u"UPDATE T_Contract SET ISSP=1 WHERE ID=?"_s, {a});
+    gConn.insert(u"T_ContractSZ"_s, {u"Contract_ID"_s}, {a});
+    gConn.execute(u"UPDATE T_ContractSZ SET Ysyfje=100, Sssfje=100, ISSP=0"_s);
+    gConn.execute(u"UPDATE T_ContractFHXX SET ISSP=0"_s);
+    // The contract delete leaves approved contracts alone: this one is not.
+    const qint64 b = addContract(u"B"_s);
+    loginAs(u","_s);
+    open();
+    auto everything = [] {
+        return TableRows({u"T_Contract", u"T_ContractSZ", u"T_ContractExec", u"T_ContractFHXX",
+            u"T_FhxxShop", u"T_FileInfo", u"T_FileData"});
+    };
+    const QStringList before = everything();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        gConn.execute(u"UPDATE T_User SET UserQX=? WHERE Zh='clerk'"_s,
+            {Pub_Common::WriteList({u"27"_s, QString::number(c.item)})});
+        const qint64 contract = c.item == 17 ? b : a;
+        select(contract, contract);
+        if (c.tab != 0) {
+            window->Toolbar2_ButtonClick(c.tab);
+            VSFlexGrid *detail = c.tab == 1 ? window->VS1 : c.tab == 2 ? window->VS2 : window->VS6;
+            ASSERT_GE(detail->Rows(), c.twoLines ? 3 : 2);
+            detail->setRow(1);
+            detail->setRowSel(c.twoLines ? 2 : 1);
+        }
+        desktop->messages.clear();
+        desktop->onMessage = [](const ScriptedDesktop::Message &m) {
+            if (m.buttons() == vbYesNo)
+                gConn.execute(u"UPDATE T_User SET UserQX=',' WHERE Zh='clerk'"_s);
+        };
+        ToolBar *bar = c.toolbar(*window);
+        QTest::mouseClick(bar->widgetForAction(bar->button(QString::fromUtf16(c.key))),
+            Qt::LeftButton);
+        desktop->onMessage = nullptr;
+
+        ASSERT_EQ(desktop->messages.size(), 2);
+        EXPECT_EQ(desktop->messages[0].buttons(), vbYesNo);
+        EXPECT_EQ(desktop->messages[1].prompt, NoPurview);
+        EXPECT_EQ(desktop->messages[1].style, vbCritical | vbOKOnly);
+        EXPECT_EQ(everything(), before);
+    }
 }
 
 TEST_F(ContractListCommandsTest, EveryGuardedCommandRefusesWithoutItsRight)
