@@ -162,7 +162,8 @@ TEST_F(TemplateMerge, EveryFailureIsToldToTheOperator)
     const QString deep = dir.filePath(u"deep.docx"_s);
     DocxFixture::Write(deep,
         {Paragraph({u"#合同编号#"_s}) + u"<w:p>"_s + QString(u"<w:r>"_s).repeated(50000)
-            + QString(u"</w:r>"_s).repeated(50000) + u"</w:p>"_s});
+                + QString(u"</w:r>"_s).repeated(50000) + u"</w:p>"_s,
+            {}, {}});
 
     const struct {
         QString docPath;

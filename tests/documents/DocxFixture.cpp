@@ -90,7 +90,7 @@ void Write(const QString &path, const Package &package)
     }
     types += u"</Types>"_s;
     relations += u"</Relationships>"_s;
-    auto section = [&](int s) {
+    auto section = [&](int s) -> QString {
         return u"<w:sectPr>"_s + references[s]
             + u"<w:pgSz w:w=\"11906\" w:h=\"16838\"/>"
               u"<w:pgMar w:top=\"1440\" w:right=\"1800\" w:bottom=\"1440\" w:left=\"1800\" "

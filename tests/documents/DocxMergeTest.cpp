@@ -155,7 +155,7 @@ TEST(DocxMerge, OnlyTheHeaderOfTheFirstPageIsFilled)
                 margin(u"header4.xml"_s, u"first"_s, 2)},
             {Paragraph({u"二 #合同编号#"_s}), Paragraph({u"三"_s})}, {2}, u"header2.xml"_s},
         {"headers in later sections only", {margin(u"header2.xml"_s, u"default"_s, 1)},
-            {Paragraph({u"二"_s})}, {}, QString()},
+            {Paragraph({u"二 #合同编号#"_s})}, {}, QString()},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);

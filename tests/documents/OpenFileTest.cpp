@@ -331,8 +331,9 @@ TEST_F(OpenFileTest, HostileNamesWriteOnlyInsideTheTargetFolder)
     const QStringList written = entries(folder);
     EXPECT_EQ(written.size(), std::size(names));
     for (const QString &name : written) {
-        EXPECT_TRUE(QFileInfo(QDir(folder).filePath(name)).isFile()) << name.toStdString();
-        EXPECT_EQ(content(QDir(folder).filePath(name)), "bad");
+        const QString path = folder + u'/' + name;
+        EXPECT_TRUE(QFileInfo(path).isFile()) << name.toStdString();
+        EXPECT_EQ(content(path), "bad");
     }
     EXPECT_EQ(entries(outer.path()), QStringList {u"target"_s});
     EXPECT_EQ(entries(ws.path()), wsBefore);
