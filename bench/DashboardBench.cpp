@@ -31,6 +31,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlQuery>
+#include <QSqlRecord>
 
 #include <benchmark/benchmark.h>
 
@@ -127,17 +128,18 @@ QList<Statement> statements()
         = u"T_Contract JOIN T_ContractSZ ON T_Contract.ID=T_ContractSZ.Contract_ID"_s;
     const QString cents = u"SUM(CAST(ROUND(%1*100) AS INTEGER))"_s;
     using namespace Dashboard;
-    const auto texts = [](const IndicatorTexts &t) { return t.totals + u" | "_s + t.ratio; };
+    const auto texts = [](const IndicatorTexts &t) -> QString { return t.totals + u" | "_s + t.ratio; };
     return {
         {"due_lines",
             [=](const Database &db) {
                 return pairText(CountByDirection(DueLines(d.since2006, d.today), db));
             },
-            u"SELECT T_Contract.SFLX=10, COUNT(*) FROM "_s + lines
+            u"SELECT SUM(IFNULL(T_Contract.SFLX=10,0)), SUM(NOT IFNULL(T_Contract.SFLX=10,0)) FROM "_s
+                + lines
                 + u" WHERE T_Contract.ISSP=1 AND T_ContractSZ.ISSP=0 AND "
                   "ROUND(T_ContractSZ.Sssfje,2)<>ROUND(T_ContractSZ.Ysyfje,2) AND "
-                  "T_ContractSZ.Ysyfrq>=? AND T_ContractSZ.Ysyfrq<?"_s
-                + scope + u" GROUP BY 1"_s,
+                  "+T_ContractSZ.Ysyfrq>=? AND +T_ContractSZ.Ysyfrq<?"_s
+                + scope,
             {start(d.since2006), dayAfter}},
         {"pending_settlements",
             [](const Database &db) { return QString::number(Count(PendingSettlements(), db)); },
@@ -173,9 +175,9 @@ QList<Statement> statements()
             {start(d.today), in30}, true},
         {"business_indicator",
             [=](const Database &db) { return texts(BusinessIndicator(d.month, d.today, db)); },
-            u"SELECT SFLX=10, "_s + cents.arg(u"ZJE"_s)
-                + u" FROM T_Contract WHERE ISSP=1 AND QDRQ>=? AND QDRQ<?"_s + scope
-                + u" GROUP BY 1"_s,
+            u"SELECT "_s + cents.arg(u"IIF(SFLX=10,ZJE,0)"_s) + u", "_s
+                + cents.arg(u"IIF(SFLX=10,0,ZJE)"_s)
+                + u" FROM T_Contract WHERE ISSP=1 AND QDRQ>=? AND QDRQ<?"_s + scope,
             {start(d.month), dayAfter}},
         // The output and what is settled on it, in one bare statement.
         {"output_indicator",
@@ -187,9 +189,10 @@ QList<Statement> statements()
             {start(d.month), dayAfter}},
         {"funds_indicator",
             [=](const Database &db) { return texts(FundsIndicator(d.month, d.today, db)); },
-            u"SELECT SFLX=10, "_s + cents.arg(u"Sssfje"_s) + u" FROM "_s + lines
+            u"SELECT "_s + cents.arg(u"IIF(SFLX=10,Sssfje,0)"_s) + u", "_s
+                + cents.arg(u"IIF(SFLX=10,0,Sssfje)"_s) + u" FROM "_s + lines
                 + u" WHERE T_Contract.ISSP=1 AND T_ContractSZ.ISSP=1 AND Sssfrq>=? AND Sssfrq<?"_s
-                + scope + u" GROUP BY 1"_s,
+                + scope,
             {start(d.month), dayAfter}},
         {"ending_contracts",
             [=](const Database &db) {
@@ -214,12 +217,13 @@ QList<Statement> statements()
 // Every value of every row, so that nothing is skipped unread.
 QString runBare(const Database &db, const Statement &s)
 {
-    QSqlQuery q = db.query(s.sql, s.binds + (s.customer ? gCustomerScope.binds : gContractScope.binds));
+    QSqlQuery q
+        = db.query(s.sql, s.binds + (s.customer ? gCustomerScope.binds : gContractScope.binds));
+    const int columns = q.record().count();
     QStringList values;
     while (q.next())
-        for (int i = 0; i < 3; ++i)
-            if (q.value(i).isValid())
-                values << q.value(i).toString();
+        for (int i = 0; i < columns; ++i)
+            values << q.value(i).toString();
     return values.join(u',');
 }
 
@@ -307,7 +311,9 @@ int main(int argc, char **argv)
     Desktop::install(std::make_unique<BenchDesktop>(BenchDesktop::OnMessage::EndTheRun));
     benchmark::Initialize(&argc, argv);
     std::fprintf(stderr, "load average at start: %s\n", loadAverage().constData());
-    printFigures();
+    // The figures read every statement once more; ZENTARO_BENCH_FIGURES=0 leaves them out.
+    if (qEnvironmentVariable("ZENTARO_BENCH_FIGURES") != u"0"_s)
+        printFigures();
     const auto both = [](benchmark::internal::Benchmark *b) {
         b->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
     };
