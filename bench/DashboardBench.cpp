@@ -21,6 +21,7 @@
 #include "core/schema/CreateDatabase.h"
 #include "core/schema/SettledTotals.h"
 #include "platform/db/ConnectionString.h"
+#include "platform/db/DiskSettings.h"
 #include "platform/protect/PasswordHash.h"
 #include "platform/ui/StyledButton.h"
 #include "shell/frmTest.h"
@@ -66,7 +67,8 @@ void openGenerated()
     }
     if (!gConn.open(ConnectionString::build({}, {}, file, u"sqlite"_s), {}, &error))
         qFatal("%s", qPrintable(error));
-    // What the program's own start adds to a database made before.
+    // What the program's own start does to a database made before.
+    DiskSettings::applyJournal(gConn, file);
     SettledTotals::addIfMissing(gConn);
     CreateDatabase::addMissingIndexes(gConn);
 }

@@ -223,9 +223,12 @@ TEST(StartupTest, BusyDatabaseSaysSoAndNeverBlamesTheSettings)
         const char *what;
         const char16_t *begin;
         bool seeded;
+        bool rollbackJournal;
     } cases[] = {
-        {"locked while the other commits", u"BEGIN EXCLUSIVE", true},
-        {"numbering rows missing while the other writes", u"BEGIN IMMEDIATE", false},
+        // Only the rollback journal of a file on a network share locks
+        // readers out while a writer commits.
+        {"locked while the other commits", u"BEGIN EXCLUSIVE", true, true},
+        {"numbering rows missing while the other writes", u"BEGIN IMMEDIATE", false, false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -233,6 +236,8 @@ TEST(StartupTest, BusyDatabaseSaysSoAndNeverBlamesTheSettings)
         ScriptedDesktopGuard desktop;
         if (c.seeded)
             Mod_Main::SeedNumberingRows();
+        if (c.rollbackJournal)
+            gConn.query(u"PRAGMA journal_mode = DELETE"_s);
         gConn.close();
         SeamGuard seam;
         {
