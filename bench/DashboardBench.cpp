@@ -5,7 +5,7 @@
 //                   the first chart), the window's statements running side by
 //                   side as they do for the operator;
 //   bareParallel/N  the bare statements for the same figures, side by side
-//                   too, each on a connection of its own opened beforehand;
+//                   too, each on a connection of its own;
 //   product/S/N     one of the window's statements on its own, on a reader's
 //                   connection like the window's;
 //   bare/S/N        the bare statement for the same figure on the same
@@ -252,14 +252,17 @@ void bareParallel(benchmark::State &state)
 {
     asOperator(int(state.range(0)));
     const QList<Statement> list = statements();
-    std::vector<std::unique_ptr<Database>> connections;
-    for (qsizetype i = 0; i < list.size(); ++i)
-        connections.push_back(reader());
+    const Database::CopySettings settings = gConn.copySettings();
     for (auto _ : state) {
+        // A connection belongs to the thread that opened it: each statement
+        // opens its own, as each of the window's counts does.
         std::vector<std::thread> threads;
         for (qsizetype i = 0; i < list.size(); ++i)
             threads.emplace_back([&, i] {
-                benchmark::DoNotOptimize(runBare(*connections[size_t(i)], list[i]));
+                Database db;
+                if (!db.openCopy(settings))
+                    qFatal("no reader's connection");
+                benchmark::DoNotOptimize(runBare(db, list[i]));
             });
         for (std::thread &t : threads)
             t.join();
