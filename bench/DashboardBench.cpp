@@ -5,7 +5,7 @@
 //                   the first chart), the window's statements running side by
 //                   side as they do for the operator;
 //   bareParallel/N  the bare statements for the same figures, side by side
-//                   too, each on a connection of its own opened beforehand;
+//                   too, each on a connection of its own;
 //   product/S/N     one of the window's statements on its own, on a reader's
 //                   connection like the window's;
 //   bare/S/N        the bare statement for the same figure on the same
@@ -21,6 +21,7 @@
 #include "core/schema/CreateDatabase.h"
 #include "core/schema/SettledTotals.h"
 #include "platform/db/ConnectionString.h"
+#include "platform/db/DiskSettings.h"
 #include "platform/protect/PasswordHash.h"
 #include "platform/ui/StyledButton.h"
 #include "shell/frmTest.h"
@@ -31,6 +32,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlQuery>
+#include <QSqlRecord>
 
 #include <benchmark/benchmark.h>
 
@@ -65,7 +67,8 @@ void openGenerated()
     }
     if (!gConn.open(ConnectionString::build({}, {}, file, u"sqlite"_s), {}, &error))
         qFatal("%s", qPrintable(error));
-    // What the program's own start adds to a database made before.
+    // What the program's own start does to a database made before.
+    DiskSettings::applyJournal(gConn, file);
     SettledTotals::addIfMissing(gConn);
     CreateDatabase::addMissingIndexes(gConn);
 }
@@ -127,17 +130,18 @@ QList<Statement> statements()
         = u"T_Contract JOIN T_ContractSZ ON T_Contract.ID=T_ContractSZ.Contract_ID"_s;
     const QString cents = u"SUM(CAST(ROUND(%1*100) AS INTEGER))"_s;
     using namespace Dashboard;
-    const auto texts = [](const IndicatorTexts &t) { return t.totals + u" | "_s + t.ratio; };
+    const auto texts = [](const IndicatorTexts &t) -> QString { return t.totals + u" | "_s + t.ratio; };
     return {
         {"due_lines",
             [=](const Database &db) {
                 return pairText(CountByDirection(DueLines(d.since2006, d.today), db));
             },
-            u"SELECT T_Contract.SFLX=10, COUNT(*) FROM "_s + lines
+            u"SELECT SUM(IFNULL(T_Contract.SFLX=10,0)), SUM(NOT IFNULL(T_Contract.SFLX=10,0)) FROM "_s
+                + lines
                 + u" WHERE T_Contract.ISSP=1 AND T_ContractSZ.ISSP=0 AND "
                   "ROUND(T_ContractSZ.Sssfje,2)<>ROUND(T_ContractSZ.Ysyfje,2) AND "
-                  "T_ContractSZ.Ysyfrq>=? AND T_ContractSZ.Ysyfrq<?"_s
-                + scope + u" GROUP BY 1"_s,
+                  "+T_ContractSZ.Ysyfrq>=? AND +T_ContractSZ.Ysyfrq<?"_s
+                + scope,
             {start(d.since2006), dayAfter}},
         {"pending_settlements",
             [](const Database &db) { return QString::number(Count(PendingSettlements(), db)); },
@@ -173,9 +177,9 @@ QList<Statement> statements()
             {start(d.today), in30}, true},
         {"business_indicator",
             [=](const Database &db) { return texts(BusinessIndicator(d.month, d.today, db)); },
-            u"SELECT SFLX=10, "_s + cents.arg(u"ZJE"_s)
-                + u" FROM T_Contract WHERE ISSP=1 AND QDRQ>=? AND QDRQ<?"_s + scope
-                + u" GROUP BY 1"_s,
+            u"SELECT "_s + cents.arg(u"IIF(SFLX=10,ZJE,0)"_s) + u", "_s
+                + cents.arg(u"IIF(SFLX=10,0,ZJE)"_s)
+                + u" FROM T_Contract WHERE ISSP=1 AND QDRQ>=? AND QDRQ<?"_s + scope,
             {start(d.month), dayAfter}},
         // The output and what is settled on it, in one bare statement.
         {"output_indicator",
@@ -187,9 +191,10 @@ QList<Statement> statements()
             {start(d.month), dayAfter}},
         {"funds_indicator",
             [=](const Database &db) { return texts(FundsIndicator(d.month, d.today, db)); },
-            u"SELECT SFLX=10, "_s + cents.arg(u"Sssfje"_s) + u" FROM "_s + lines
+            u"SELECT "_s + cents.arg(u"IIF(SFLX=10,Sssfje,0)"_s) + u", "_s
+                + cents.arg(u"IIF(SFLX=10,0,Sssfje)"_s) + u" FROM "_s + lines
                 + u" WHERE T_Contract.ISSP=1 AND T_ContractSZ.ISSP=1 AND Sssfrq>=? AND Sssfrq<?"_s
-                + scope + u" GROUP BY 1"_s,
+                + scope,
             {start(d.month), dayAfter}},
         {"ending_contracts",
             [=](const Database &db) {
@@ -214,12 +219,13 @@ QList<Statement> statements()
 // Every value of every row, so that nothing is skipped unread.
 QString runBare(const Database &db, const Statement &s)
 {
-    QSqlQuery q = db.query(s.sql, s.binds + (s.customer ? gCustomerScope.binds : gContractScope.binds));
+    QSqlQuery q
+        = db.query(s.sql, s.binds + (s.customer ? gCustomerScope.binds : gContractScope.binds));
+    const int columns = q.record().count();
     QStringList values;
     while (q.next())
-        for (int i = 0; i < 3; ++i)
-            if (q.value(i).isValid())
-                values << q.value(i).toString();
+        for (int i = 0; i < columns; ++i)
+            values << q.value(i).toString();
     return values.join(u',');
 }
 
@@ -246,14 +252,17 @@ void bareParallel(benchmark::State &state)
 {
     asOperator(int(state.range(0)));
     const QList<Statement> list = statements();
-    std::vector<std::unique_ptr<Database>> connections;
-    for (qsizetype i = 0; i < list.size(); ++i)
-        connections.push_back(reader());
+    const Database::CopySettings settings = gConn.copySettings();
     for (auto _ : state) {
+        // A connection belongs to the thread that opened it: each statement
+        // opens its own, as each of the window's counts does.
         std::vector<std::thread> threads;
         for (qsizetype i = 0; i < list.size(); ++i)
             threads.emplace_back([&, i] {
-                benchmark::DoNotOptimize(runBare(*connections[size_t(i)], list[i]));
+                Database db;
+                if (!db.openCopy(settings))
+                    qFatal("no reader's connection");
+                benchmark::DoNotOptimize(runBare(db, list[i]));
             });
         for (std::thread &t : threads)
             t.join();
@@ -307,7 +316,9 @@ int main(int argc, char **argv)
     Desktop::install(std::make_unique<BenchDesktop>(BenchDesktop::OnMessage::EndTheRun));
     benchmark::Initialize(&argc, argv);
     std::fprintf(stderr, "load average at start: %s\n", loadAverage().constData());
-    printFigures();
+    // The figures read every statement once more; ZENTARO_BENCH_FIGURES=0 leaves them out.
+    if (qEnvironmentVariable("ZENTARO_BENCH_FIGURES") != u"0"_s)
+        printFigures();
     const auto both = [](benchmark::internal::Benchmark *b) {
         b->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
     };

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 
 using namespace Qt::StringLiterals;
 
@@ -33,26 +34,32 @@ QDateTime dayStart(const QDate &day)
     return QDateTime(day, QTime(0, 0));
 }
 
-// An aggregate per receive/pay direction (receiving, paying) in one statement;
-// the paying term is the receiving one negated, so the two halves add up.
-std::pair<qint64, qint64> byDirection(
-    const Database &db, const QString &aggregate, const QString &tables, const SqlFilter &where)
+// An aggregate per receive/pay direction (receiving, paying) in one statement
+// of one row: aggregate is made of the value each row adds, 0 for the rows of
+// the other direction. The paying half is the receiving one's complement, so
+// the two add up. A grouping would sort every row it reads.
+std::pair<qint64, qint64> byDirection(const Database &db,
+    const std::function<QString(const QString &)> &aggregate, const QString &value,
+    const QString &tables, const SqlFilter &where)
 {
-    const QString direction = u"CASE WHEN "_s + ReceivingTerm() + u" THEN 1 ELSE 0 END"_s;
-    std::pair<qint64, qint64> out {0, 0};
-    QSqlQuery q = db.query(u"SELECT "_s + direction + u", "_s + aggregate + u" FROM "_s + tables
-            + where.whereClause() + u" GROUP BY "_s + direction,
+    const QString receiving = u"CASE WHEN "_s + ReceivingTerm() + u" THEN "_s + value
+        + u" ELSE 0 END"_s;
+    const QString paying = u"CASE WHEN "_s + ReceivingTerm() + u" THEN 0 ELSE "_s + value
+        + u" END"_s;
+    QSqlQuery q = db.query(u"SELECT "_s + aggregate(receiving) + u", "_s + aggregate(paying)
+            + u" FROM "_s + tables + where.whereClause(),
         where.binds);
-    while (q.next())
-        (q.value(0).toInt() == 1 ? out.first : out.second) += q.value(1).toLongLong();
-    return out;
+    if (!q.next())
+        return {0, 0};
+    return {q.value(0).toLongLong(), q.value(1).toLongLong()};
 }
 
 // Sums in cents per direction.
 std::pair<qint64, qint64> sumsByDirection(
     const Database &db, const QString &tables, const QString &amount, const SqlFilter &where)
 {
-    return byDirection(db, db.dialect().sumCents(amount), tables, where);
+    return byDirection(
+        db, [&](const QString &v) { return db.dialect().sumCents(v); }, amount, tables, where);
 }
 
 qint64 sumCents(
@@ -228,7 +235,9 @@ qint64 Count(const CountQuery &query, const Database &db)
 
 std::pair<qint64, qint64> CountByDirection(const CountQuery &query, const Database &db)
 {
-    return byDirection(db, u"COUNT(*)"_s, query.tables, query.where);
+    return byDirection(
+        db, [](const QString &v) { return u"COALESCE(SUM("_s + v + u"),0)"_s; }, u"1"_s,
+        query.tables, query.where);
 }
 
 QString AmountText(qint64 cents)

@@ -8,6 +8,7 @@
 #include "core/schema/SearchIndex.h"
 #include "core/schema/SettledTotals.h"
 #include "platform/db/ConnectionString.h"
+#include "platform/db/DiskSettings.h"
 
 #include <limits>
 
@@ -41,6 +42,9 @@ bool OpenConnection(bool *busy)
             gConn.close();
             return false;
         }
+        // Only a database of the system's own gets the journal of its disk.
+        if (gConn.engine() == SqlDialect::Engine::SQLite)
+            DiskSettings::applyJournal(gConn, gConn.handle().databaseName());
         SettledTotals::addIfMissing(gConn);
         SearchIndex::addIfMissing(gConn);
         CreateDatabase::restoreIncrementalVacuum(gConn);

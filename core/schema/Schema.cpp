@@ -76,6 +76,11 @@ constexpr Index contractIdx[] = {
     // department's row visibility, without the table.
     {"IX_Contract_Signed", "ISSP,QDRQ,SFLX,ZJE"},
     {"IX_Contract_Added", "ISSP,ADDTIME,HTZT,SSBM,ClassID"},
+    // What a count over records of the contracts needs of each contract (its
+    // approval, direction and the columns of every row visibility), in a
+    // small index instead of the wide rows: the desktop looks a contract up
+    // for each of hundreds of thousands of lines.
+    {"IX_Contract_Scope", "ID,ISSP,SFLX,SSBM,ClassID,ADDREN"},
 };
 
 constexpr Column contractSZ[] = {

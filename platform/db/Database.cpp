@@ -175,7 +175,6 @@ bool Database::open(
             query(u"SELECT count(*) FROM sqlite_master"_s);
             query(u"PRAGMA foreign_keys = OFF"_s);
             DiskSettings::applyToConnection(*this, info.absoluteFilePath());
-            DiskSettings::applyJournal(*this, info.absoluteFilePath());
         } catch (const DbError &e) {
             return fail(e.message(), e.isBusy());
         }

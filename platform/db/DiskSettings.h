@@ -22,7 +22,8 @@ bool isNetworkFileSystem(qint64 statfsType);
 void applyToConnection(const Database &db, const QString &file);
 
 // The journal mode the file keeps for every connection, chosen for its
-// disk. An empty file is left alone: it takes its page size with its first
+// disk; the program's start applies it once the file proved to be the
+// system's database. An empty file is left alone: it takes its page size with its first
 // table, which write-ahead logging would fix at the default, so a creation
 // calls this again once the tables exist. While other connections have the
 // file open the switch waits at most a second and is otherwise left to a

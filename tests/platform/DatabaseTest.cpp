@@ -305,6 +305,8 @@ protected:
         maker.query(u"CREATE TABLE T (ID INTEGER PRIMARY KEY, MC TEXT)"_s);
         for (int i = 0; i < 3; ++i)
             maker.insert(u"T"_s, {u"MC"_s}, {QString::number(i)});
+        // As the program's start does.
+        DiskSettings::applyJournal(maker, dir.filePath(u"t.db"_s));
         maker.close();
         ASSERT_TRUE(open(reader));
         ASSERT_TRUE(open(writer));
