@@ -33,6 +33,7 @@
 #include "core/schema/SearchIndex.h"
 #include "core/schema/SettledTotals.h"
 #include "platform/db/ConnectionString.h"
+#include "platform/db/DbError.h"
 #include "platform/protect/PasswordHash.h"
 #include "platform/ui/StyledButton.h"
 #include "platform/ui/TreeView.h"
@@ -541,6 +542,25 @@ void act(frmContractList &list, Action action)
     }
 }
 
+// A write through the connection, so that no kept figure can serve the next
+// load. The desktop behind the list may still be counting on connections of
+// its own, whose reads hold the write back in a file without write-ahead
+// logging: it is tried again until they are done.
+void writeSomething()
+{
+    for (int tries = 0;; ++tries) {
+        try {
+            gConn.execute(u"UPDATE T_DataDictionary SET MC=MC WHERE ID=(SELECT MIN(ID) FROM "
+                          "T_DataDictionary)"_s);
+            return;
+        } catch (const DbError &) {
+            if (tries > 600)
+                throw;
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
+        }
+    }
+}
+
 enum Cache { Warm, Cold };
 
 void windowAction(benchmark::State &state, Action action, Cache cache)
@@ -555,8 +575,7 @@ void windowAction(benchmark::State &state, Action action, Cache cache)
         if (cache == Cold)
             dropCache();
         if (action == PageTurnFresh)
-            gConn.execute(u"UPDATE T_DataDictionary SET MC=MC WHERE ID=(SELECT MIN(ID) FROM "
-                          "T_DataDictionary)"_s);
+            writeSomething();
         {
             Watch watch(list, e);
             act(list, action);
