@@ -14,6 +14,7 @@
 #include "core/common/CategoryTree.h"
 #include "core/grid/VSFlexGroup.h"
 #include "core/loaders/ListLoaders.h"
+#include "core/schema/SettledTotals.h"
 #include "platform/db/ConnectionString.h"
 #include "platform/protect/PasswordHash.h"
 #include "platform/ui/VSFlexGrid.h"
@@ -118,17 +119,20 @@ Window &windowFor(ListWindow which, bool shown)
 
 // What the operator sees while a load runs, read from inside the event loop:
 // a timer that should tick every millisecond notes the longest stretch it
-// could not, and when the grid first held the wanted rows and the caption
-// its summary.
+// could not, and when the grid first held the wanted rows, the caption its
+// summary and the page label its count.
 class Watch {
 public:
-    Watch(VSFlexGrid *grid, int wantedRows, VSFlexGroup *summary)
+    Watch(VSFlexGrid *grid, int wantedRows, VSFlexGroup *summary, QLabel *label = nullptr)
         : m_grid(grid)
         , m_wanted(wantedRows)
         , m_summary(summary)
+        , m_label(label)
     {
         if (m_summary)
             m_summary->setCaption({});
+        if (m_label)
+            m_label->clear();
         m_timer.setInterval(1);
         QObject::connect(&m_timer, &QTimer::timeout, [this] { tick(); });
         m_clock.start();
@@ -152,13 +156,18 @@ public:
                 state.counters[name].value + ms, benchmark::Counter::kAvgIterations);
         };
         add("rows_ms", m_rowsMs);
+        if (m_label)
+            add("count_ms", m_countMs);
         if (m_summary)
             add("summary_ms", m_summaryMs);
         state.counters["max_frozen_ms"] = std::max(state.counters["max_frozen_ms"].value, m_maxGap);
     }
 
 private:
-    bool done() const { return m_rowsMs >= 0 && (!m_summary || m_summaryMs >= 0); }
+    bool done() const
+    {
+        return m_rowsMs >= 0 && (!m_summary || m_summaryMs >= 0) && (!m_label || m_countMs >= 0);
+    }
     void tick()
     {
         const double now = double(m_clock.nsecsElapsed()) / 1e6;
@@ -168,17 +177,21 @@ private:
             m_rowsMs = now;
         if (m_summary && m_summaryMs < 0 && !m_summary->Caption().isEmpty())
             m_summaryMs = now;
+        if (m_label && m_countMs < 0 && m_label->text().contains(u"条记录"_s))
+            m_countMs = now;
     }
 
     VSFlexGrid *m_grid;
     int m_wanted;
     VSFlexGroup *m_summary;
+    QLabel *m_label;
     QTimer m_timer;
     QElapsedTimer m_clock;
     double m_last = 0;
     double m_maxGap = 0;
     double m_rowsMs = -1;
     double m_summaryMs = -1;
+    double m_countMs = -1;
 };
 
 // Reads every value of every row by position, as a careful hand-written fill would.
@@ -242,7 +255,8 @@ void contractLoad(benchmark::State &state, Which which, Cache cache)
               .toLongLong();
     auto load = [&] {
         qint32 page = which == Last ? -1 : 1;
-        auto watch = std::make_unique<Watch>(w.group.FlexGrid(), pageRows(total, which), &w.group);
+        auto watch = std::make_unique<Watch>(
+            w.group.FlexGrid(), pageRows(total, which), &w.group, &w.label);
         LoadContractList(filter, w.group.FlexGrid(), 0, page, true);
         watch->settle();
         return watch;
@@ -256,18 +270,30 @@ void contractLoad(benchmark::State &state, Which which, Cache cache)
 }
 
 // The page with its names and balances in one statement, newest first (the
-// last page from the oldest end), and the four sums in one more.
+// last page from the oldest end), the count of the whole filter and the four
+// sums, each timed on its own line. The window shows the first page of a
+// filter before it has counted it, so the bare rows come without the count
+// too; only the last page needs the count first, there as here.
 void contractSql(benchmark::State &state, Which which, Cache cache)
 {
     useDatabase(state.range(0));
     const SqlFilter filter = filterOf(which);
     const QString where = filter.whereClause();
-    auto run = [&] {
-        const qint64 total
-            = gConn.scalar(u"SELECT COUNT(*) FROM T_Contract"_s + where, filter.binds).toLongLong();
-        const bool last = which == Last;
+    const bool last = which == Last;
+    auto add = [&](const char *name, double ms) {
+        state.counters[name] = benchmark::Counter(
+            state.counters[name].value + ms, benchmark::Counter::kAvgIterations);
+    };
+    auto count = [&] {
+        return gConn.scalar(u"SELECT COUNT(*) FROM T_Contract"_s + where, filter.binds)
+            .toLongLong();
+    };
+    auto run = [&](bool timed) {
+        QElapsedTimer clock;
+        clock.start();
+        qint64 total = last ? count() : -1;
         QVariantList binds = filter.binds;
-        binds << pageRows(total, which) << 0;
+        binds << (last ? pageRows(total, which) : 20) << 0;
         drain(gConn.query(u"SELECT c.ID, c.Bh, c.MC, k.MC, p.XMMC, y.MC, c.ZJE, z.MC, "
                           "ROUND(c.ZJE*100) - (SELECT COALESCE(SUM(CAST(ROUND(s.Sssfje*100) AS "
                           "INTEGER)),0) FROM T_ContractSZ s WHERE s.Contract_ID=c.ID), "
@@ -285,28 +311,37 @@ void contractSql(benchmark::State &state, Which which, Cache cache)
                   "a.ID=c.JFKHID "
                   "LEFT JOIN T_Customer b ON b.ID=c.YFKHID"_s,
             binds));
-        // The sums: the filter's contracts found by the filter's own index, then
-        // the approved ones walked by kind and id through the covering indexes
-        // (the settlements' probes in the order of their index).
+        const double rows = double(clock.nsecsElapsed()) / 1e6;
+        if (!last)
+            total = count();
+        const double counted = double(clock.nsecsElapsed()) / 1e6;
+        // The sums as the window reads them: the filter's contracts found by
+        // the filter's own index, then the approved ones walked by kind and id
+        // with each one's settled total kept beside it (the table the
+        // database keeps up to date), never the payment lines one by one.
         const QString approved = u" WHERE c.ISSP=1"_s
             + (filter.isEmpty() ? QString()
                                 : u" AND +c.ID IN (SELECT ID FROM T_Contract"_s + where + u')');
-        drain(gConn.query(
-            u"SELECT c.SFLX, COALESCE(SUM(CAST(ROUND(c.ZJE*100) AS INTEGER)),0) FROM T_Contract c"_s
+        if (!SettledTotals::present(gConn))
+            qFatal("the database keeps no settled totals");
+        drain(gConn.query(u"SELECT c.SFLX, COALESCE(SUM(CAST(ROUND(c.ZJE*100) AS INTEGER)),0), "
+                          "COALESCE(SUM(t.Cents),0) FROM T_Contract c LEFT JOIN "
+                          "T_ContractSettled t ON t.Contract_ID=c.ID"_s
                 + approved + u" GROUP BY c.SFLX"_s,
             filter.binds));
-        drain(gConn.query(u"SELECT c.SFLX, COALESCE(SUM(CAST(ROUND(s.Sssfje*100) AS INTEGER)),0) "
-                          "FROM T_Contract c JOIN T_ContractSZ s ON s.Contract_ID=c.ID AND "
-                          "s.ISSP=1"_s
-                + approved + u" GROUP BY c.SFLX"_s,
-            filter.binds));
+        const double summary = double(clock.nsecsElapsed()) / 1e6;
         benchmark::DoNotOptimize(total);
+        if (timed) {
+            add("rows_ms", rows);
+            add("count_ms", counted);
+            add("summary_ms", summary);
+        }
     };
     if (cache == Warm)
-        run(); // warms the caches
+        run(false); // warms the caches
     for (auto _ : state) {
         prepare(state, cache);
-        run();
+        run(true);
     }
 }
 
@@ -355,7 +390,7 @@ void listLoad(benchmark::State &state, ListWindow which, Cache cache, bool shown
                                               : &LoadShopList;
     for (auto _ : state) {
         prepare(state, cache);
-        Watch watch(w.group.FlexGrid(), 20, nullptr);
+        Watch watch(w.group.FlexGrid(), 20, nullptr, &w.label);
         qint32 page = 1;
         load({}, w.group.FlexGrid(), 0, page, true);
         watch.settle();
@@ -389,10 +424,19 @@ void listSql(benchmark::State &state, ListWindow which, Cache cache)
     const QString table = which == ListWindow::Customer ? u"T_Customer"_s
         : which == ListWindow::Project                  ? u"T_Project"_s
                                                         : u"T_ShopList"_s;
+    // The window shows its page before it counts the table: the rows first,
+    // the count on its own line.
     for (auto _ : state) {
         prepare(state, cache);
-        benchmark::DoNotOptimize(gConn.scalar(u"SELECT COUNT(*) FROM "_s + table));
+        QElapsedTimer clock;
+        clock.start();
         drain(gConn.query(sql));
+        const double rows = double(clock.nsecsElapsed()) / 1e6;
+        benchmark::DoNotOptimize(gConn.scalar(u"SELECT COUNT(*) FROM "_s + table));
+        const double counted = double(clock.nsecsElapsed()) / 1e6;
+        for (const auto &[name, ms] : {std::pair {"rows_ms", rows}, {"count_ms", counted}})
+            state.counters[name] = benchmark::Counter(
+                state.counters[name].value + ms, benchmark::Counter::kAvgIterations);
     }
 }
 

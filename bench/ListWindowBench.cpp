@@ -5,8 +5,11 @@
 // 查找 clicked) and a category click in the contract tree. A timer inside the
 // event loop notes when the page's rows are in the grid and painted
 // (rows_ms), when the summary arrives in the caption bar (summary_ms), when
-// the pressed tab shows the new current contract's lines (tab_ms), and the
-// longest stretch without a turn of the event loop (max_frozen_ms).
+// the page label has its count (count_ms), when the pressed tab shows the new
+// current contract's lines (tab_ms), and the longest stretch without a turn of
+// the event loop (max_frozen_ms). A page turn's summary is the figure the
+// window kept from the page before; page_turn_fresh is the same turn after a
+// write, when the kept figure cannot serve.
 //
 // Each action runs for a manager and for a department operator, warm (after
 // one untimed round) and cold (the database file dropped from the OS cache and
@@ -30,6 +33,7 @@
 #include "core/schema/SearchIndex.h"
 #include "core/schema/SettledTotals.h"
 #include "platform/db/ConnectionString.h"
+#include "platform/db/DbError.h"
 #include "platform/protect/PasswordHash.h"
 #include "platform/ui/StyledButton.h"
 #include "platform/ui/TreeView.h"
@@ -42,6 +46,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -203,7 +208,10 @@ QString searchText(int which)
     return u"销售合同"_s;
 }
 
-enum Action { PageTurn, SearchNumber, SearchName, CategoryClick };
+// A page turn under an unchanged filter shows the summary the window kept
+// from the page before; PageTurnFresh writes to the database first, so that
+// the kept figure cannot serve and the sums are read again.
+enum Action { PageTurn, PageTurnFresh, SearchNumber, SearchName, CategoryClick };
 
 // What the operator should see once the action is done, worked out before it.
 struct Expected {
@@ -223,17 +231,22 @@ qint64 sumOf(const QString &sql, const QVariantList &binds, qint64 *receipts)
     return other;
 }
 
-// The page with its names and open balance in one statement; returns the ids.
-QList<qint64> barePage(const SqlFilter &filter, qint64 offset, qint64 *total)
+// The count of the whole filter, which completes the page label.
+qint64 bareCount(const SqlFilter &filter)
 {
     const SqlFilter whole = filter.forWholeSet();
-    *total = gConn.scalar(u"SELECT COUNT(*) FROM T_Contract"_s + whole.whereClause(), whole.binds)
-                 .toLongLong();
+    return gConn.scalar(u"SELECT COUNT(*) FROM T_Contract"_s + whole.whereClause(), whole.binds)
+        .toLongLong();
+}
+
+// The page with its names and open balance in one statement; returns the ids.
+// The window shows a page before it has counted the filter, so the page is
+// read here without the count too.
+QList<qint64> barePage(const SqlFilter &filter, qint64 offset)
+{
     const QString where = filter.whereClause();
-    // No more rows are asked for than the count leaves, so a search that
-    // matches a few stops scanning once it has them.
     QVariantList binds = filter.binds;
-    binds << std::clamp<qint64>(*total - offset, 0, 20) << offset;
+    binds << 20 << offset;
     QSqlQuery q = gConn.query(u"SELECT c.ID, c.Bh, c.MC, k.MC, p.XMMC, y.MC, c.ZJE, z.MC, "
                               "ROUND(c.ZJE*100) - (SELECT COALESCE(SUM(CAST(ROUND(s.Sssfje*100) "
                               "AS INTEGER)),0) FROM T_ContractSZ s WHERE s.Contract_ID=c.ID), "
@@ -334,6 +347,7 @@ SqlFilter filterAfter(frmContractList &list, Action action, const QString &text)
     const SqlFilter scope = gContractScope;
     switch (action) {
     case PageTurn:
+    case PageTurnFresh:
         return NodeCondition(list.binding(), u"Root"_s);
     case CategoryClick:
         return NodeCondition(list.binding(), CategoryNode);
@@ -377,9 +391,8 @@ Expected expect(frmContractList &list, Action action, const QString &text)
 {
     Expected e;
     e.filter = filterAfter(list, action, text);
-    e.offset = action == PageTurn ? 20 : 0;
-    qint64 total = 0;
-    e.ids = barePage(e.filter, e.offset, &total);
+    e.offset = action == PageTurn || action == PageTurnFresh ? 20 : 0;
+    e.ids = barePage(e.filter, e.offset);
     if (!e.ids.isEmpty())
         e.firstLineId = bareTab(e.ids.first());
     e.caption = bareSummary(e.filter);
@@ -401,6 +414,7 @@ public:
         m_list.VS1->setRows(2);
         m_list.VS1->setTextMatrix(1, 0, u"--"_s);
         m_list.VSFlexGroup1->setCaption({});
+        m_list.Label1->clear();
         m_timer.setTimerType(Qt::PreciseTimer);
         m_timer.setInterval(1);
         QObject::connect(&m_timer, &QTimer::timeout, this, [this] { tick(); });
@@ -416,8 +430,8 @@ public:
         tick();
         m_timer.stop();
         if (!done())
-            std::fprintf(stderr, "not complete after 120 s: rows %d summary %d tab %d\n",
-                m_rowsMs >= 0, m_summaryMs >= 0, m_tabMs >= 0);
+            std::fprintf(stderr, "not complete after 120 s: rows %d summary %d tab %d count %d\n",
+                m_rowsMs >= 0, m_summaryMs >= 0, m_tabMs >= 0, m_countMs >= 0);
     }
 
     void report(benchmark::State &state) const
@@ -429,6 +443,7 @@ public:
         add("rows_ms", m_rowsMs);
         add("summary_ms", m_summaryMs);
         add("tab_ms", m_tabMs);
+        add("count_ms", m_countMs);
         state.counters["max_frozen_ms"] = std::max(state.counters["max_frozen_ms"].value, m_maxGap);
     }
 
@@ -442,7 +457,10 @@ protected:
 
 private:
     double now() const { return double(m_clock.nsecsElapsed()) / 1e6; }
-    bool done() const { return m_rowsMs >= 0 && m_summaryMs >= 0 && m_tabMs >= 0; }
+    bool done() const
+    {
+        return m_rowsMs >= 0 && m_summaryMs >= 0 && m_tabMs >= 0 && m_countMs >= 0;
+    }
 
     bool rowsIn() const
     {
@@ -475,6 +493,8 @@ private:
         if (m_tabMs < 0 && tab->Rows() > 1 && tab->TextMatrix(1, 0) != u"--"_s
             && tab->TextMatrix(1, 0) == m_expected.firstLineId)
             m_tabMs = t;
+        if (m_countMs < 0 && m_list.Label1->text().contains(u"条记录"_s))
+            m_countMs = t;
     }
 
     frmContractList &m_list;
@@ -486,6 +506,7 @@ private:
     double m_rowsMs = -1;
     double m_summaryMs = -1;
     double m_tabMs = -1;
+    double m_countMs = -1;
 };
 
 // Brings the window to the state before the action: the list opened from
@@ -507,6 +528,7 @@ void act(frmContractList &list, Action action)
 {
     switch (action) {
     case PageTurn:
+    case PageTurnFresh:
         QTest::mouseClick(list.CurtButton49, Qt::LeftButton);
         break;
     case SearchNumber:
@@ -517,6 +539,25 @@ void act(frmContractList &list, Action action)
         // As a click on the node: it becomes the tree's selection, then the dispatch.
         Seam::current().nodeClick(1, CategoryNode);
         break;
+    }
+}
+
+// A write through the connection, so that no kept figure can serve the next
+// load. The desktop behind the list may still be counting on connections of
+// its own, whose reads hold the write back in a file without write-ahead
+// logging: it is tried again until they are done.
+void writeSomething()
+{
+    for (int tries = 0;; ++tries) {
+        try {
+            gConn.execute(u"UPDATE T_DataDictionary SET MC=MC WHERE ID=(SELECT MIN(ID) FROM "
+                          "T_DataDictionary)"_s);
+            return;
+        } catch (const DbError &) {
+            if (tries > 600)
+                throw;
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
+        }
     }
 }
 
@@ -533,6 +574,8 @@ void windowAction(benchmark::State &state, Action action, Cache cache)
         const Expected e = expect(list, action, text);
         if (cache == Cold)
             dropCache();
+        if (action == PageTurnFresh)
+            writeSomething();
         {
             Watch watch(list, e);
             act(list, action);
@@ -540,7 +583,7 @@ void windowAction(benchmark::State &state, Action action, Cache cache)
             if (timed)
                 watch.report(*timed);
         }
-        if (gContractPage != (action == PageTurn ? 2 : 1))
+        if (gContractPage != (action == PageTurn || action == PageTurnFresh ? 2 : 1))
             std::fprintf(stderr, "page %d after the action\n", gContractPage);
     };
     if (cache == Warm)
@@ -554,8 +597,10 @@ void windowAction(benchmark::State &state, Action action, Cache cache)
         state.SkipWithError("a message box was shown");
 }
 
-// The bare way, timed the same way from the click: the page with its count,
-// the tab's rows of the page's first contract, the summary sums, in that order.
+// The bare way, timed the same way from the click: the page, the tab's rows
+// of the page's first contract, the count of the filter and the summary
+// sums, in that order. The bare summary is always read fresh: it is the
+// figure for a page turn whose kept summary cannot serve.
 void bareAction(benchmark::State &state, Action action, Cache cache)
 {
     useDatabase();
@@ -568,12 +613,14 @@ void bareAction(benchmark::State &state, Action action, Cache cache)
             dropCache();
         QElapsedTimer clock;
         clock.start();
-        qint64 total = 0;
-        const QList<qint64> ids = barePage(filter, action == PageTurn ? 20 : 0, &total);
+        const QList<qint64> ids
+            = barePage(filter, action == PageTurn || action == PageTurnFresh ? 20 : 0);
         const double rows = double(clock.nsecsElapsed()) / 1e6;
         if (!ids.isEmpty())
             bareTab(ids.first());
         const double tab = double(clock.nsecsElapsed()) / 1e6;
+        benchmark::DoNotOptimize(bareCount(filter));
+        const double counted = double(clock.nsecsElapsed()) / 1e6;
         benchmark::DoNotOptimize(bareSummary(filter));
         const double summary = double(clock.nsecsElapsed()) / 1e6;
         if (!timed)
@@ -584,6 +631,7 @@ void bareAction(benchmark::State &state, Action action, Cache cache)
         };
         add("rows_ms", rows);
         add("tab_ms", tab);
+        add("count_ms", counted);
         add("summary_ms", summary);
     };
     if (cache == Warm)
@@ -615,6 +663,7 @@ void cold(benchmark::internal::Benchmark *b)
 
 BENCHMARK_CAPTURE(windowAction, page_turn, PageTurn, Warm)->Apply(warm);
 BENCHMARK_CAPTURE(bareAction, page_turn, PageTurn, Warm)->Apply(warm);
+BENCHMARK_CAPTURE(windowAction, page_turn_fresh, PageTurnFresh, Warm)->Apply(warm);
 BENCHMARK_CAPTURE(windowAction, search_number, SearchNumber, Warm)->Apply(warm);
 BENCHMARK_CAPTURE(bareAction, search_number, SearchNumber, Warm)->Apply(warm);
 BENCHMARK_CAPTURE(windowAction, search_name, SearchName, Warm)->Apply(warm);

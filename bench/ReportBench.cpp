@@ -256,6 +256,16 @@ QString bareSql(const QString &kind)
           "T_ContractSZ.ISSP=0 ORDER BY T_ContractSZ.ID DESC"_s;
 }
 
+// The plan the engine chose for a bare statement, one line per step, so that
+// a bare that takes a slower path than a careful engineer would shows it.
+void printPlan(const QString &kind, const QString &sql, const QVariantList &binds)
+{
+    QSqlQuery q = gConn.query(u"EXPLAIN QUERY PLAN "_s + sql, binds);
+    std::fprintf(stderr, "plan of bare/%s:\n", qPrintable(kind));
+    while (q.next())
+        std::fprintf(stderr, "  %s\n", qPrintable(q.value(3).toString()));
+}
+
 void bare(benchmark::State &state, const QString &kind, bool allYears)
 {
     useDatabase();
@@ -263,7 +273,17 @@ void bare(benchmark::State &state, const QString &kind, bool allYears)
     SqlFilter where = condition;
     if (kind == u"sfkhz"_s)
         where = gContractScope && condition;
+    // A year of payment lines is read fastest by walking the lines newest
+    // first, in the report's order: the date index would look each of them
+    // and its contract up at random. The unary plus keeps the planner off it.
+    if (kind == u"sfkjsbb"_s || kind == u"ysyf"_s || kind == u"dsjejs"_s) {
+        for (const QString &column : {u"T_ContractSZ.Sssfrq"_s, u"T_ContractSZ.Ysyfrq"_s}) {
+            where.clause.replace(u"+"_s + column, column);
+            where.clause.replace(column, u"+"_s + column);
+        }
+    }
     const QString sql = bareSql(kind).arg(u" WHERE "_s + where.clause);
+    printPlan(kind, sql, where.binds);
     std::vector<QString> cells;
     auto run = [&] {
         cells.clear();
