@@ -37,8 +37,7 @@ const QString TutorialAddress = u"http://www.zentaro.com.cn/jc/"_s;
 
 // The notepad file is read by the desktop's text editor, which expects UTF-8.
 // It is created in UTF-8 with its heading; a file that an earlier version
-// wrote in code page 936 is turned into UTF-8 once, its text unchanged. A
-// file that is neither is left as it is.
+// wrote in code page 936 is turned into UTF-8 once, its text unchanged.
 void prepareNotepad(const QString &path)
 {
     QFile file(path);

@@ -80,6 +80,8 @@ void ReportDocument::layout(const VSFlexGrid *grid, const QString &title1, const
         const int lastMeasured
             = std::min(grid->Rows(), grid->FixedRows() + VSFlexGrid::ReadWholeRows);
         const double cellMargins = 5; // points: the padding of both sides and one to spare
+        // Small sizes drawn on a screen are hinted up to a tenth wider than measured.
+        const double hinting = 1.1;
         for (int c = 0; c < grid->Cols(); ++c) {
             double w = grid->ColWidth(c) / TwipsPerPoint;
             if (grid->ColHidden(c) || w <= 0)
@@ -88,7 +90,8 @@ void ReportDocument::layout(const VSFlexGrid *grid, const QString &title1, const
                 for (int r = grid->FixedRows(); r < lastMeasured; ++r) {
                     const QString t = grid->TextMatrix(r, c);
                     if (!grid->IsSubtotal(r) && VSFlexGrid::IsReadWhole(t))
-                        w = std::max(w, measure.horizontalAdvance(t) / 100.0 + cellMargins);
+                        w = std::max(
+                            w, measure.horizontalAdvance(t) / 100.0 * hinting + cellMargins);
                 }
             }
             cols.append(c);

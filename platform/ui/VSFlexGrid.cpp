@@ -231,9 +231,10 @@ void VSFlexGrid::fitReadWholeColumns()
     QFont boldFont = font();
     boldFont.setBold(true);
     const QFontMetrics bold(boldFont);
-    // The delegate's margins on both sides of the text, and a pixel to spare.
+    // The delegate's margins on both sides of the text, the grid line and a
+    // few pixels for rounding, so the text is never elided.
     const int margins
-        = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1) + 1;
+        = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1) + 4;
     m_syncing = true;
     for (int c = 0; c < Cols(); ++c) {
         const int stored = m_model->colWidth(c);

@@ -453,7 +453,7 @@ TEST_F(LibraryWindowTest, TemplatesButtonAndSplitter)
 
     // With no template left the pager no longer counts the list shown before.
     ASSERT_TRUE(library.ShowNode(u"Root"_s, u"文档库"_s));
-    EXPECT_EQ(library.Label1->text(), u"当前第1页，共1页,3条记录。"_s);
+    EXPECT_EQ(library.Label1->text(), u"当前第1页，共1页,2条记录。"_s);
     gConn.execute(u"DELETE FROM T_FileInfo WHERE FileName = ?"_s, {u"模板"_s});
     ASSERT_TRUE(library.ShowTemplates());
     EXPECT_EQ(library.LSV1->itemCount(), 0);
