@@ -180,6 +180,8 @@ TEST_F(DataInputTest, WorkbooksSavedByLibreOfficeImportForEveryKind)
     OfficeConverter::Options options;
     // Comma-separated UTF-8 from the first line, dates recognised.
     options.inputFilter = u"CSV:44,34,76,1,,0,false,true"_s;
+    // A first start in a new profile on a loaded machine takes minutes.
+    options.timeoutMs = 400'000;
     const OfficeConverter::Result saved
         = OfficeConverter::Convert(csvs, u"xlsx:Calc Office Open XML"_s, u"xlsx"_s, out, options);
     ASSERT_TRUE(saved.ok()) << saved.message().toStdString();
