@@ -157,6 +157,8 @@ int main(int argc, char **argv)
     if (!gConn.open(ConnectionString::build({}, {}, database, u"sqlite"_s), {}, &error))
         qFatal("%s", qPrintable(error));
     if (argc > 2) {
+        // The page size changes only outside write-ahead logging.
+        gConn.query(u"PRAGMA journal_mode = DELETE"_s);
         gConn.query(u"PRAGMA page_size = "_s + QString::number(QByteArray(argv[2]).toInt()));
         gConn.query(u"VACUUM"_s);
     }

@@ -59,7 +59,8 @@ std::pair<qint64, qint64> sumsByDirection(
     const Database &db, const QString &tables, const QString &amount, const SqlFilter &where)
 {
     return byDirection(
-        db, [&](const QString &v) { return db.dialect().sumCents(v); }, amount, tables, where);
+        db, [&](const QString &v) -> QString { return db.dialect().sumCents(v); }, amount, tables,
+        where);
 }
 
 qint64 sumCents(
@@ -236,7 +237,7 @@ qint64 Count(const CountQuery &query, const Database &db)
 std::pair<qint64, qint64> CountByDirection(const CountQuery &query, const Database &db)
 {
     return byDirection(
-        db, [](const QString &v) { return u"COALESCE(SUM("_s + v + u"),0)"_s; }, u"1"_s,
+        db, [](const QString &v) -> QString { return u"COALESCE(SUM("_s + v + u"),0)"_s; }, u"1"_s,
         query.tables, query.where);
 }
 

@@ -507,6 +507,8 @@ TEST_F(DocumentStoreTest, DeletingADocumentBeforeOthersMovesThemDownAndShrinksTh
 // than one step of giving pages back still leaves the file as small as it was.
 TEST_F(DocumentStoreTest, AnOlderDatabaseWithSmallPagesKeepsWorking)
 {
+    // The page size changes only outside write-ahead logging.
+    gConn.query(u"PRAGMA journal_mode = DELETE"_s);
     gConn.query(u"PRAGMA page_size = 4096"_s);
     gConn.query(u"VACUUM"_s);
     gConn.close();
