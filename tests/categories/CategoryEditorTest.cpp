@@ -32,6 +32,8 @@ protected:
     CategoryEditorTest()
     {
         gSysTitle = QString::fromUtf16(SysTitleText);
+        // The editors write for a manager; every write tests the settings item.
+        gIsManager = true;
         gConn.execute(u"DELETE FROM "_s + table());
         addRow(1, 0, u"甲"_s, 1);
         addRow(2, 1, u"乙"_s);
@@ -322,6 +324,8 @@ class OneEditorTest : public ::testing::Test {
 protected:
     Workstation ws;
     ScriptedDesktopGuard desktop;
+
+    OneEditorTest() { gIsManager = true; }
 };
 
 TEST_F(OneEditorTest, ParameterNumberingHelpShowsUnderItsParentAndStays)
