@@ -7,7 +7,7 @@
 // Pub_Common::Refusal and nothing is written.
 namespace ContractRules {
 
-inline constexpr char16_t ArchivedText[] = u"该合同已归档，不能修改。";
+inline constexpr char16_t ArchivedText[] = u"对不起，该合同已归档，不能修改。";
 
 // An archived contract's records are kept as they are.
 void RequireNotArchived(qint64 contractID);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "contracts/records/ContractRules.h"
+
 #include <QDateTime>
 #include <QDialog>
 #include <QGridLayout>
@@ -75,7 +77,7 @@ public:
     static QDateTime StampTime();
 
     static constexpr char16_t MissingRowText[] = u"对不起，未找到要修改的记录。";
-    static constexpr char16_t ArchivedText[] = u"对不起，该合同已归档，不能修改。";
+    static constexpr const char16_t *ArchivedText = ContractRules::ArchivedText;
 
 signals:
     void saved(int tabButton);
