@@ -365,14 +365,20 @@ public:
             return;
         bool walk = false;
         if (gConn.engine() == SqlDialect::Engine::SQLite) {
-            const qint64 inPeriod = gConn
-                                        .scalar(u"SELECT COUNT(*) FROM T_ContractSZ WHERE "_s
-                                                + column + u">=? AND "_s + column + u"<?"_s,
-                                            {m_start, m_endNext})
-                                        .toLongLong();
-            const qint64 lines
-                = gConn.scalar(u"SELECT COALESCE(MAX(ID),0) FROM T_ContractSZ"_s).toLongLong();
-            walk = inPeriod * ManyLinesShare > lines;
+            // Only a choice of plan: a failing count leaves it to the report's
+            // own statement to fail, after the grid is back to its headers.
+            try {
+                const qint64 inPeriod = gConn
+                                            .scalar(u"SELECT COUNT(*) FROM T_ContractSZ WHERE "_s
+                                                    + column + u">=? AND "_s + column + u"<?"_s,
+                                                {m_start, m_endNext})
+                                            .toLongLong();
+                const qint64 lines
+                    = gConn.scalar(u"SELECT COALESCE(MAX(ID),0) FROM T_ContractSZ"_s)
+                          .toLongLong();
+                walk = inPeriod * ManyLinesShare > lines;
+            } catch (const DbError &) {
+            }
         }
         period(walk ? u'+' + column : column);
     }

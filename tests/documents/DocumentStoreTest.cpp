@@ -397,7 +397,9 @@ TEST_F(DocumentStoreTest, DeleteRemovesChunksAndInfoTogetherAndGivesTheSpaceBack
     ASSERT_TRUE(a.ok);
     const QByteArray marker = markerOfLargeDocument();
     ASSERT_EQ(marker.size(), 48);
-    ASSERT_TRUE(fileHolds(ws.databaseFile(), marker));
+    // Until a checkpoint the pages written last may still be in the log beside the file.
+    ASSERT_TRUE(fileHolds(ws.databaseFile(), marker)
+        || fileHolds(ws.databaseFile() + u"-wal"_s, marker));
     const StoreResult b = store(3, info(u"b"_s));
     ASSERT_TRUE(b.ok);
 
@@ -413,6 +415,9 @@ TEST_F(DocumentStoreTest, DeleteRemovesChunksAndInfoTogetherAndGivesTheSpaceBack
     }
     {
         SCOPED_TRACE("another workstation reading, so the commit cannot write");
+        // Only the rollback journal, as a file on a network share keeps it,
+        // makes a commit wait for the readers.
+        gConn.query(u"PRAGMA journal_mode = DELETE"_s);
         gConn.query(u"PRAGMA busy_timeout = 50"_s);
         QSqlDatabase other = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"reader"_s);
         other.setDatabaseName(ws.databaseFile());
@@ -430,6 +435,7 @@ TEST_F(DocumentStoreTest, DeleteRemovesChunksAndInfoTogetherAndGivesTheSpaceBack
         other = {};
         QSqlDatabase::removeDatabase(u"reader"_s);
         gConn.query(u"PRAGMA busy_timeout = 10000"_s);
+        gConn.query(u"PRAGMA journal_mode = WAL"_s);
     }
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM T_FileData"_s), 2 + a.chunks + 1);
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM T_FileInfo"_s), 3);
