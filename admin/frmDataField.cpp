@@ -2,6 +2,7 @@
 
 #include "core/CommandGuard.h"
 #include "core/Globals.h"
+#include "core/common/Purview.h"
 #include "core/loaders/DictAndFieldSet.h"
 #include "platform/ui/ControlNames.h"
 #include "platform/ui/Desktop.h"
@@ -60,6 +61,17 @@ frmDataField::frmDataField(QWidget *parent)
 
 frmDataField::~frmDataField() = default;
 
+qint32 frmDataField::SettingsPurview(const QString &listTable)
+{
+    if (listTable == u"Contract_list"_s)
+        return 97;
+    if (listTable == u"Customer_list"_s)
+        return 98;
+    if (listTable == u"Project_list"_s)
+        return 99;
+    return 0;
+}
+
 void frmDataField::Open(QWidget *parent, const QString &listTable)
 {
     frmDataField dialog(parent);
@@ -89,6 +101,9 @@ void frmDataField::Command1_Click()
         }
     }
     if (!RunCommand([this] {
+            Transaction transaction(gConn);
+            if (const qint32 item = SettingsPurview(TableName))
+                Pub_Common::RequirePurview(item);
             for (int r = 1; r < VS2->Rows(); ++r)
                 gConn.execute(u"UPDATE T_DataFiled SET field_name=?, field_width=?, "
                               u"field_show=?, field_order=?, field_memo=? WHERE ID=?"_s,
@@ -98,6 +113,7 @@ void frmDataField::Command1_Click()
                         *wholeNumber(VS2->TextMatrix(r, OrderCol)),
                         Database::verbatim(VS2->TextMatrix(r, MemoCol)),
                         VS2->TextMatrix(r, IdCol).toLongLong()});
+            transaction.commit();
         }))
         return;
     MsgBox(u"保存成功，请刷新。"_s, vbOKOnly, gSysTitle);

@@ -18,6 +18,8 @@ public:
     // "Customer_list", "Project_list") and shows the dialog modally; a
     // database failure while it fills is shown and the dialog is not opened.
     static void Open(QWidget *parent, const QString &listTable);
+    // The item that lets an operator change the columns of a list; 0 for none.
+    static qint32 SettingsPurview(const QString &listTable);
 
     VSFlexGrid *VS2;
     QPushButton *Command1;

@@ -410,6 +410,8 @@ Result Run(const ImportKinds::KindInfo &kind, const XlsxReader::CellTable &sheet
         const QString table = QString::fromUtf16(kind.table);
         col = int(kind.columns.size()) + 1;
         Transaction transaction(gConn);
+        if (kind.purview != 0)
+            Pub_Common::RequirePurview(kind.purview);
         // Prepared once, with the first row: a workbook of many rows runs them
         // thousands of times.
         QSqlQuery lookup;
@@ -439,6 +441,10 @@ Result Run(const ImportKinds::KindInfo &kind, const XlsxReader::CellTable &sheet
             turn();
         }
         transaction.commit();
+    } catch (const Pub_Common::Refusal &refusal) {
+        result = {};
+        result.outcome = Outcome::Failed;
+        result.message = refusal.text();
     } catch (const std::exception &e) {
         result = {};
         result.outcome = Outcome::Failed;

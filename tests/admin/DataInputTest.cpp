@@ -140,6 +140,24 @@ TEST_F(DataInputTest, FailuresKeepTheWindowOpen)
     EXPECT_EQ(window.result(), int(QDialog::Rejected));
 }
 
+TEST_F(DataInputTest, AnOperatorWithoutTheKindsItemImportsNothing)
+{
+    // Every import item but the goods'.
+    gConn.insert(u"T_User"_s, {u"Zh"_s, u"BmID"_s, u"UserQX"_s}, {u"clerk"_s, -1, u",13,24,45,"_s});
+    gUserAccount = u"clerk"_s;
+    gIsManager = false;
+    frmDataInput window;
+    window.setKind(3);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    importThrough(window, goodsBook({{u"HP-1"_s}}));
+    ASSERT_EQ(desktop->messages.size(), 1);
+    EXPECT_EQ(desktop->messages[0].prompt, u"对不起，你没有权限(请与系统管理员联系)。"_s);
+    EXPECT_EQ(desktop->messages[0].style, vbCritical | vbOKOnly);
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(gConn.scalar(u"SELECT COUNT(*) FROM T_ShopList"_s).toInt(), 0);
+}
+
 // LibreOffice writes every number with a format of its own named "General"
 // and dates with an escaped pattern; a workbook it saved imports like any other.
 TEST_F(DataInputTest, WorkbooksSavedByLibreOfficeImportForEveryKind)

@@ -331,6 +331,23 @@ TEST_F(frmDataFieldTest, ValuesAreStoredAsTyped)
     EXPECT_EQ(prompts(), QStringList {u"保存成功，请刷新。"_s});
 }
 
+TEST_F(frmDataFieldTest, TheSaveTestsTheListsItemItself)
+{
+    // The item was taken away while the settings were open.
+    gConn.insert(u"T_User"_s, {u"Zh"_s, u"BmID"_s, u"UserQX"_s}, {u"clerk"_s, -1, u",97,98,"_s});
+    gUserAccount = u"clerk"_s;
+    gIsManager = false;
+    const QString before = settingsTable();
+    ASSERT_TRUE(openSettings(u"Contract_list"_s, [&](frmDataField &w) {
+        w.VS2->setTextMatrix(rowOf(w, u"合同名称"_s), 1, u"改过"_s);
+        gConn.execute(u"UPDATE T_User SET UserQX=',98,' WHERE Zh='clerk'"_s);
+        QTest::mouseClick(w.Command1, Qt::LeftButton);
+        EXPECT_TRUE(w.isVisible());
+    }));
+    EXPECT_EQ(prompts(), QStringList {QString::fromUtf16(Pub_Common::NoPurviewText)});
+    EXPECT_EQ(settingsTable(), before);
+}
+
 TEST_F(frmDataFieldTest, AListWithoutEditableColumnsSavesNothingAndSaysSo)
 {
     const QString before = settingsTable();
