@@ -1,8 +1,8 @@
 #include "contracts/records/SubRecordDialog.h"
 
 #include "core/Globals.h"
-#include "core/loaders/CellText.h"
 #include "core/common/Purview.h"
+#include "core/loaders/CellText.h"
 #include "platform/ui/DatePicker.h"
 #include "platform/ui/Desktop.h"
 #include "platform/ui/FieldKeys.h"
@@ -216,11 +216,13 @@ bool SubRecordDialog::writeRow(const QString &table, QStringList columns, QVaria
         for (const QString &column : std::as_const(columns))
             sets.append(column + u"=?"_s);
         values.append(SaveID->text().toLongLong());
-        return gConn.execute(u"update %1 set %2 where ID=?"_s.arg(table, sets.join(u',')), values)
-                == 0
-            ? QString::fromUtf16(MissingRowText)
-            : QString();
+        return updateRow(u"update %1 set %2 where ID=?"_s.arg(table, sets.join(u',')), values);
     });
+}
+
+QString SubRecordDialog::updateRow(const QString &sql, const QVariantList &binds)
+{
+    return gConn.execute(sql, binds) == 0 ? QString::fromUtf16(MissingRowText) : QString();
 }
 
 DatePicker *SubRecordDialog::makeDatePicker(QWidget *parent, const char16_t *name)

@@ -101,6 +101,9 @@ protected:
     // returns the text of a refusal of its own, or nothing. A refusal rolls
     // everything back and is shown once the transaction has ended; false then.
     bool saveRows(const std::function<QString()> &write);
+    // Runs the update of the row being modified, for saveRows: the refusal
+    // text when no row was changed (deleted meanwhile), otherwise nothing.
+    static QString updateRow(const QString &sql, const QVariantList &binds);
     // Writes the dialog's row of `table` through saveRows: in modify mode the
     // row SaveID, otherwise a new row of the contract in Tag. False, after the
     // message, when the contract is archived or the row to modify is gone.

@@ -153,12 +153,9 @@ void frmContractHTBG::Command2_Click()
                     values + QVariantList {id});
                 return QString();
             }
-            return gConn.execute(u"update T_ContractBG set BgfiledName=?, bgq=?, bgh=?, "
-                                 u"addren=?, AddTime=? where ID=?"_s,
-                       values + QVariantList {id})
-                    == 0
-                ? QString::fromUtf16(MissingRowText)
-                : QString();
+            return updateRow(u"update T_ContractBG set BgfiledName=?, bgq=?, bgh=?, addren=?, "
+                             u"AddTime=? where ID=?"_s,
+                values + QVariantList {id});
         });
         if (saved)
             finishSave();

@@ -288,12 +288,9 @@ void frmContractShop::Command2_Click()
             if (IsModify()) {
                 QVariantList binds = values;
                 binds.append(SaveID->text().toLongLong());
-                return gConn.execute(u"update T_ContractShop set Shop_ID=?, SL=?, DJ=?, BZ=?, "
-                                     u"Addren=?, Addtime=? where ID=?"_s,
-                           binds)
-                        == 0
-                    ? QString::fromUtf16(MissingRowText)
-                    : QString();
+                return updateRow(u"update T_ContractShop set Shop_ID=?, SL=?, DJ=?, BZ=?, "
+                                 u"Addren=?, Addtime=? where ID=?"_s,
+                    binds);
             }
             QVariantList row = values;
             row.prepend(Tag.toLongLong());

@@ -102,12 +102,9 @@ void frmContractShopFhxx::Command2_Click()
             }
             QVariantList binds = values;
             binds.append(SaveID->text().toLongLong());
-            return gConn.execute(u"update T_FhxxShop set Fhxx_ID=?, Shop_ID=?, SL=?, DJ=?, "
-                                 u"CCBH=?, BZ=?, Addren=?, Addtime=? where ID=?"_s,
-                       binds)
-                    == 0
-                ? QString::fromUtf16(MissingRowText)
-                : QString();
+            return updateRow(u"update T_FhxxShop set Fhxx_ID=?, Shop_ID=?, SL=?, DJ=?, CCBH=?, "
+                             u"BZ=?, Addren=?, Addtime=? where ID=?"_s,
+                binds);
         });
         if (saved)
             finishSave();
