@@ -177,7 +177,7 @@ int main(int argc, char **argv)
     DocumentStore::StoreResult stored;
     const Step store = measure([&] {
         stored = DocumentStore::StoreDocument(
-            source, {u"source"_s, u"bin"_s, u"bench"_s, QDate::currentDate(), 83, u"000"_s});
+            source, {u"source"_s, u"bin"_s, u"bench"_s, QDate::currentDate(), 83, u"000"_s}, 48);
     });
     if (!stored.ok)
         qFatal("store: %s", qPrintable(stored.error));
@@ -216,9 +216,9 @@ int main(int argc, char **argv)
     writeSource(later, laterSize);
     const DocumentStore::DocumentInfo again
         = {u"source"_s, u"bin"_s, u"bench"_s, QDate::currentDate(), 83, u"000"_s};
-    const DocumentStore::StoreResult first = DocumentStore::StoreDocument(source, again);
+    const DocumentStore::StoreResult first = DocumentStore::StoreDocument(source, again, 48);
     const DocumentStore::StoreResult second = DocumentStore::StoreDocument(
-        later, {u"later"_s, u"bin"_s, u"bench"_s, QDate::currentDate(), 83, u"000"_s});
+        later, {u"later"_s, u"bin"_s, u"bench"_s, QDate::currentDate(), 83, u"000"_s}, 48);
     if (!first.ok || !second.ok)
         qFatal("store: %s", qPrintable(first.error + second.error));
     const qint64 dbBoth = QFileInfo(database).size();

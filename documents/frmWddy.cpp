@@ -146,6 +146,25 @@ qint32 frmWddy::CategoryRootOf(int flag)
     }
 }
 
+qint32 frmWddy::ImportPurviewOf(int flag)
+{
+    switch (flag) {
+    case CustomerList:
+        return 36;
+    case ContractList:
+        return 82;
+    case ProjectList:
+        return 44;
+    case ShopList:
+        return 58;
+    case DocumentLibrary:
+    case TemplateChooser:
+        return 48;
+    default:
+        return 0;
+    }
+}
+
 bool frmWddy::Prepare(const QString &ownerGuid, int flag, qint32 categoryRoot, qint32 preselectID)
 {
     Tag = ownerGuid;
@@ -281,7 +300,11 @@ void frmWddy::Command2_Click()
         b->setEnabled(false);
 
     QString firstError;
-    RunCommand([&] {
+    bool numeric = false;
+    const int flag = objFlag->text().toInt(&numeric);
+    const qint32 purviewId = numeric ? ImportPurviewOf(flag) : 0;
+    // A refusal or a database error stops the list; the guard has said why.
+    const bool ranThrough = RunCommand([&] {
         const QDate addtime = DTPicker1->date();
         const int classId = int(Combo2->selectedItemData());
         for (int row = 1; row < VSFlexGrid1->Rows(); ++row) {
@@ -300,7 +323,7 @@ void frmWddy::Command2_Click()
                     sinceTurn.start();
                     const DocumentStore::StoreResult r = DocumentStore::StoreDocument(path,
                         {parts->fileName, parts->extName, gUserAccount, addtime, classId, Tag},
-                        [&] {
+                        purviewId, [&] {
                             ProgressBar1->setValue(ProgressBar1->value() + 1);
                             if (sinceTurn.elapsed() >= 50) {
                                 turnEventLoop();
@@ -326,10 +349,9 @@ void frmWddy::Command2_Click()
     // The marks say which files failed; this says why, once for the whole list.
     if (!firstError.isEmpty())
         MsgBox(firstError, vbOKOnly | vbCritical, gSysTitle);
-    MsgBox(u"文档导入完成。"_s, vbOKOnly, gSysTitle);
+    if (ranThrough)
+        MsgBox(u"文档导入完成。"_s, vbOKOnly, gSysTitle);
 
-    bool numeric = false;
-    const int flag = objFlag->text().toInt(&numeric);
     if (numeric && CategoryRootOf(flag) != 0)
         emit imported(flag);
     accept();

@@ -44,6 +44,9 @@ public:
         const QString &ownerGuid, int objFlag, qint32 categoryRoot = 0, qint32 preselectID = 0);
     // The category root of an opener's branch; 0 for an unknown opener.
     static qint32 CategoryRootOf(int objFlag);
+    // The item of the opener's import command, tested again as each file is
+    // stored; 0 for an unknown opener, which no operator but a manager holds.
+    static qint32 ImportPurviewOf(int objFlag);
 
     // The size column's text of a file of this many bytes, without "KB".
     static QString SizeText(qint64 bytes);

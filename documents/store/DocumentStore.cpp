@@ -317,7 +317,7 @@ bool IsOpen(const QString &sfile)
 }
 
 StoreResult StoreDocument(
-    const QString &sourceFile, const DocumentInfo &info, const ChunkTurn &turn)
+    const QString &sourceFile, const DocumentInfo &info, qint32 purviewId, const ChunkTurn &turn)
 {
     StoreResult r;
     if (info.fileName.isEmpty() || info.extName.isEmpty()) {
@@ -332,6 +332,7 @@ StoreResult StoreDocument(
     const qint64 size = file.size();
     try {
         Transaction tx(gConn);
+        Pub_Common::RequirePurview(purviewId);
         const qint64 id = gConn.insert(u"T_FileInfo"_s,
             {u"FileName"_s, u"FileExtName"_s, u"FileSize"_s, u"Creator"_s, u"Addtime"_s,
                 u"ClassID"_s, u"GUID"_s},

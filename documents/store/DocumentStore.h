@@ -68,9 +68,12 @@ struct StoreResult {
 };
 
 // Stores the file as one document in one transaction: either the info row and
-// all of its chunk rows are stored, or nothing is.
-StoreResult StoreDocument(
-    const QString &sourceFile, const DocumentInfo &info, const ChunkTurn &turn = {});
+// all of its chunk rows are stored, or nothing is. `purviewId` is the item of
+// the import command of the documents' owner (a contract's, a customer's, the
+// library's ...); it is tested inside the transaction, and an operator without
+// it gets Pub_Common::Refusal thrown and nothing stored.
+StoreResult StoreDocument(const QString &sourceFile, const DocumentInfo &info, qint32 purviewId,
+    const ChunkTurn &turn = {});
 
 struct RestoreResult {
     bool ok = false;

@@ -16,6 +16,8 @@
 #include "tests/support/TableRows.h"
 #include "tests/support/Workstation.h"
 
+#include <QTemporaryFile>
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -84,6 +86,15 @@ const Case Cases[] = {
         [](const Rows &r) { ContractDeliveriesTab::DeleteDeliveries({r.delivery}); }},
     {"document delete", 84,
         [](const Rows &r) { DocumentStore::DeleteDocuments({r.document}, 84); }},
+    {"document import", 82,
+        [](const Rows &) {
+            QTemporaryFile file;
+            ASSERT_TRUE(file.open());
+            file.write("scanned page");
+            file.close();
+            DocumentStore::StoreDocument(file.fileName(),
+                {u"扫描件"_s, u"pdf"_s, u"clerk"_s, QDate(2024, 3, 5), 68, u"GA"_s}, 82);
+        }},
     {"customer add", 19,
         [](const Rows &) { CustomerCommands::AddCustomer({.name = u"新客商"_s}); }},
     {"customer change", 25,

@@ -37,7 +37,8 @@ protected:
         f.close();
         const auto parts = DocumentStore::SplitName(name);
         const DocumentStore::StoreResult stored = DocumentStore::StoreDocument(path,
-            {parts->fileName, parts->extName, u"zhang"_s, QDate(2024, 3, 5), classId, u"000"_s});
+            {parts->fileName, parts->extName, u"zhang"_s, QDate(2024, 3, 5), classId, u"000"_s},
+            48);
         EXPECT_TRUE(stored.ok) << stored.error.toStdString();
         return stored.id;
     }

@@ -96,7 +96,7 @@ protected:
     {
         const QString path = source + u"/in.bin"_s;
         writePatterned(path, size);
-        return StoreDocument(path, i);
+        return StoreDocument(path, i, 48);
     }
 
     // Bytes that only a stored document of more than 10 MiB holds.
@@ -227,7 +227,7 @@ TEST_F(DocumentStoreTest, AFailedChunkLeavesNothingStored)
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM T_FileData"_s), 0);
 
     // A file that cannot be read stores nothing either.
-    const StoreResult missing = StoreDocument(source + u"/gone.txt"_s, info());
+    const StoreResult missing = StoreDocument(source + u"/gone.txt"_s, info(), 48);
     EXPECT_FALSE(missing.ok);
     EXPECT_FALSE(missing.error.isEmpty());
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM T_FileInfo"_s), 0);

@@ -43,6 +43,7 @@ protected:
     {
         gSysTitle = QString::fromUtf16(SysTitleText);
         gUserAccount = u"Admin"_s;
+        gIsManager = true;
         AppFolder::ensureWorkFolders();
     }
 
@@ -58,7 +59,8 @@ protected:
         EXPECT_TRUE(parts.has_value());
         const DocumentStore::StoreResult r = DocumentStore::StoreDocument(path,
             {parts->fileName, parts->extName, u"Admin"_s, QDate(2024, 3, 5), 68,
-                u"0123456789ABCDEF0123456789ABCDEF"_s});
+                u"0123456789ABCDEF0123456789ABCDEF"_s},
+            82);
         EXPECT_TRUE(r.ok) << r.error.toStdString();
         return r.id;
     }

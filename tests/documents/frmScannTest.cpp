@@ -40,6 +40,8 @@ public:
 
 class ScannTest : public ImportTest {
 protected:
+    ScannTest() { gIsManager = true; }
+
     // Opens the scanning dialog from the import dialog's button and lets
     // drive() work it while it is shown.
     void scanFrom(frmWddy &import, const std::function<void(frmScann &)> &drive)

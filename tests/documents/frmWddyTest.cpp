@@ -1,3 +1,4 @@
+#include "core/common/Purview.h"
 #include "documents/store/DocumentStore.h"
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/DatePicker.h"
@@ -19,6 +20,8 @@ namespace {
 class WddyTest : public ImportTest {
 protected:
     const QString owner = QString::fromUtf16(Owner);
+
+    WddyTest() { gIsManager = true; }
 };
 
 TEST_F(WddyTest, PrepareFillsTheOpenersBranchAndStartsEmptyWithToday)
@@ -286,6 +289,38 @@ TEST_F(WddyTest, AFailingDatabaseGivesOneMessageAndNoDialog)
     ASSERT_EQ(desktop->messages.size(), 1);
     EXPECT_EQ(desktop->messages[0].icon(), vbCritical);
     EXPECT_EQ(desktop->messages[0].title, gSysTitle);
+}
+
+// The right is tested again as each file is stored: an operator who lost it
+// after the dialog opened stores nothing and is not told the import is done.
+TEST_F(WddyTest, AnOperatorWithoutTheOpenersImportItemStoresNothing)
+{
+    gIsManager = false;
+    gConn.insert(u"T_User"_s, {u"Zh"_s, u"BmID"_s, u"UserQX"_s},
+        {gUserAccount, -1, Pub_Common::WriteList({u"67"_s, u"83"_s})});
+    frmWddy d;
+    ASSERT_TRUE(d.Prepare(owner, frmWddy::ContractList, 0, 2001));
+    d.AddFiles({makeFile(u"a.txt"_s, 3), makeFile(u"b.txt"_s, 4)});
+    QSignalSpy spy(&d, &frmWddy::imported);
+    show(d);
+    QTest::mouseClick(d.Command2, Qt::LeftButton);
+
+    EXPECT_EQ(prompts(), QStringList {QString::fromUtf16(Pub_Common::NoPurviewText)});
+    EXPECT_EQ(desktop->messages[0].icon(), vbCritical);
+    EXPECT_NE(column(d, 4).value(0), u"成功"_s);
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM T_FileInfo"_s), 0);
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM T_FileData"_s), 0);
+
+    // With the item the same list goes in.
+    desktop->messages.clear();
+    gConn.execute(u"UPDATE T_User SET UserQX=?"_s, {Pub_Common::WriteList({u"82"_s})});
+    frmWddy again;
+    ASSERT_TRUE(again.Prepare(owner, frmWddy::ContractList, 0, 2001));
+    again.AddFiles({makeFile(u"a.txt"_s, 3)});
+    show(again);
+    QTest::mouseClick(again.Command2, Qt::LeftButton);
+    EXPECT_EQ(prompts(), QStringList {u"文档导入完成。"_s});
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM T_FileInfo"_s), 1);
 }
 
 TEST_F(WddyTest, AFailingDatabaseDuringTheImportFailsEveryFileWithOneMessage)

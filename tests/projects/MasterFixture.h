@@ -149,7 +149,8 @@ protected:
         f.close();
         const auto parts = DocumentStore::SplitName(name);
         const DocumentStore::StoreResult r = DocumentStore::StoreDocument(
-            f.fileName(), {parts->fileName, parts->extName, u"li"_s, QDate(2024, 3, 5), 64, guid});
+            f.fileName(), {parts->fileName, parts->extName, u"li"_s, QDate(2024, 3, 5), 64, guid},
+            44);
         EXPECT_TRUE(r.ok) << r.error.toStdString();
         return r.id;
     }

@@ -86,7 +86,8 @@ protected:
         f.close();
         const auto parts = DocumentStore::SplitName(name);
         const DocumentStore::StoreResult r = DocumentStore::StoreDocument(
-            f.fileName(), {parts->fileName, parts->extName, u"li"_s, QDate(2024, 3, 5), 68, guid});
+            f.fileName(), {parts->fileName, parts->extName, u"li"_s, QDate(2024, 3, 5), 68, guid},
+            82);
         EXPECT_TRUE(r.ok) << r.error.toStdString();
         return r.id;
     }
