@@ -28,6 +28,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -148,9 +149,12 @@ protected:
         f.write("content of " + name.toUtf8());
         f.close();
         const auto parts = DocumentStore::SplitName(name);
+        // Put in as a manager would, whatever the operator under test holds.
+        const bool manager = std::exchange(gIsManager, true);
         const DocumentStore::StoreResult r = DocumentStore::StoreDocument(
             f.fileName(), {parts->fileName, parts->extName, u"li"_s, QDate(2024, 3, 5), 64, guid},
             44);
+        gIsManager = manager;
         EXPECT_TRUE(r.ok) << r.error.toStdString();
         return r.id;
     }
