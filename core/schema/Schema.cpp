@@ -65,7 +65,9 @@ constexpr Index contractIdx[] = {
     {"IX_Contract_JFKHID", "JFKHID"},
     {"IX_Contract_YFKHID", "YFKHID"},
     {"IX_Contract_ADDREN", "ADDREN"},
-    {"IX_Contract_JSRQ", "JSRQ"},
+    // Contracts ending in a period, with what the desktop's count tests of
+    // each (approval, archiving and every row visibility's columns).
+    {"IX_Contract_Ending", "JSRQ,ISSP,ISGD,SSBM,ClassID,ADDREN"},
     {"IX_Contract_GUID", "GUID"},
     // Approved contracts by kind in id order, with their amounts: the list's
     // summary reads them without the table, and its probes into the
@@ -103,7 +105,9 @@ constexpr Column contractSZ[] = {
 constexpr Index contractSZIdx[] = {
     {"IX_ContractSZ_Contract", "Contract_ID,ISSP,Sssfje"},
     {"IX_ContractSZ_Ysyfrq", "Ysyfrq"},
-    {"IX_ContractSZ_Sssfrq", "Sssfrq"},
+    // Lines settled in a period with their contract, approval and amount:
+    // the desktop's funds need nothing of the wide rows.
+    {"IX_ContractSZ_Settled", "Sssfrq,ISSP,Contract_ID,Sssfje"},
     // The lines the desktop counts: those still due and those settled in
     // full but not yet approved, a part of all lines, in contract order so
     // that their contracts are read front to back. They hold the columns of
@@ -135,8 +139,10 @@ constexpr Column contractTx[] = {
     {"AddRen", K::Text, 50},
     {"AddTime", K::DateTime},
 };
+// Reminders by date with their contract, so that a period's reminders are
+// counted without their rows.
 constexpr Index contractTxIdx[]
-    = {{"IX_ContractTx_Contract", "Contract_ID"}, {"IX_ContractTx_Txrq", "Txrq"}};
+    = {{"IX_ContractTx_Contract", "Contract_ID"}, {"IX_ContractTx_Date", "Txrq,Contract_ID"}};
 
 constexpr Column contractShop[] = {
     {"ID", K::IdentityId},
@@ -222,6 +228,9 @@ constexpr Index customerIdx[] = {
     {"IX_Customer_AddRen", "AddRen"},
     {"IX_Customer_Name", "Customer_Name"},
     {"IX_Customer_GUID", "GUID"},
+    // What a count over the contact log needs of each customer: the columns
+    // of every row visibility, without the wide rows.
+    {"IX_Customer_Scope", "ID,SSBM,ClassID,AddRen"},
 };
 
 constexpr Column customerJL[] = {
@@ -235,8 +244,8 @@ constexpr Column customerJL[] = {
     {"addren", K::Text, 50},
     {"addtime", K::DateTime},
 };
-constexpr Index customerJLIdx[]
-    = {{"IX_CustomerJL_Customer", "Customer_ID"}, {"IX_CustomerJL_DayTx", "IsTX,DayTx"}};
+constexpr Index customerJLIdx[] = {{"IX_CustomerJL_Customer", "Customer_ID"},
+    {"IX_CustomerJL_Reminder", "IsTX,DayTx,Customer_ID"}};
 
 constexpr Column project[] = {
     {"ID", K::IdentityId},

@@ -273,7 +273,7 @@ TEST(SchemaTest, ADatabaseMadeBeforeGetsTheIndexesItLacksAtItsNextStart)
     Workstation ws;
     const QMap<QString, QString> complete = indexes();
     ASSERT_TRUE(complete.contains(u"IX_ContractSZ_Due"_s));
-    for (const char16_t *name : {u"IX_ContractSZ_Due", u"IX_Contract_Signed", u"IX_Contract_JSRQ"})
+    for (const char16_t *name : {u"IX_ContractSZ_Due", u"IX_Contract_Signed", u"IX_Contract_Ending"})
         gConn.query(u"DROP INDEX "_s + QString::fromUtf16(name));
     gConn.close();
 
