@@ -9,6 +9,7 @@
 #include "core/common/TextRoutines.h"
 #include "core/common/UniCaption.h"
 #include "core/schema/Schema.h"
+#include "core/schema/SearchIndex.h"
 #include "platform/ui/Desktop.h"
 
 #include <QDate>
@@ -412,6 +413,7 @@ Result Run(const ImportKinds::KindInfo &kind, const XlsxReader::CellTable &sheet
         Transaction transaction(gConn);
         if (kind.purview != 0)
             Pub_Common::RequirePurview(kind.purview);
+        SearchIndex::BulkInsert bulk(gConn, table);
         // Prepared once, with the first row: a workbook of many rows runs them
         // thousands of times.
         QSqlQuery lookup;
@@ -440,6 +442,7 @@ Result Run(const ImportKinds::KindInfo &kind, const XlsxReader::CellTable &sheet
             }
             turn();
         }
+        bulk.finish();
         transaction.commit();
     } catch (const Pub_Common::Refusal &refusal) {
         result = {};

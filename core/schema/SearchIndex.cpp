@@ -159,6 +159,45 @@ QStringList createStatements()
     };
 }
 
+BulkInsert::BulkInsert(const Database &db, const QString &table)
+    : m_db(db)
+{
+    if (!db.isOpen() || db.engine() != SqlDialect::Engine::SQLite
+        || table.compare(name(contractIndex.table), Qt::CaseInsensitive) != 0
+        || !exists(db, contractIndex))
+        return;
+    m_lastId = db.scalar(u"SELECT COALESCE(MAX(ID),0) FROM "_s + name(contractIndex.table))
+                   .toLongLong();
+    m_active = db.setTriggersEnabled(false);
+}
+
+BulkInsert::~BulkInsert()
+{
+    triggersOn();
+}
+
+void BulkInsert::triggersOn()
+{
+    if (m_active)
+        m_db.setTriggersEnabled(true);
+    m_active = false;
+}
+
+void BulkInsert::finish()
+{
+    if (!m_active)
+        return;
+    triggersOn();
+    const Index &x = contractIndex;
+    QStringList columns;
+    for (const char16_t *c : x.columns)
+        columns << name(c);
+    const QString list = columns.join(u", "_s);
+    m_db.execute(u"INSERT INTO "_s + name(x.name) + u"(rowid, "_s + list + u") SELECT ID, "_s
+            + list + u" FROM "_s + name(x.table) + u" WHERE ID > ?"_s,
+        {m_lastId});
+}
+
 void addIfMissing(Database &db)
 {
     try {

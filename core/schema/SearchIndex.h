@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QtGlobal>
 
 class Database;
 
@@ -22,6 +23,31 @@ QStringList createStatements();
 // (locked by another workstation, read-only) is left as it was and searched
 // without it. Never throws.
 void addIfMissing(Database &db);
+
+// Rows put into an indexed table in bulk, inside the caller's transaction.
+// While it lives the connection's triggers are off (the index's are the
+// table's only ones): with them, every insert keeps a copy of each page it
+// changes, in case that one statement must be undone alone, which for a
+// workbook of many rows copies the same pages over and over. finish() then
+// indexes every row added since it began in one statement. Another table or
+// engine, or a database without the index: nothing changes.
+class BulkInsert {
+public:
+    BulkInsert(const Database &db, const QString &table);
+    ~BulkInsert();
+    BulkInsert(const BulkInsert &) = delete;
+    BulkInsert &operator=(const BulkInsert &) = delete;
+
+    // Indexes the rows added since the start; call before the commit.
+    void finish();
+
+private:
+    void triggersOn();
+
+    const Database &m_db;
+    bool m_active = false;
+    qint64 m_lastId = 0;
+};
 
 // "column like pattern" for any of the columns of the table, on gConn; the
 // pattern is escaped with '\' as SqlDialect::likeEscape() says. Where the

@@ -10,8 +10,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
+
+#include <sqlite3.h>
 
 using namespace Qt::StringLiterals;
 
@@ -286,6 +289,21 @@ const SqlDialect &Database::dialect() const
 QSqlDatabase Database::handle() const
 {
     return QSqlDatabase::database(m_name, false);
+}
+
+bool Database::setTriggersEnabled(bool enabled) const
+{
+    if (!isOpen() || engine() != SqlDialect::Engine::SQLite)
+        return false;
+    const QVariant driverHandle = handle().driver()->handle();
+    if (!driverHandle.isValid() || qstrcmp(driverHandle.typeName(), "sqlite3*") != 0)
+        return false;
+    sqlite3 *connection = *static_cast<sqlite3 *const *>(driverHandle.constData());
+    int now = -1;
+    return connection
+        && sqlite3_db_config(connection, SQLITE_DBCONFIG_ENABLE_TRIGGER, enabled ? 1 : 0, &now)
+        == SQLITE_OK
+        && now == (enabled ? 1 : 0);
 }
 
 QSqlQuery Database::query(const QString &sql, const QVariantList &binds) const

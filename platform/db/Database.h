@@ -56,6 +56,11 @@ public:
     const SqlDialect &dialect() const;
     QSqlDatabase handle() const;
 
+    // Switches this connection's triggers off or on again, on the embedded
+    // engine; other connections keep theirs. Statements prepared before are
+    // prepared again. False, changing nothing, on any other engine.
+    bool setTriggersEnabled(bool enabled) const;
+
     // Runs a statement with positional "?" values. Dates are bound so that the
     // embedded engine stores them as sortable "yyyy-MM-dd HH:mm:ss" text; so is
     // a text that is exactly the program's own date text ("2024-3-9", also with

@@ -176,6 +176,15 @@ TEST_P(ImportTest, DuplicateNumbersAreSkippedAndListed)
                       {u"O'Brien'); DELETE FROM T_Contract;--"_s})
                   .toInt(),
         1);
+    // The substring index holds the imported contracts beside the earlier
+    // one, and indexes a contract added after the import as before.
+    gConn.insert(u"T_Contract"_s, {u"Bh"_s, u"MC"_s}, {u"HT-NEW"_s, u"新合同"_s});
+    EXPECT_EQ(gConn
+                  .scalar(u"SELECT COUNT(*) FROM T_ContractSearch WHERE T_ContractSearch "
+                          "MATCH '\"HT-\"'"_s)
+                  .toInt(),
+        4);
+    gConn.execute(u"INSERT INTO T_ContractSearch(T_ContractSearch) VALUES('integrity-check')"_s);
 
     gConn.insert(u"T_Project"_s, {u"Bh"_s}, {u"XM-1"_s});
     result = run(1,
@@ -211,17 +220,21 @@ TEST_P(ImportTest, DataEndAtTheFirstEmptyCellInColumnOne)
 
 TEST_P(ImportTest, AFailingRowLeavesNothingOfTheWorkbookAndASecondRunStoresItOnce)
 {
-    gConn.execute(u"CREATE TRIGGER no_c BEFORE INSERT ON T_Contract WHEN NEW.Bh='C' "
-                  "BEGIN SELECT RAISE(ABORT, 'refused'); END"_s);
+    // Contract C cannot be stored beside the earlier contract Z.
+    gConn.execute(u"CREATE UNIQUE INDEX no_c ON T_Contract(ISGD) WHERE Bh IN ('C','Z')"_s);
+    gConn.insert(u"T_Contract"_s, {u"Bh"_s, u"ISGD"_s}, {u"Z"_s, 0});
     const Rows rows {
         Heading(23), Contract(u"A"_s), Contract(u"B"_s), Contract(u"C"_s), Contract(u"D"_s)};
     ImportStore::Result result = run(2, rows);
     EXPECT_EQ(result.outcome, Outcome::Failed);
     EXPECT_TRUE(result.message.endsWith(u"(行：4，列：24)"_s)) << result.message.toStdString();
-    EXPECT_TRUE(result.message.contains(u"refused"_s));
-    EXPECT_EQ(count(u"T_Contract"_s), 0);
+    EXPECT_TRUE(result.message.contains(u"UNIQUE"_s)) << result.message.toStdString();
+    EXPECT_EQ(count(u"T_Contract"_s), 1);
+    // Nothing of the workbook is in the substring index, and its triggers work again.
+    gConn.execute(u"DELETE FROM T_Contract WHERE Bh='Z'"_s);
+    gConn.execute(u"INSERT INTO T_ContractSearch(T_ContractSearch) VALUES('integrity-check')"_s);
 
-    gConn.execute(u"DROP TRIGGER no_c"_s);
+    gConn.execute(u"DROP INDEX no_c"_s);
     result = run(2, rows);
     EXPECT_EQ(result.outcome, Outcome::Stored);
     result = run(2, rows);
