@@ -240,15 +240,10 @@ bool Database::openCopy(const CopySettings &c)
         return false;
     }
     m_dialect.emplace(c.engine);
-    if (embedded) {
-        // The journal mode is the file's own; a reader only sizes its cache and mapping.
-        try {
-            DiskSettings::applyToConnection(*this, c.databaseName);
-        } catch (const DbError &) {
-            close();
-            return false;
-        }
-    }
+    // The journal mode is the file's own. A reader lives for one task, and
+    // keeps the engine's small cache and plain reads: a large cache or a
+    // mapping of its own starts empty each time, and filling it cost more
+    // than it saved (the desktop's counts took twice as long with them).
     return true;
 }
 

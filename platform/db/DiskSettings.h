@@ -5,9 +5,10 @@
 
 class Database;
 
-// The embedded engine's settings for the disk its file lies on. Every
-// connection gets a page cache of a fixed size in bytes, whatever the page
-// size. On a local disk the file is mapped into memory and logged ahead
+// The embedded engine's settings for the disk its file lies on. The
+// program's own connection gets a page cache of a fixed size in bytes,
+// whatever the page size (the readers beside the window keep the engine's
+// defaults). On a local disk the file is mapped into memory and logged ahead
 // (readers and one writer never wait for each other); on a network share it
 // keeps the rollback journal and plain reads, whose locks the file servers
 // honour.
@@ -18,7 +19,7 @@ namespace DiskSettings {
 bool onNetworkShare(const QString &file);
 bool isNetworkFileSystem(qint64 statfsType);
 
-// The cache and mapping of a connection to the file, read-only or not.
+// The cache and mapping of the program's connection to the file.
 void applyToConnection(const Database &db, const QString &file);
 
 // The journal mode the file keeps for every connection, chosen for its

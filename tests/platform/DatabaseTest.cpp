@@ -333,6 +333,11 @@ TEST_F(TwoWorkstationsTest, ASaveCompletesWhileAnotherConnectionReads)
         Database copied;
         if (copy)
             ASSERT_TRUE(copied.openCopy(reader.copySettings()));
+        if (copy) {
+            // It lives for one task: the engine's small cache, no mapping.
+            EXPECT_EQ(copied.scalar(u"PRAGMA cache_size"_s).toInt(), -2000);
+            EXPECT_EQ(copied.scalar(u"PRAGMA mmap_size"_s).toLongLong(), 0);
+        }
         Database &db = copy ? copied : reader;
         // A long read: the statement stands on its first row, the rest unread.
         QSqlQuery longRead = db.query(u"SELECT ID FROM T ORDER BY ID"_s);
