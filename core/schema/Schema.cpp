@@ -66,8 +66,11 @@ constexpr Index contractIdx[] = {
     {"IX_Contract_YFKHID", "YFKHID"},
     {"IX_Contract_ADDREN", "ADDREN"},
     // Contracts ending in a period, with what the desktop's count tests of
-    // each (approval, archiving and every row visibility's columns).
-    {"IX_Contract_Ending", "JSRQ,ISSP,ISGD,SSBM,ClassID,ADDREN"},
+    // each (approval and every row visibility's columns). Not the archive
+    // flag: an index that holds it and the id would serve the lists' "not
+    // archived" as a covering scan in date order, and the summary's set of
+    // a million such ids would then be built in random order.
+    {"IX_Contract_Ending", "JSRQ,ISSP,SSBM,ClassID,ADDREN"},
     {"IX_Contract_GUID", "GUID"},
     // Approved contracts by kind in id order, with their amounts: the list's
     // summary reads them without the table, and its probes into the
