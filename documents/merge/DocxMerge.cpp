@@ -79,28 +79,23 @@ struct Segment {
 // between them. Paragraphs nested in text boxes are merged on their own.
 void Segments(Node *paragraph, QString *text, QList<Segment> *segments)
 {
-    std::vector<std::pair<Node *, size_t>> open {{paragraph, 0}};
-    while (!open.empty()) {
-        auto &[node, next] = open.back();
-        if (next == node->children.size()) {
-            open.pop_back();
-            continue;
-        }
-        Node *c = node->children[next++].get();
-        if (c->kind != Node::Kind::Element || c->name == u"w:p")
-            continue;
+    XmlTree::WalkElements(paragraph, [&](Node *c) {
+        if (c->name == u"w:p")
+            return false;
         if (c->name == u"w:t") {
             const QString piece = TextOf(c);
             segments->append({c, text->size(), text->size() + piece.size()});
             *text += piece;
-        } else if (c->name == u"w:tab" || c->name == u"w:br" || c->name == u"w:cr"
+            return false;
+        }
+        if (c->name == u"w:tab" || c->name == u"w:br" || c->name == u"w:cr"
             || c->name == u"w:ptab") {
             segments->append({nullptr, text->size(), text->size() + 1});
             *text += Barrier;
-        } else {
-            open.emplace_back(c, 0);
+            return false;
         }
-    }
+        return true;
+    });
 }
 
 struct Replacement {

@@ -226,7 +226,7 @@ QByteArray Write(const Document &document)
     return bytes;
 }
 
-void Collect(Node *node, QStringView qualifiedName, QList<Node *> *found)
+void WalkElements(Node *node, const std::function<bool(Node *)> &visit)
 {
     std::vector<std::pair<Node *, size_t>> open {{node, 0}};
     while (!open.empty()) {
@@ -236,12 +236,18 @@ void Collect(Node *node, QStringView qualifiedName, QList<Node *> *found)
             continue;
         }
         Node *c = parent->children[next++].get();
-        if (c->kind != Node::Kind::Element)
-            continue;
+        if (c->kind == Node::Kind::Element && visit(c))
+            open.emplace_back(c, 0);
+    }
+}
+
+void Collect(Node *node, QStringView qualifiedName, QList<Node *> *found)
+{
+    WalkElements(node, [&](Node *c) {
         if (c->name == qualifiedName)
             found->append(c);
-        open.emplace_back(c, 0);
-    }
+        return true;
+    });
 }
 
 } // namespace XmlTree

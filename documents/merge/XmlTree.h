@@ -4,6 +4,7 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -72,6 +73,10 @@ inline constexpr int MaxDepth = 1000;
 // MaxDepth.
 QString Parse(const QByteArray &bytes, Document *document);
 QByteArray Write(const Document &document);
+
+// Visits every element below the node in document order, without recursion;
+// the walk goes into an element's children only when visit() returns true.
+void WalkElements(Node *node, const std::function<bool(Node *)> &visit);
 
 // Every element of that name below the node, in document order.
 void Collect(Node *node, QStringView qualifiedName, QList<Node *> *found);
