@@ -73,6 +73,8 @@ QThreadPool &statementPool()
     static QThreadPool pool;
     static const bool sized = [] {
         pool.setMaxThreadCount(2);
+        // Its threads stay, and with them the connections they read through.
+        pool.setExpiryTimeout(-1);
         qAddPostRoutine([] { statementPool().waitForDone(); });
         return true;
     }();

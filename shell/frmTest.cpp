@@ -248,11 +248,12 @@ void frmTest::aside(int panel, std::function<Shown(const Database &)> work)
         Shown shown;
         std::exception_ptr failure;
         try {
-            Database db;
-            if (!db.openCopy(connection))
+            Database *db = Mod_DataManager::ThreadReader(connection);
+            if (!db)
                 throw DbError(u"数据库打开出错"_s);
-            shown = work(db);
+            shown = work(*db);
         } catch (const std::exception &) {
+            Mod_DataManager::DropThreadReader();
             failure = std::current_exception();
         }
         Mod_DataManager::PostToInterface([=] {

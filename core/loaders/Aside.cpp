@@ -5,13 +5,79 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QFile>
 #include <QPointer>
 #include <QThreadPool>
 
 #include <memory>
 #include <optional>
 
+#include <sys/stat.h>
+
 namespace Mod_DataManager {
+
+namespace {
+
+bool sameSettings(const Database::CopySettings &a, const Database::CopySettings &b)
+{
+    return a.driver == b.driver && a.databaseName == b.databaseName && a.user == b.user
+        && a.password == b.password && a.host == b.host && a.options == b.options
+        && a.port == b.port && a.engine == b.engine;
+}
+
+// Which file a path names at this moment: a file removed and made again
+// under the same name is another database.
+struct FileIdentity {
+    dev_t device = 0;
+    ino_t inode = 0;
+    bool operator==(const FileIdentity &) const = default;
+};
+
+std::optional<FileIdentity> identityOf(const QString &path)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        return std::nullopt;
+    return FileIdentity {st.st_dev, st.st_ino};
+}
+
+struct KeptReader {
+    std::unique_ptr<Database> db;
+    Database::CopySettings settings;
+    std::optional<FileIdentity> file;
+};
+
+// Closed when its thread ends, on that thread, as the connection requires:
+// the pools wait for their threads before the application object goes.
+thread_local KeptReader keptReader;
+
+} // namespace
+
+Database *ThreadReader(const Database::CopySettings &settings)
+{
+    KeptReader &kept = keptReader;
+    std::optional<FileIdentity> file;
+    if (settings.engine == SqlDialect::Engine::SQLite) {
+        file = identityOf(settings.databaseName);
+        if (!file) {
+            kept = {};
+            return nullptr;
+        }
+    }
+    if (kept.db && kept.db->isOpen() && kept.file == file && sameSettings(kept.settings, settings))
+        return kept.db.get();
+    kept = {};
+    auto db = std::make_unique<Database>();
+    if (!db->openCopy(settings))
+        return nullptr;
+    kept = {std::move(db), settings, file};
+    return kept.db.get();
+}
+
+void DropThreadReader()
+{
+    keptReader = {};
+}
 
 bool RunAside(QThreadPool &pool, const std::function<void(Database &)> &work)
 {
@@ -25,14 +91,15 @@ bool RunAside(QThreadPool &pool, const std::function<void(Database &)> &work)
     const QPointer<QEventLoop> waiting(&wait);
     pool.start([=, &work] {
         try {
-            Database db;
-            if (db.openCopy(connection)) {
+            if (Database *db = ThreadReader(connection)) {
                 outcome->opened = true;
-                work(db);
+                work(*db);
             }
         } catch (const DbError &e) {
+            DropThreadReader();
             outcome->error = e.message();
         } catch (const std::exception &e) {
+            DropThreadReader();
             outcome->error = QString::fromUtf8(e.what());
         }
         PostToInterface([waiting] {

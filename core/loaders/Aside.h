@@ -1,8 +1,9 @@
 #pragma once
 
+#include "platform/db/Database.h"
+
 #include <functional>
 
-class Database;
 class QThreadPool;
 
 namespace Mod_DataManager {
@@ -12,6 +13,14 @@ namespace Mod_DataManager {
 // False when no such connection could be opened (work did not run); a
 // DbError that work throws is thrown again here.
 bool RunAside(QThreadPool &pool, const std::function<void(Database &)> &work);
+
+// The connection this worker thread reads through: a copy of gConn's,
+// opened at the thread's first task and kept for its next ones while the
+// settings and the file stay the same, so that what its cache holds and the
+// schema it has read serve again. Null when none can be opened. A task that
+// failed on it calls DropThreadReader(), so that the next one starts afresh.
+Database *ThreadReader(const Database::CopySettings &settings);
+void DropThreadReader();
 
 // Hands work from a worker thread to the user-interface thread, where it runs
 // at the event loop's next turn; dropped when the application has ended.

@@ -420,6 +420,8 @@ QThreadPool &summaryPool()
     static QThreadPool pool;
     static const bool sized = [] {
         pool.setMaxThreadCount(SummaryStatements);
+        // Its threads stay, and with them the connections they read through.
+        pool.setExpiryTimeout(-1);
         // Nor may one outlive the application object.
         qAddPostRoutine([] { summaryPool().waitForDone(); });
         return true;
@@ -435,6 +437,7 @@ QThreadPool &asidePool()
     static QThreadPool pool;
     static const bool sized = [] {
         pool.setMaxThreadCount(4);
+        pool.setExpiryTimeout(-1);
         qAddPostRoutine([] { asidePool().waitForDone(); });
         return true;
     }();
@@ -554,10 +557,9 @@ void runSummaryPart(const QString &sql, const QVariantList &binds, int generatio
             return;
         std::optional<SummaryFigures> sums;
         try {
-            Database db;
-            if (db.openCopy(connection)) {
+            if (Database *db = ThreadReader(connection)) {
                 SummaryFigures s;
-                QSqlQuery q = db.query(sql, binds);
+                QSqlQuery q = db->query(sql, binds);
                 while (q.next()) {
                     const bool receipts = q.value(0).toInt() == 10;
                     (receipts ? s.receivable : s.payable) += q.value(1).toLongLong();
@@ -566,6 +568,7 @@ void runSummaryPart(const QString &sql, const QVariantList &binds, int generatio
                 sums = s;
             }
         } catch (const DbError &) {
+            DropThreadReader();
         }
         PostToInterface([=] {
             if (generation != latestSummary || pendingSummary.generation != generation)
@@ -673,10 +676,10 @@ void startCount(const QString &table, const SqlFilter &filter, PageWindow w, int
             return;
         std::optional<qint64> total;
         try {
-            Database db;
-            if (db.openCopy(connection))
-                total = db.scalar(sql, binds).toLongLong();
+            if (Database *db = ThreadReader(connection))
+                total = db->scalar(sql, binds).toLongLong();
         } catch (const DbError &) {
+            DropThreadReader();
         }
         if (!total)
             return;

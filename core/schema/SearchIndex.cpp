@@ -104,6 +104,7 @@ int countMatches(const QString &subquery, const QString &match, int limit)
     static QThreadPool pool;
     static const bool sized = [] {
         pool.setMaxThreadCount(1);
+        pool.setExpiryTimeout(-1);
         qAddPostRoutine([] { pool.waitForDone(); });
         return true;
     }();

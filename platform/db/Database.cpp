@@ -240,10 +240,17 @@ bool Database::openCopy(const CopySettings &c)
         return false;
     }
     m_dialect.emplace(c.engine);
-    // The journal mode is the file's own. A reader lives for one task, and
-    // keeps the engine's small cache and plain reads: a large cache or a
-    // mapping of its own starts empty each time, and filling it cost more
-    // than it saved (the desktop's counts took twice as long with them).
+    // The journal mode is the file's own. A reader serves its worker thread
+    // for many statements and reads the file through a mapping of its own,
+    // which the system's cache fills for every connection at once.
+    if (embedded) {
+        try {
+            DiskSettings::applyToReader(*this, c.databaseName);
+        } catch (const DbError &) {
+            close();
+            return false;
+        }
+    }
     return true;
 }
 

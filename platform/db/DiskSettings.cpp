@@ -56,6 +56,12 @@ void applyToConnection(const Database &db, const QString &file)
     db.query(u"PRAGMA mmap_size = "_s + QString::number(onNetworkShare(file) ? 0 : MappedBytes));
 }
 
+void applyToReader(const Database &db, const QString &file)
+{
+    if (!onNetworkShare(file))
+        db.query(u"PRAGMA mmap_size = "_s + QString::number(MappedBytes));
+}
+
 void applyJournal(const Database &db, const QString &file)
 {
     if (db.scalar(u"PRAGMA page_count"_s).toLongLong() == 0)

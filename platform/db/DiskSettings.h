@@ -22,6 +22,10 @@ bool isNetworkFileSystem(qint64 statfsType);
 // The cache and mapping of the program's connection to the file.
 void applyToConnection(const Database &db, const QString &file);
 
+// A reader's mapping of the file, where the file lies on a local disk; its
+// cache stays the engine's small one, since mapped pages are read in place.
+void applyToReader(const Database &db, const QString &file);
+
 // The journal mode the file keeps for every connection, chosen for its
 // disk; the program's start applies it once the file proved to be the
 // system's database. An empty file is left alone: it takes its page size with its first

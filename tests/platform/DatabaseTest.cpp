@@ -334,9 +334,9 @@ TEST_F(TwoWorkstationsTest, ASaveCompletesWhileAnotherConnectionReads)
         if (copy)
             ASSERT_TRUE(copied.openCopy(reader.copySettings()));
         if (copy) {
-            // It lives for one task: the engine's small cache, no mapping.
+            // It reads through a mapping of its own beside the engine's small cache.
             EXPECT_EQ(copied.scalar(u"PRAGMA cache_size"_s).toInt(), -2000);
-            EXPECT_EQ(copied.scalar(u"PRAGMA mmap_size"_s).toLongLong(), 0);
+            EXPECT_GT(copied.scalar(u"PRAGMA mmap_size"_s).toLongLong(), 0);
         }
         Database &db = copy ? copied : reader;
         // A long read: the statement stands on its first row, the rest unread.

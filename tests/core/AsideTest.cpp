@@ -1,0 +1,84 @@
+#include "core/loaders/Aside.h"
+#include "core/Globals.h"
+#include "platform/db/Database.h"
+#include "tests/support/Workstation.h"
+
+#include <QFile>
+#include <QSqlQuery>
+#include <QThreadPool>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+using namespace Mod_DataManager;
+
+namespace {
+
+struct Seen {
+    bool opened = false;
+    QString connection;
+    int projects = -1;
+    qint64 mapping = -1;
+};
+
+Seen readAside(QThreadPool &pool)
+{
+    Seen seen;
+    seen.opened = RunAside(pool, [&](Database &db) {
+        seen.connection = db.handle().connectionName();
+        seen.projects = db.scalar(u"SELECT COUNT(*) FROM T_Project"_s).toInt();
+        seen.mapping = db.scalar(u"PRAGMA mmap_size"_s).toLongLong();
+    });
+    return seen;
+}
+
+} // namespace
+
+// A worker thread keeps its connection from one task to the next, so that
+// what the connection has read serves again; it still sees every save made
+// meanwhile, and a file made again under the same name, or gone, is never
+// read through the connection to the old one.
+TEST(AsideTest, AThreadKeepsItsReaderWhileTheFileStaysAndFollowsTheFileOtherwise)
+{
+    Workstation ws;
+    QThreadPool pool;
+    pool.setMaxThreadCount(1);
+    pool.setExpiryTimeout(-1);
+
+    const Seen first = readAside(pool);
+    ASSERT_TRUE(first.opened);
+    EXPECT_EQ(first.projects, 0);
+    EXPECT_GT(first.mapping, 0);
+
+    gConn.insert(u"T_Project"_s, {u"XMMC"_s}, {u"一号工程"_s});
+    const Seen second = readAside(pool);
+    ASSERT_TRUE(second.opened);
+    EXPECT_EQ(second.connection, first.connection);
+    EXPECT_EQ(second.projects, 1);
+
+    // The same name, another file: a copy with one more project.
+    const QString file = ws.databaseFile();
+    const QString copy = ws.file(u"copy.db"_s);
+    gConn.query(u"VACUUM INTO ?"_s, {copy});
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"aside-copy"_s);
+        db.setDatabaseName(copy);
+        ASSERT_TRUE(db.open());
+        QSqlQuery(u"INSERT INTO T_Project (XMMC) VALUES ('二号工程')"_s, db);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(u"aside-copy"_s);
+    gConn.close();
+    for (const QString &suffix : {u""_s, u"-wal"_s, u"-shm"_s})
+        QFile::remove(file + suffix);
+    ASSERT_TRUE(QFile::rename(copy, file));
+    ws.openConnection();
+    const Seen third = readAside(pool);
+    ASSERT_TRUE(third.opened);
+    EXPECT_NE(third.connection, first.connection);
+    EXPECT_EQ(third.projects, 2);
+
+    QFile::remove(file);
+    EXPECT_FALSE(readAside(pool).opened);
+    pool.waitForDone();
+}
