@@ -5,7 +5,11 @@
 //                   the first chart), the window's statements running side by
 //                   side as they do for the operator;
 //   bareParallel/N  the bare statements for the same figures, side by side
-//                   too, each on a connection of its own;
+//                   too, each on a connection of its own that its thread
+//                   keeps, as the window's threads keep theirs;
+//   load_cold/N, bareParallel_cold/N
+//                   the same with the file out of the OS cache and the
+//                   threads' connections new, as at the first open of the day;
 //   product/S/N     one of the window's statements on its own, on a reader's
 //                   connection like the window's;
 //   bare/S/N        the bare statement for the same figure on the same
@@ -17,6 +21,7 @@
 #include "bench/BenchDesktop.h"
 #include "bench/DataGenerator.h"
 #include "core/Globals.h"
+#include "core/loaders/Aside.h"
 #include "core/common/Purview.h"
 #include "core/schema/CreateDatabase.h"
 #include "core/schema/SettledTotals.h"
@@ -33,13 +38,17 @@
 #include <QFileInfo>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QSemaphore>
+#include <QThreadPool>
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <functional>
 #include <memory>
-#include <thread>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -237,10 +246,32 @@ std::unique_ptr<Database> reader()
     return db;
 }
 
-void load(benchmark::State &state)
+enum Cache { Warm, Cold };
+
+// The first open of the day: the threads beside the window end, and with
+// them their connections; the file and its log leave the OS cache.
+void dropCache(QThreadPool &pool)
+{
+    pool.waitForDone();
+    const QString file = gConn.copySettings().databaseName;
+    for (const QString &path : {file, QString(file + u"-wal"_s)}) {
+        const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
+        if (fd < 0)
+            continue;
+        ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+        ::close(fd);
+    }
+}
+
+void load(benchmark::State &state, Cache cache)
 {
     asOperator(int(state.range(0)));
     for (auto _ : state) {
+        if (cache == Cold) {
+            state.PauseTiming();
+            dropCache(*QThreadPool::globalInstance());
+            state.ResumeTiming();
+        }
         frmTest dashboard;
         dashboard.Form_Load();
         dashboard.FinishCounts();
@@ -248,25 +279,34 @@ void load(benchmark::State &state)
     }
 }
 
-void bareParallel(benchmark::State &state)
+// The bare statements side by side, each on a thread of a pool that keeps
+// its connection from one round to the next, as the window's pool does.
+void bareParallel(benchmark::State &state, Cache cache)
 {
     asOperator(int(state.range(0)));
     const QList<Statement> list = statements();
     const Database::CopySettings settings = gConn.copySettings();
+    QThreadPool pool;
+    pool.setMaxThreadCount(int(list.size()));
+    pool.setExpiryTimeout(-1);
     for (auto _ : state) {
-        // A connection belongs to the thread that opened it: each statement
-        // opens its own, as each of the window's counts does.
-        std::vector<std::thread> threads;
-        for (qsizetype i = 0; i < list.size(); ++i)
-            threads.emplace_back([&, i] {
-                Database db;
-                if (!db.openCopy(settings))
+        if (cache == Cold) {
+            state.PauseTiming();
+            dropCache(pool);
+            state.ResumeTiming();
+        }
+        QSemaphore done;
+        for (const Statement &s : list)
+            pool.start([&] {
+                Database *db = Mod_DataManager::ThreadReader(settings);
+                if (!db)
                     qFatal("no reader's connection");
-                benchmark::DoNotOptimize(runBare(db, list[i]));
+                benchmark::DoNotOptimize(runBare(*db, s));
+                done.release();
             });
-        for (std::thread &t : threads)
-            t.join();
+        done.acquire(int(list.size()));
     }
+    pool.waitForDone();
 }
 
 void product(benchmark::State &state, int statement)
@@ -322,8 +362,10 @@ int main(int argc, char **argv)
     const auto both = [](benchmark::internal::Benchmark *b) {
         b->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
     };
-    both(benchmark::RegisterBenchmark("load", load));
-    both(benchmark::RegisterBenchmark("bareParallel", bareParallel));
+    both(benchmark::RegisterBenchmark("load", load, Warm));
+    both(benchmark::RegisterBenchmark("bareParallel", bareParallel, Warm));
+    both(benchmark::RegisterBenchmark("load_cold", load, Cold)->Iterations(3));
+    both(benchmark::RegisterBenchmark("bareParallel_cold", bareParallel, Cold)->Iterations(3));
     const QList<Statement> list = statements();
     for (int i = 0; i < list.size(); ++i) {
         const std::string name = list[i].name;
