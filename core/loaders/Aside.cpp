@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QPointer>
 #include <QThreadPool>
+#include <QThreadStorage>
 
 #include <memory>
 #include <optional>
@@ -47,15 +48,24 @@ struct KeptReader {
     std::optional<FileIdentity> file;
 };
 
-// Closed when its thread ends, on that thread, as the connection requires:
-// the pools wait for their threads before the application object goes.
-thread_local KeptReader keptReader;
+// Closed when its thread ends, on that thread, as the connection requires,
+// and before a wait for the thread returns: the pools wait for their threads
+// before the application object and the database drivers go. (A thread_local
+// object would be destroyed only after the wait had returned.)
+QThreadStorage<KeptReader *> keptReaders;
+
+KeptReader &keptReader()
+{
+    if (!keptReaders.hasLocalData())
+        keptReaders.setLocalData(new KeptReader);
+    return *keptReaders.localData();
+}
 
 } // namespace
 
 Database *ThreadReader(const Database::CopySettings &settings)
 {
-    KeptReader &kept = keptReader;
+    KeptReader &kept = keptReader();
     std::optional<FileIdentity> file;
     if (settings.engine == SqlDialect::Engine::SQLite) {
         file = identityOf(settings.databaseName);
@@ -76,7 +86,8 @@ Database *ThreadReader(const Database::CopySettings &settings)
 
 void DropThreadReader()
 {
-    keptReader = {};
+    if (keptReaders.hasLocalData())
+        *keptReaders.localData() = {};
 }
 
 bool RunAside(QThreadPool &pool, const std::function<void(Database &)> &work)

@@ -5,7 +5,11 @@
 
 #include <QFile>
 #include <QSqlQuery>
+#include <QThread>
 #include <QThreadPool>
+
+#include <chrono>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -81,4 +85,29 @@ TEST(AsideTest, AThreadKeepsItsReaderWhileTheFileStaysAndFollowsTheFileOtherwise
     QFile::remove(file);
     EXPECT_FALSE(readAside(pool).opened);
     pool.waitForDone();
+}
+
+// A thread's kept connection is closed by the time a wait for the thread
+// returns: the program's end waits for its worker threads and then unloads
+// the database drivers, which a connection closed any later would still use.
+TEST(AsideTest, AThreadsReaderIsClosedWhenTheWaitForItsThreadReturns)
+{
+    Workstation ws;
+    const Database::CopySettings settings = gConn.copySettings();
+    const qsizetype before = QSqlDatabase::connectionNames().size();
+
+    // Something the thread holds of its own that takes a while to let go.
+    struct SlowToEnd {
+        ~SlowToEnd() { std::this_thread::sleep_for(std::chrono::milliseconds(300)); }
+    };
+    bool opened = false;
+    std::unique_ptr<QThread> thread(QThread::create([&] {
+        opened = ThreadReader(settings) != nullptr;
+        thread_local SlowToEnd slow;
+        Q_UNUSED(slow);
+    }));
+    thread->start();
+    ASSERT_TRUE(thread->wait());
+    EXPECT_TRUE(opened);
+    EXPECT_EQ(QSqlDatabase::connectionNames().size(), before);
 }
