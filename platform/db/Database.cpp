@@ -177,7 +177,7 @@ bool Database::open(
         try {
             query(u"SELECT count(*) FROM sqlite_master"_s);
             query(u"PRAGMA foreign_keys = OFF"_s);
-            DiskSettings::applyToConnection(*this, info.absoluteFilePath());
+            DiskSettings::applyToConnection(*this);
         } catch (const DbError &e) {
             return fail(e.message(), e.isBusy());
         }

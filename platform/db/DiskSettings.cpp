@@ -18,8 +18,10 @@ namespace {
 // 16,384. The engine's default of 2,000 KiB holds 31 large pages, so that a
 // statement that looks rows up at random read most of them from the disk.
 constexpr int PageCacheKiB = 64 * 1024;
-// Reads of a local file go straight to the system's cache through a mapping
-// instead of being copied page by page; the engine caps the size itself.
+// A reader kept by a worker thread reads a local file straight from the
+// system's cache through a mapping instead of copying it page by page into a
+// cache of its own: its pages are shared with every other connection, and it
+// holds no memory of its own for them. The engine caps the size itself.
 constexpr qint64 MappedBytes = qint64(2) * 1024 * 1024 * 1024;
 
 } // namespace
@@ -48,16 +50,18 @@ bool onNetworkShare(const QString &file)
     return isNetworkFileSystem(qint64(fs.f_type));
 }
 
-void applyToConnection(const Database &db, const QString &file)
+void applyToConnection(const Database &db)
 {
+    // No mapping: the cache serves the program's own statements as fast, and
+    // a mapping's first reads of a file out of the system's cache took several
+    // times as long as plain reads (the first page of the day 54 ms against 7).
     db.query(u"PRAGMA cache_size = -"_s + QString::number(PageCacheKiB));
-    // A mapping of a file on a network share turns a lost connection into a
-    // crash; the cache serves there.
-    db.query(u"PRAGMA mmap_size = "_s + QString::number(onNetworkShare(file) ? 0 : MappedBytes));
 }
 
 void applyToReader(const Database &db, const QString &file)
 {
+    // A mapping of a file on a network share turns a lost connection into a
+    // crash; the engine's small cache serves there.
     if (!onNetworkShare(file))
         db.query(u"PRAGMA mmap_size = "_s + QString::number(MappedBytes));
 }

@@ -19,8 +19,8 @@ namespace DiskSettings {
 bool onNetworkShare(const QString &file);
 bool isNetworkFileSystem(qint64 statfsType);
 
-// The cache and mapping of the program's connection to the file.
-void applyToConnection(const Database &db, const QString &file);
+// The cache of the program's connection to the file.
+void applyToConnection(const Database &db);
 
 // A reader's mapping of the file, where the file lies on a local disk; its
 // cache stays the engine's small one, since mapped pages are read in place.

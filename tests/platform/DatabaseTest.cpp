@@ -326,7 +326,7 @@ TEST_F(TwoWorkstationsTest, ASaveCompletesWhileAnotherConnectionReads)
     EXPECT_EQ(writer.scalar(u"PRAGMA journal_mode"_s).toString(), u"wal"_s);
     for (Database *db : {&reader, &writer})
         EXPECT_EQ(db->scalar(u"PRAGMA cache_size"_s).toInt(), -65536);
-    EXPECT_GT(reader.scalar(u"PRAGMA mmap_size"_s).toLongLong(), 0);
+    EXPECT_EQ(reader.scalar(u"PRAGMA mmap_size"_s).toLongLong(), 0);
 
     for (const bool copy : {false, true}) {
         SCOPED_TRACE(copy ? "a reader beside the window" : "another workstation");
