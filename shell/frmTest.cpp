@@ -243,7 +243,8 @@ void frmTest::aside(int panel, std::function<Shown(const Database &)> work)
     ++m_pending;
     // Only the user-interface thread ever looks at the window pointer.
     const auto self = std::make_shared<QPointer<frmTest>>(this);
-    const Database::CopySettings connection = gConn.copySettings();
+    const Database::CopySettings connection
+        = Mod_DataManager::ReaderSettings(Mod_DataManager::Reads::Lookups);
     countPool().start([=, work = std::move(work)] {
         Shown shown;
         std::exception_ptr failure;

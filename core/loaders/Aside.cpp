@@ -23,7 +23,7 @@ bool sameSettings(const Database::CopySettings &a, const Database::CopySettings 
 {
     return a.driver == b.driver && a.databaseName == b.databaseName && a.user == b.user
         && a.password == b.password && a.host == b.host && a.options == b.options
-        && a.port == b.port && a.engine == b.engine;
+        && a.port == b.port && a.engine == b.engine && a.mapFile == b.mapFile;
 }
 
 // Which file a path names at this moment: a file removed and made again
@@ -63,6 +63,13 @@ KeptReader &keptReader()
 
 } // namespace
 
+Database::CopySettings ReaderSettings(Reads reads)
+{
+    Database::CopySettings settings = gConn.copySettings();
+    settings.mapFile = reads == Reads::Lookups;
+    return settings;
+}
+
 Database *ThreadReader(const Database::CopySettings &settings)
 {
     KeptReader &kept = keptReader();
@@ -90,14 +97,14 @@ void DropThreadReader()
         *keptReaders.localData() = {};
 }
 
-bool RunAside(QThreadPool &pool, const std::function<void(Database &)> &work)
+bool RunAside(QThreadPool &pool, const std::function<void(Database &)> &work, Reads reads)
 {
     struct Outcome {
         bool opened = false;
         std::optional<QString> error;
     };
     auto outcome = std::make_shared<Outcome>();
-    const Database::CopySettings connection = gConn.copySettings();
+    const Database::CopySettings connection = ReaderSettings(reads);
     QEventLoop wait;
     const QPointer<QEventLoop> waiting(&wait);
     pool.start([=, &work] {

@@ -8,11 +8,21 @@ class QThreadPool;
 
 namespace Mod_DataManager {
 
+// How the statements of a pool read the file: looking rows up all over it
+// (the reports, the desktop's counts), or sweeping long runs of its pages
+// (a list's page, count and sums). The first read through a mapping, the
+// second through the engine's cache. A pool keeps to one.
+enum class Reads { Lookups, Sweeps };
+
+// The settings of a reader for such statements: gConn's, on gConn's thread.
+Database::CopySettings ReaderSettings(Reads reads);
+
 // Runs work on a connection of its own, a copy of gConn's, in a worker thread
 // of pool while the event loop keeps turning, and returns when it is done.
 // False when no such connection could be opened (work did not run); a
 // DbError that work throws is thrown again here.
-bool RunAside(QThreadPool &pool, const std::function<void(Database &)> &work);
+bool RunAside(
+    QThreadPool &pool, const std::function<void(Database &)> &work, Reads reads = Reads::Lookups);
 
 // The connection this worker thread reads through: a copy of gConn's,
 // opened at the thread's first task and kept for its next ones while the

@@ -458,15 +458,18 @@ struct AsideRead {
 AsideRead readAside(const PageStatement &st)
 {
     AsideRead result;
-    result.opened = RunAside(asidePool(), [&](Database &db) {
-        QSqlQuery q = db.query(st.sql, st.binds);
-        while (q.next()) {
-            if (st.fromOldest)
-                result.rows.prepend(recordValues(q));
-            else
-                result.rows.append(recordValues(q));
-        }
-    });
+    result.opened = RunAside(
+        asidePool(),
+        [&](Database &db) {
+            QSqlQuery q = db.query(st.sql, st.binds);
+            while (q.next()) {
+                if (st.fromOldest)
+                    result.rows.prepend(recordValues(q));
+                else
+                    result.rows.append(recordValues(q));
+            }
+        },
+        Reads::Sweeps);
     return result;
 }
 
@@ -551,7 +554,7 @@ void releaseSummary(int generation)
 // (10 receipts, anything else payments).
 void runSummaryPart(const QString &sql, const QVariantList &binds, int generation)
 {
-    const Database::CopySettings connection = gConn.copySettings();
+    const Database::CopySettings connection = ReaderSettings(Reads::Sweeps);
     summaryPool().start([=] {
         if (generation != latestSummary)
             return;
@@ -666,7 +669,7 @@ std::atomic<int> &countGeneration(ListWindow window)
 void startCount(const QString &table, const SqlFilter &filter, PageWindow w, int pageSize,
     ListWindow window, int generation, std::function<void(const PageWindow &)> show)
 {
-    const Database::CopySettings connection = gConn.copySettings();
+    const Database::CopySettings connection = ReaderSettings(Reads::Sweeps);
     const SqlFilter whole = filter.forWholeSet();
     const QString sql = u"SELECT COUNT(*) FROM "_s + table + whole.whereClause();
     const QVariantList binds = whole.binds;

@@ -113,7 +113,8 @@ int countMatches(const QString &subquery, const QString &match, int limit)
     const QVariantList binds {match, limit};
     int count = 0;
     if (!Mod_DataManager::RunAside(
-            pool, [&](Database &db) { count = db.scalar(sql, binds).toInt(); }))
+            pool, [&](Database &db) { count = db.scalar(sql, binds).toInt(); },
+            Mod_DataManager::Reads::Sweeps))
         count = gConn.scalar(sql, binds).toInt();
     return count;
 }

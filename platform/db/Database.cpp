@@ -241,9 +241,10 @@ bool Database::openCopy(const CopySettings &c)
     }
     m_dialect.emplace(c.engine);
     // The journal mode is the file's own. A reader serves its worker thread
-    // for many statements and reads the file through a mapping of its own,
-    // which the system's cache fills for every connection at once.
-    if (embedded) {
+    // for many statements; one that looks rows up all over the file reads it
+    // through a mapping of its own, which the system's cache fills for every
+    // connection at once.
+    if (embedded && c.mapFile) {
         try {
             DiskSettings::applyToReader(*this, c.databaseName);
         } catch (const DbError &) {

@@ -48,6 +48,9 @@ public:
         QString driver, databaseName, user, password, host, options;
         int port = -1;
         SqlDialect::Engine engine = SqlDialect::Engine::SQLite;
+        // Whether an embedded copy maps the file into memory, where the file
+        // lies on a local disk (see DiskSettings::applyToReader).
+        bool mapFile = true;
     };
     CopySettings copySettings() const;
     bool openCopy(const CopySettings &settings);

@@ -24,6 +24,11 @@ void applyToConnection(const Database &db);
 
 // A reader's mapping of the file, where the file lies on a local disk; its
 // cache stays the engine's small one, since mapped pages are read in place.
+// For statements that look rows up at random across the file (the reports,
+// the desktop's counts), which the small cache would read from the disk again
+// and again. Statements that sweep long runs of pages once (a list's count and
+// sums over its whole filter) read faster without it: through a mapping, each
+// reader of a pool pays a fault for every page at its first touch.
 void applyToReader(const Database &db, const QString &file);
 
 // The journal mode the file keeps for every connection, chosen for its

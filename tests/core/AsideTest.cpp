@@ -25,14 +25,17 @@ struct Seen {
     qint64 mapping = -1;
 };
 
-Seen readAside(QThreadPool &pool)
+Seen readAside(QThreadPool &pool, Reads reads = Reads::Lookups)
 {
     Seen seen;
-    seen.opened = RunAside(pool, [&](Database &db) {
-        seen.connection = db.handle().connectionName();
-        seen.projects = db.scalar(u"SELECT COUNT(*) FROM T_Project"_s).toInt();
-        seen.mapping = db.scalar(u"PRAGMA mmap_size"_s).toLongLong();
-    });
+    seen.opened = RunAside(
+        pool,
+        [&](Database &db) {
+            seen.connection = db.handle().connectionName();
+            seen.projects = db.scalar(u"SELECT COUNT(*) FROM T_Project"_s).toInt();
+            seen.mapping = db.scalar(u"PRAGMA mmap_size"_s).toLongLong();
+        },
+        reads);
     return seen;
 }
 
@@ -84,6 +87,29 @@ TEST(AsideTest, AThreadKeepsItsReaderWhileTheFileStaysAndFollowsTheFileOtherwise
 
     QFile::remove(file);
     EXPECT_FALSE(readAside(pool).opened);
+    pool.waitForDone();
+}
+
+// Statements that look rows up all over the file read it through a mapping;
+// those that sweep long runs of pages (a list's count and sums) read it
+// through the engine's cache, since a pool's every reader would fault each
+// page in at its first touch. A thread asked for the other kind opens anew.
+TEST(AsideTest, LookupsReadThroughAMappingAndSweepsDoNot)
+{
+    Workstation ws;
+    QThreadPool pool;
+    pool.setMaxThreadCount(1);
+    pool.setExpiryTimeout(-1);
+
+    const Seen sweep = readAside(pool, Reads::Sweeps);
+    ASSERT_TRUE(sweep.opened);
+    EXPECT_EQ(sweep.mapping, 0);
+    EXPECT_EQ(readAside(pool, Reads::Sweeps).connection, sweep.connection);
+
+    const Seen lookup = readAside(pool, Reads::Lookups);
+    ASSERT_TRUE(lookup.opened);
+    EXPECT_GT(lookup.mapping, 0);
+    EXPECT_NE(lookup.connection, sweep.connection);
     pool.waitForDone();
 }
 
