@@ -9,8 +9,8 @@ class QThreadPool;
 namespace Mod_DataManager {
 
 // How the statements of a pool read the file: looking rows up all over it
-// (the reports, the desktop's counts), or sweeping long runs of its pages
-// (a list's page, count and sums). The first read through a mapping, the
+// (the reports, the desktop's counts, a list's page), or sweeping long runs of
+// its pages (a list's count and sums). The first read through a mapping, the
 // second through the engine's cache. A pool keeps to one.
 enum class Reads { Lookups, Sweeps };
 

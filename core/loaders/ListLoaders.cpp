@@ -430,8 +430,10 @@ QThreadPool &summaryPool()
     return pool;
 }
 
-// Page reads and counts of the contract list run beside the window too, on a
-// pool of their own, so that they never wait behind an older load's sums.
+// Page reads of the contract list run beside the window too, on a pool of
+// their own, so that they never wait behind an older load's sums. A page
+// looks its rows' names up all over the file, so these read through a
+// mapping, where the counts and sums sweep long runs of pages.
 QThreadPool &asidePool()
 {
     static QThreadPool pool;
@@ -439,6 +441,20 @@ QThreadPool &asidePool()
         pool.setMaxThreadCount(4);
         pool.setExpiryTimeout(-1);
         qAddPostRoutine([] { asidePool().waitForDone(); });
+        return true;
+    }();
+    Q_UNUSED(sized);
+    return pool;
+}
+
+// The counts of the lists, on a pool of their own for the same reason.
+QThreadPool &countPool()
+{
+    static QThreadPool pool;
+    static const bool sized = [] {
+        pool.setMaxThreadCount(2);
+        pool.setExpiryTimeout(-1);
+        qAddPostRoutine([] { countPool().waitForDone(); });
         return true;
     }();
     Q_UNUSED(sized);
@@ -469,7 +485,7 @@ AsideRead readAside(const PageStatement &st)
                     result.rows.append(recordValues(q));
             }
         },
-        Reads::Sweeps);
+        Reads::Lookups);
     return result;
 }
 
@@ -674,7 +690,7 @@ void startCount(const QString &table, const SqlFilter &filter, PageWindow w, int
     const QString sql = u"SELECT COUNT(*) FROM "_s + table + whole.whereClause();
     const QVariantList binds = whole.binds;
     std::atomic<int> *latest = &countGeneration(window);
-    asidePool().start([=] {
+    countPool().start([=] {
         if (generation != *latest)
             return;
         std::optional<qint64> total;
@@ -719,6 +735,7 @@ PageWindow uncountedPage(qint32 page, int pageSize)
 void FinishListSummaries()
 {
     asidePool().waitForDone();
+    countPool().waitForDone();
     summaryPool().waitForDone();
     QCoreApplication::sendPostedEvents(QCoreApplication::instance(), QEvent::MetaCall);
 }
