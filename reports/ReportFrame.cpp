@@ -68,17 +68,7 @@ namespace {
 
 QThreadPool &statementPool()
 {
-    // A statement still running when the program ends is waited for, so that
-    // its connection is closed before the database drivers go.
-    static QThreadPool pool;
-    static const bool sized = [] {
-        pool.setMaxThreadCount(2);
-        // Its threads stay, and with them the connections they read through.
-        pool.setExpiryTimeout(-1);
-        qAddPostRoutine([] { statementPool().waitForDone(); });
-        return true;
-    }();
-    Q_UNUSED(sized);
+    static Mod_DataManager::ReaderPool pool(2);
     return pool;
 }
 

@@ -6,8 +6,9 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QFile>
+#include <QList>
+#include <QMutex>
 #include <QPointer>
-#include <QThreadPool>
 #include <QThreadStorage>
 
 #include <memory>
@@ -61,7 +62,36 @@ KeptReader &keptReader()
     return *keptReaders.localData();
 }
 
+QMutex readerPoolsLock;
+QList<ReaderPool *> readerPools;
+
+void waitForReaderPools()
+{
+    QMutexLocker lock(&readerPoolsLock);
+    for (ReaderPool *pool : std::as_const(readerPools))
+        pool->waitForDone();
+}
+
 } // namespace
+
+ReaderPool::ReaderPool(int maxThreads)
+{
+    setMaxThreadCount(maxThreads);
+    setExpiryTimeout(-1);
+    QMutexLocker lock(&readerPoolsLock);
+    if (readerPools.isEmpty())
+        qAddPostRoutine(waitForReaderPools);
+    readerPools.append(this);
+}
+
+ReaderPool::~ReaderPool()
+{
+    {
+        QMutexLocker lock(&readerPoolsLock);
+        readerPools.removeOne(this);
+    }
+    waitForDone();
+}
 
 Database::CopySettings ReaderSettings(Reads reads)
 {

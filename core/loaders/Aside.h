@@ -2,11 +2,21 @@
 
 #include "platform/db/Database.h"
 
+#include <QThreadPool>
+
 #include <functional>
 
-class QThreadPool;
-
 namespace Mod_DataManager {
+
+// A pool of worker threads for statements beside the window. Its threads
+// stay, and with them the connections they read through; the application's
+// end waits for them, so that those connections close before the database
+// drivers go.
+class ReaderPool : public QThreadPool {
+public:
+    explicit ReaderPool(int maxThreads);
+    ~ReaderPool() override;
+};
 
 // How the statements of a pool read the file: looking rows up all over it
 // (the reports, the desktop's counts, a list's page), or sweeping long runs of

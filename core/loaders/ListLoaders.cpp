@@ -415,18 +415,7 @@ constexpr int SummaryStatements = 3;
 
 QThreadPool &summaryPool()
 {
-    // A summary still running when the program ends is waited for, so that
-    // its connection is closed before the database drivers go.
-    static QThreadPool pool;
-    static const bool sized = [] {
-        pool.setMaxThreadCount(SummaryStatements);
-        // Its threads stay, and with them the connections they read through.
-        pool.setExpiryTimeout(-1);
-        // Nor may one outlive the application object.
-        qAddPostRoutine([] { summaryPool().waitForDone(); });
-        return true;
-    }();
-    Q_UNUSED(sized);
+    static ReaderPool pool(SummaryStatements);
     return pool;
 }
 
@@ -436,28 +425,14 @@ QThreadPool &summaryPool()
 // mapping, where the counts and sums sweep long runs of pages.
 QThreadPool &asidePool()
 {
-    static QThreadPool pool;
-    static const bool sized = [] {
-        pool.setMaxThreadCount(4);
-        pool.setExpiryTimeout(-1);
-        qAddPostRoutine([] { asidePool().waitForDone(); });
-        return true;
-    }();
-    Q_UNUSED(sized);
+    static ReaderPool pool(4);
     return pool;
 }
 
 // The counts of the lists, on a pool of their own for the same reason.
 QThreadPool &countPool()
 {
-    static QThreadPool pool;
-    static const bool sized = [] {
-        pool.setMaxThreadCount(2);
-        pool.setExpiryTimeout(-1);
-        qAddPostRoutine([] { countPool().waitForDone(); });
-        return true;
-    }();
-    Q_UNUSED(sized);
+    static ReaderPool pool(2);
     return pool;
 }
 

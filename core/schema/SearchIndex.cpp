@@ -101,14 +101,7 @@ QStringList trigramsOf(const QString &run)
 // long a pause for the window.
 int countMatches(const QString &subquery, const QString &match, int limit)
 {
-    static QThreadPool pool;
-    static const bool sized = [] {
-        pool.setMaxThreadCount(1);
-        pool.setExpiryTimeout(-1);
-        qAddPostRoutine([] { pool.waitForDone(); });
-        return true;
-    }();
-    Q_UNUSED(sized);
+    static Mod_DataManager::ReaderPool pool(1);
     const QString sql = u"SELECT count(*) FROM ("_s + subquery + u" LIMIT ?)"_s;
     const QVariantList binds {match, limit};
     int count = 0;

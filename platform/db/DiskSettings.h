@@ -7,11 +7,11 @@ class Database;
 
 // The embedded engine's settings for the disk its file lies on. The
 // program's own connection gets a page cache of a fixed size in bytes,
-// whatever the page size (the readers beside the window keep the engine's
-// defaults). On a local disk the file is mapped into memory and logged ahead
-// (readers and one writer never wait for each other); on a network share it
-// keeps the rollback journal and plain reads, whose locks the file servers
-// honour.
+// whatever the page size; the readers beside the window keep the engine's
+// small one, and those that look rows up map the file. On a local disk the
+// file is logged ahead (readers and one writer never wait for each other);
+// on a network share it keeps the rollback journal and plain reads, whose
+// locks the file servers honour, and nothing maps it.
 namespace DiskSettings {
 
 // The file lies on a network file system (NFS, SMB/CIFS), told by the file
