@@ -102,17 +102,22 @@ void frmDataField::Command1_Click()
     }
     if (!RunCommand([this] {
             Transaction transaction(gConn);
-            if (const qint32 item = SettingsPurview(TableName))
-                Pub_Common::RequirePurview(item);
+            // A list without an item of its own would be changed untested.
+            const qint32 item = SettingsPurview(TableName);
+            if (item == 0)
+                throw Pub_Common::Refusal(u"没有列表“"_s + TableName + u"”的表格设置，没有保存。"_s);
+            Pub_Common::RequirePurview(item);
+            // Only rows of this list, whatever ids the grid holds.
             for (int r = 1; r < VS2->Rows(); ++r)
                 gConn.execute(u"UPDATE T_DataFiled SET field_name=?, field_width=?, "
-                              u"field_show=?, field_order=?, field_memo=? WHERE ID=?"_s,
+                              u"field_show=?, field_order=?, field_memo=? "
+                              u"WHERE ID=? AND field_gettable=?"_s,
                     {Database::verbatim(VS2->TextMatrix(r, NameCol)),
                         *wholeNumber(VS2->TextMatrix(r, WidthCol)),
                         VS2->CellChecked(r, ShowCol) ? 1 : 0,
                         *wholeNumber(VS2->TextMatrix(r, OrderCol)),
                         Database::verbatim(VS2->TextMatrix(r, MemoCol)),
-                        VS2->TextMatrix(r, IdCol).toLongLong()});
+                        VS2->TextMatrix(r, IdCol).toLongLong(), TableName});
             transaction.commit();
         }))
         return;

@@ -350,14 +350,37 @@ TEST_F(frmDataFieldTest, TheSaveTestsTheListsItemItself)
 
 TEST_F(frmDataFieldTest, AListWithoutEditableColumnsSavesNothingAndSaysSo)
 {
+    gConn.execute(u"UPDATE T_DataFiled SET field_edit=0 WHERE field_gettable='Project_list'"_s);
     const QString before = settingsTable();
-    ASSERT_TRUE(openSettings(u"Nothing_list"_s, [&](frmDataField &w) {
+    ASSERT_TRUE(openSettings(u"Project_list"_s, [&](frmDataField &w) {
         EXPECT_EQ(w.VS2->Rows(), 1);
         QTest::mouseClick(w.Command1, Qt::LeftButton);
         EXPECT_FALSE(w.isVisible());
     }));
     EXPECT_EQ(prompts(), QStringList {u"保存成功，请刷新。"_s});
     EXPECT_EQ(settingsTable(), before);
+}
+
+// A list the save does not know has no item to test: it is refused, and no
+// row of any list is written, whatever ids the grid holds.
+TEST_F(frmDataFieldTest, TheSaveRefusesAListItDoesNotKnow)
+{
+    gConn.insert(u"T_User"_s, {u"Zh"_s, u"BmID"_s, u"UserQX"_s}, {u"clerk"_s, -1, u""_s});
+    gUserAccount = u"clerk"_s;
+    gIsManager = false;
+    const QString before = settingsTable();
+    for (const QString &name : QStringList {QString(), u"Nothing_list"_s}) {
+        SCOPED_TRACE(name.toStdString());
+        desktop->messages.clear();
+        ASSERT_TRUE(openSettings(u"Contract_list"_s, [&](frmDataField &w) {
+            w.TableName = name;
+            w.VS2->setTextMatrix(rowOf(w, u"合同名称"_s), 1, u"改过"_s);
+            QTest::mouseClick(w.Command1, Qt::LeftButton);
+            EXPECT_TRUE(w.isVisible());
+        }));
+        EXPECT_EQ(prompts(), QStringList {u"没有列表“"_s + name + u"”的表格设置，没有保存。"_s});
+        EXPECT_EQ(settingsTable(), before);
+    }
 }
 
 TEST_F(frmDataFieldTest, AFailingDatabaseEndsTheCommandWithItsDescription)
