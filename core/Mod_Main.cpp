@@ -59,11 +59,17 @@ void Main()
     gSysTitle = QString::fromUtf16(SysTitleText);
 
     bool busy = false;
-    if (!Pub_Common::OpenConnection(&busy)) {
-        // Another workstation holds the database for the moment: the settings
-        // are right, so the setup tool would not help.
+    QString notWritable;
+    if (!Pub_Common::OpenConnection(&busy, &notWritable)) {
+        // Another workstation holds the database for the moment, or the file
+        // cannot be written: the settings are right, so the setup tool would
+        // not help.
         if (busy) {
             MsgBox(QString::fromUtf16(BusyText), vbExclamation | vbOKOnly, gSysTitle);
+            EndProgram(1);
+        }
+        if (!notWritable.isEmpty()) {
+            MsgBox(notWritable, vbCritical | vbOKOnly, gSysTitle);
             EndProgram(1);
         }
         MsgBox(QString::fromUtf16(OpenFailedText), vbCritical | vbOKOnly, gSysTitle);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/db/DbError.h"
+
 namespace Mod_Main {
 
 // The program's start: sets the caption, opens the database (or starts the
@@ -16,7 +18,7 @@ void SeedNumberingRows();
 // The message shown when the database cannot be opened.
 inline constexpr char16_t OpenFailedText[] = u"数据库打开出错，请配置好连接参数!";
 // The message shown when another workstation holds the database locked.
-inline constexpr char16_t BusyText[] = u"数据库正忙，请稍后再试。";
+inline constexpr const char16_t *BusyText = DatabaseBusyText;
 // File name of the connection setup tool in the program's own folder.
 inline constexpr char16_t SetupToolName[] = u"Corvenix_DataSet";
 

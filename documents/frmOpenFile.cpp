@@ -6,6 +6,8 @@
 #include "core/common/TextRoutines.h"
 #include "documents/store/DocumentStore.h"
 #include "platform/db/Database.h"
+#include "platform/db/DatabaseFiles.h"
+#include "platform/files/FileErrors.h"
 #include "platform/ui/ControlNames.h"
 #include "platform/ui/Desktop.h"
 #include "platform/ui/StyledButton.h"
@@ -26,6 +28,8 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QSqlQuery>
+
+#include <cerrno>
 
 #include <stdexcept>
 
@@ -115,11 +119,17 @@ QString moveInto(const QString &file, const QString &folder)
     for (int attempt = 0; attempt < 100; ++attempt) {
         const QString target
             = DocumentStore::PathInFolder(folder, frmOpenFile::FreeName(folder, plain));
+        // A companion of the database's file that is not there at the moment
+        // would be taken for its own by the engine.
+        if (const QString refusal = DatabaseFiles::refusal(target); !refusal.isEmpty())
+            throw TransferError(refusal);
         QFile source(file);
+        errno = 0;
         if (source.rename(target))
             return target;
+        const int error = errno;
         if (!taken(target))
-            throw TransferError(source.errorString());
+            throw TransferError(FileErrors::describe(target, FileErrors::Action::Write, error));
     }
     throw TransferError(u"无法保存文件: "_s + DocumentStore::PathInFolder(folder, plain));
 }

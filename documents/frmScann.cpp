@@ -4,6 +4,7 @@
 #include "core/Globals.h"
 #include "documents/SaneScanner.h"
 #include "documents/frmWddy.h"
+#include "platform/db/DatabaseFiles.h"
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/ControlNames.h"
 #include "platform/ui/Desktop.h"
@@ -173,6 +174,11 @@ void frmScann::Command1_Click()
         return;
     }
     const QString path = AppFolder::file(u"temp/scann/"_s + name + u".jpg"_s);
+    // Written past the engine, a file of the database would lose its locks.
+    if (const QString refusal = DatabaseFiles::refusal(path); !refusal.isEmpty()) {
+        scanFailed(refusal, true);
+        return;
+    }
     if (!result.image.save(path, "JPG", 90)) {
         scanFailed(u"无法写入文件："_s + path, true);
         return;

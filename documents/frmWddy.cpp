@@ -6,6 +6,7 @@
 #include "core/loaders/DictAndFieldSet.h"
 #include "documents/frmScann.h"
 #include "documents/store/DocumentStore.h"
+#include "platform/db/DatabaseFiles.h"
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/ControlNames.h"
 #include "platform/ui/DatePicker.h"
@@ -211,6 +212,12 @@ void frmWddy::AddFiles(const QStringList &paths)
             MsgBox(u"不允许导入.lnk文件。"_s, vbOKOnly | vbCritical, gSysTitle);
             continue;
         }
+        // The database's own files: storing one would read them past the
+        // engine, which drops its locks.
+        if (const QString refusal = DatabaseFiles::refusal(path); !refusal.isEmpty()) {
+            MsgBox(refusal, vbOKOnly | vbCritical, gSysTitle);
+            continue;
+        }
         AppendFileRow(name, path);
     }
     showCount();
@@ -346,10 +353,11 @@ void frmWddy::Command2_Click()
         }
     });
     ProgressBar1->hide();
-    // The marks say which files failed; this says why, once for the whole list.
+    // The marks say which files failed; this says why, once for the whole
+    // list, and an import that failed so is not reported as complete.
     if (!firstError.isEmpty())
         MsgBox(firstError, vbOKOnly | vbCritical, gSysTitle);
-    if (ranThrough)
+    else if (ranThrough)
         MsgBox(u"文档导入完成。"_s, vbOKOnly, gSysTitle);
 
     if (numeric && CategoryRootOf(flag) != 0)

@@ -2,6 +2,7 @@
 
 #include "admin/import/XlsHelperProtocol.h"
 #include "core/AppFolder.h"
+#include "platform/db/DatabaseFiles.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -144,6 +145,10 @@ QString HelperMissingMessage()
 
 CellTable Read(const QString &path, int columns, const Limits &limits)
 {
+    // The database's own files are never opened past the engine: closing
+    // the descriptor would drop its locks.
+    if (const QString refusal = DatabaseFiles::refusal(path); !refusal.isEmpty())
+        return Failed(refusal);
     QFile file(path);
     if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
         return Failed(u"无法打开文件。"_s);

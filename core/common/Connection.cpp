@@ -2,6 +2,7 @@
 
 #include "core/AppFolder.h"
 #include "core/Globals.h"
+#include "core/common/IdleCheckpoint.h"
 #include "core/common/Settings.h"
 #include "core/schema/CreateDatabase.h"
 #include "core/schema/Schema.h"
@@ -24,18 +25,23 @@ QString ConnectionStringFromIni(const QString &iniFile)
         ReadIni(section, u"server"_s, iniFile));
 }
 
-bool OpenConnection(bool *busy)
+bool OpenConnection(bool *busy, QString *notWritable)
 {
     if (busy)
         *busy = false;
+    if (notWritable)
+        notWritable->clear();
     try {
         QString error;
         bool locked = false;
-        if (!gConn.open(
-                ConnectionStringFromIni(AppFolder::sysIni()), AppFolder::path(), &error, &locked)
+        bool readOnly = false;
+        if (!gConn.open(ConnectionStringFromIni(AppFolder::sysIni()), AppFolder::path(), &error,
+                &locked, &readOnly)
             || !gConn.isOpen()) {
             if (busy)
                 *busy = locked;
+            if (notWritable && readOnly)
+                *notWritable = error;
             return false;
         }
         if (!CreateDatabase::missingTables(gConn).isEmpty()) {
@@ -49,10 +55,13 @@ bool OpenConnection(bool *busy)
         SearchIndex::addIfMissing(gConn);
         CreateDatabase::restoreIncrementalVacuum(gConn);
         CreateDatabase::addMissingIndexes(gConn);
+        IdleCheckpoint::Install();
         return true;
     } catch (const DbError &e) {
         if (busy)
             *busy = e.isBusy();
+        if (notWritable && e.isReadOnly())
+            *notWritable = e.message();
     } catch (...) {
     }
     gConn.close();

@@ -13,9 +13,10 @@ QString ConnectionStringFromIni(const QString &iniFile);
 // Opens gConn from sys.ini in the workstation folder; true when it is open
 // on a database that holds the system's tables (one whose creation was cut
 // short counts as not opened). *busy tells a failure because another
-// workstation held the database locked. Never throws and never shows
-// anything: the caller decides.
-bool OpenConnection(bool *busy = nullptr);
+// workstation held the database locked; *notWritable gets the operator's
+// message when the file or its folder cannot be written, though the settings
+// are right. Never throws and never shows anything: the caller decides.
+bool OpenConnection(bool *busy = nullptr, QString *notWritable = nullptr);
 
 // The next free id of a table whose ids the program assigns: the largest id
 // plus one, 1 for an empty table. Inside a transaction the read locks the

@@ -155,8 +155,18 @@ QString Parse(const QByteArray &bytes, Document *document)
             break;
         }
     }
-    if (xml.hasError())
-        return xml.errorString();
+    if (xml.hasError()) {
+        // Our own refusals are worded already; the reader's own are English.
+        const QString where = u"（第%1行第%2列）"_s.arg(xml.lineNumber()).arg(xml.columnNumber());
+        switch (xml.error()) {
+        case QXmlStreamReader::CustomError:
+            return xml.errorString();
+        case QXmlStreamReader::PrematureEndOfDocumentError:
+            return u"XML 内容不完整，没有结束。请用 WORD 打开该文件，重新保存后再试。"_s;
+        default:
+            return u"XML 格式不正确"_s + where + u"。请用 WORD 打开该文件，重新保存后再试。"_s;
+        }
+    }
     if (!document->root)
         return u"XML 没有根元素。"_s;
     return {};

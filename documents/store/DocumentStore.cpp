@@ -3,6 +3,8 @@
 #include "core/Globals.h"
 #include "core/common/Purview.h"
 #include "platform/db/Database.h"
+#include "platform/db/DatabaseFiles.h"
+#include "platform/files/FileErrors.h"
 
 #include <QDir>
 #include <QFile>
@@ -36,9 +38,10 @@ bool readChunk(QFile &file, QByteArray &chunk, QString *error)
     chunk.resize(ChunkSize);
     qint64 got = 0;
     while (got < ChunkSize) {
+        errno = 0;
         const qint64 n = file.read(chunk.data() + got, ChunkSize - got);
         if (n < 0) {
-            *error = file.errorString();
+            *error = FileErrors::describe(file, FileErrors::Action::Read, errno);
             return false;
         }
         if (n == 0)
@@ -192,8 +195,10 @@ public:
         for (int attempt = 0; attempt < 16 && !m_file.isOpen(); ++attempt) {
             m_file.setFileName(folder + u"/.zentaro-"_s
                 + QString::number(QRandomGenerator::global()->generate64(), 16) + u".part"_s);
+            errno = 0;
             if (m_file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
                 return;
+            m_errno = errno;
             if (!QFileInfo(m_file.fileName()).isSymLink() && !QFileInfo::exists(m_file.fileName()))
                 break;
         }
@@ -207,20 +212,34 @@ public:
     NewFileInFolder &operator=(const NewFileInFolder &) = delete;
 
     bool isOpen() const { return m_file.isOpen(); }
-    QString errorString() const { return m_file.errorString(); }
-    bool write(const QByteArray &bytes) { return m_file.write(bytes) == bytes.size(); }
+    // Why the last step failed, in the operator's words.
+    QString errorString() const
+    {
+        return FileErrors::describe(m_path, FileErrors::Action::Write, m_errno);
+    }
+    bool write(const QByteArray &bytes)
+    {
+        errno = 0;
+        if (m_file.write(bytes) == bytes.size())
+            return true;
+        m_errno = errno;
+        return false;
+    }
 
     bool commit(QString *error)
     {
+        errno = 0;
         if (!m_file.flush() || ::fsync(m_file.handle()) != 0) {
-            *error = m_file.errorString();
+            m_errno = errno;
+            *error = errorString();
             return false;
         }
         m_file.close();
         if (::rename(QFile::encodeName(m_file.fileName()).constData(),
                 QFile::encodeName(m_path).constData())
             != 0) {
-            *error = qt_error_string(errno) + u": "_s + m_path;
+            m_errno = errno;
+            *error = errorString();
             m_file.remove();
             return false;
         }
@@ -232,6 +251,7 @@ private:
     QFile m_file;
     QString m_path;
     bool m_committed = false;
+    int m_errno = 0;
 };
 
 } // namespace
@@ -289,7 +309,9 @@ qint64 GetFileVolume(const QString &lpFileName)
 bool IsOpen(const QString &sfile)
 {
     const QFileInfo info(sfile);
-    if (!info.isFile())
+    // Opening the database's own files for a look would drop its locks; the
+    // store refuses them itself.
+    if (!info.isFile() || DatabaseFiles::inUse(sfile))
         return false;
     // LibreOffice keeps ".~lock.<name>#" beside a document it has open.
     if (QFileInfo::exists(info.absolutePath() + u"/.~lock."_s + info.fileName() + u'#'))
@@ -324,9 +346,16 @@ StoreResult StoreDocument(
         r.error = u"文件名无效: "_s + sourceFile;
         return r;
     }
+    // Nothing but the engine opens the database's files: closing any
+    // descriptor of them drops its locks.
+    if (const QString refusal = DatabaseFiles::refusal(sourceFile); !refusal.isEmpty()) {
+        r.error = refusal;
+        return r;
+    }
     QFile file(sourceFile);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
-        r.error = file.errorString();
+    errno = 0;
+    if (QFileInfo(sourceFile).isDir() || !file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+        r.error = FileErrors::describe(file, FileErrors::Action::Read, errno);
         return r;
     }
     const qint64 size = file.size();
@@ -413,6 +442,12 @@ RestoreResult RestoreDocument(qint64 id, const QString &targetFolder, const Chun
             return r;
         }
         const QString path = PathInFolder(targetFolder, fileName + u'.' + extName);
+        // A document named as the database or one of its companions, saved
+        // into the workstation's folder, would take its place.
+        if (const QString refusal = DatabaseFiles::refusal(path); !refusal.isEmpty()) {
+            r.error = refusal;
+            return r;
+        }
         NewFileInFolder out(folder.absolutePath(), path);
         if (!out.isOpen()) {
             r.error = out.errorString();

@@ -1,6 +1,7 @@
 #include "platform/db/Database.h"
 
 #include "platform/db/ConnectionString.h"
+#include "platform/db/DatabaseFiles.h"
 #include "platform/db/DiskSettings.h"
 
 #include <QAtomicInt>
@@ -15,6 +16,9 @@
 #include <QSqlRecord>
 
 #include <sqlite3.h>
+
+#include <cerrno>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -45,6 +49,63 @@ QString freeTdsDriver()
             return QString::fromLatin1(path);
     }
     return u"{FreeTDS}"_s;
+}
+
+// The operator's words for the embedded engine's faults of the disk, the file
+// and its locks, which its own English would leave him to guess at; the
+// others (a constraint, a trigger's refusal) keep the engine's text.
+std::optional<DbError> embeddedFault(const QSqlError &error, const QString &file)
+{
+    bool ok = false;
+    const int code = error.nativeErrorCode().toInt(&ok);
+    if (!ok)
+        return std::nullopt;
+    const QString path = u"’"_s + QDir::toNativeSeparators(file) + u"’"_s;
+    const QString folder
+        = u"’"_s + QDir::toNativeSeparators(QFileInfo(file).absolutePath()) + u"’"_s;
+    switch (code & 0xff) {
+    case 5: // SQLITE_BUSY
+    case 6: // SQLITE_LOCKED
+        return DbError(QString::fromUtf16(DatabaseBusyText), DbError::Cause::Busy);
+    case 13: // SQLITE_FULL
+        return DbError(u"磁盘空间不足，数据库文件"_s + path
+            + u"无法写入，这次的修改没有保存。请腾出磁盘空间后再试。"_s);
+    case 8: // SQLITE_READONLY
+        return DbError(u"数据库文件"_s + path + u"或其所在的文件夹"_s + folder
+                + u"是只读的，不能保存修改。请让系统管理员给予写入权限。"_s,
+            DbError::Cause::ReadOnly);
+    case 10: // SQLITE_IOERR
+        return DbError(u"读写数据库文件"_s + path
+            + u"时出错（磁盘或网络故障），这次的操作没有完成。请检查磁盘或网络后再试。"_s);
+    case 11: // SQLITE_CORRUPT
+    case 26: // SQLITE_NOTADB
+        return DbError(u"数据库文件"_s + path + u"已损坏，或不是本系统的数据库。"_s);
+    case 14: // SQLITE_CANTOPEN
+        return DbError(u"无法打开数据库文件"_s + path + u"或它在文件夹"_s + folder
+            + u"中的日志文件。请检查文件和文件夹是否存在、能否读写。"_s);
+    case 7: // SQLITE_NOMEM
+        return DbError(u"内存不足，这次的操作没有完成。"_s);
+    default:
+        return std::nullopt;
+    }
+}
+
+// Why the file cannot be written, in the operator's words, or nothing. Its
+// folder must take the log and the journal beside it.
+QString notWritable(const QFileInfo &file)
+{
+    const auto denied = [](const QString &path) {
+        return ::access(QFile::encodeName(path).constData(), W_OK) != 0
+            && (errno == EROFS || errno == EACCES || errno == EPERM);
+    };
+    const QString advice = u"，不能保存任何修改。请让系统管理员给予写入权限后再启动本系统。"_s;
+    if (denied(file.absoluteFilePath()))
+        return u"数据库文件’"_s + QDir::toNativeSeparators(file.absoluteFilePath()) + u"’是只读的"_s
+            + advice;
+    if (denied(file.absolutePath()))
+        return u"数据库文件所在的文件夹’"_s + QDir::toNativeSeparators(file.absolutePath())
+            + u"’是只读的"_s + advice;
+    return {};
 }
 
 bool isBusy(const QSqlError &error, SqlDialect::Engine engine)
@@ -117,17 +178,35 @@ Database::~Database()
     close();
 }
 
+DbError Database::failure(const QSqlError &error) const
+{
+    const SqlDialect::Engine eng = m_dialect ? m_dialect->engine() : SqlDialect::Engine::SQLite;
+    if (eng == SqlDialect::Engine::SQLite) {
+        if (std::optional<DbError> fault = embeddedFault(error, m_file))
+            return *fault;
+    }
+    return DbError(describe(error), isBusy(error, eng));
+}
+
 void Database::changed() const
 {
     m_changeStamp = changeCounter.fetchAndAddRelaxed(1) + 1;
 }
 
-bool Database::open(
-    const QString &connectionString, const QString &workstationFolder, QString *error, bool *busy)
+void Database::wrote() const
+{
+    if (m_depth == 0 && m_onWrite)
+        m_onWrite();
+}
+
+bool Database::open(const QString &connectionString, const QString &workstationFolder,
+    QString *error, bool *busy, bool *readOnly)
 {
     close();
     if (busy)
         *busy = false;
+    if (readOnly)
+        *readOnly = false;
     const auto parts = ConnectionString::parse(connectionString);
     const QString server = parts.value(u"data source"_s);
     const QString catalog = parts.value(u"initial catalog"_s);
@@ -136,14 +215,16 @@ bool Database::open(
 
     // Called with no QSqlDatabase or QSqlQuery of this connection alive, so
     // that close() can remove the connection cleanly.
-    auto fail = [&](QString message, bool wasBusy = false) {
+    auto fail = [&](QString message, DbError::Cause cause = DbError::Cause::Other) {
         // Drivers sometimes echo what they were given; the password stays out of it.
         if (!password.isEmpty())
             message.replace(password, u"***"_s);
         if (error)
             *error = message;
         if (busy)
-            *busy = wasBusy;
+            *busy = cause == DbError::Cause::Busy;
+        if (readOnly)
+            *readOnly = cause == DbError::Cause::ReadOnly;
         close();
         return false;
     };
@@ -161,6 +242,10 @@ bool Database::open(
         const QFileInfo info(file);
         if (!info.exists() || !info.isFile())
             return fail(u"数据库文件不存在: "_s + QDir::toNativeSeparators(file));
+        // The engine would open such a file for reading and fail at the first
+        // save, or at its log; nothing can be kept in it.
+        if (const QString refusal = notWritable(info); !refusal.isEmpty())
+            return fail(refusal, DbError::Cause::ReadOnly);
         std::optional<QString> openError;
         {
             QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, m_name);
@@ -171,6 +256,8 @@ bool Database::open(
         }
         if (openError)
             return fail(openError->isEmpty() ? unknownFailure : *openError);
+        m_file = info.absoluteFilePath();
+        DatabaseFiles::opened(m_file);
         m_dialect.emplace(SqlDialect::Engine::SQLite);
         // Opening alone does not read the file; a file that is not a database
         // shows itself here, before anything is written to it.
@@ -179,7 +266,7 @@ bool Database::open(
             query(u"PRAGMA foreign_keys = OFF"_s);
             DiskSettings::applyToConnection(*this);
         } catch (const DbError &e) {
-            return fail(e.message(), e.isBusy());
+            return fail(e.message(), e.cause());
         }
         return true;
     }
@@ -230,7 +317,7 @@ bool Database::openCopy(const CopySettings &c)
         db.setHostName(c.host);
         db.setPort(c.port);
         QString options = c.options;
-        if (embedded)
+        if (embedded && c.readOnly)
             options += (options.isEmpty() ? u""_s : u";"_s) + u"QSQLITE_OPEN_READONLY"_s;
         db.setConnectOptions(options);
         opened = db.open();
@@ -238,6 +325,10 @@ bool Database::openCopy(const CopySettings &c)
     if (!opened) {
         close();
         return false;
+    }
+    if (embedded) {
+        m_file = c.databaseName;
+        DatabaseFiles::opened(m_file);
     }
     m_dialect.emplace(c.engine);
     // The journal mode is the file's own. A reader serves its worker thread
@@ -268,6 +359,10 @@ void Database::close()
                 db.close();
         }
         QSqlDatabase::removeDatabase(m_name);
+    }
+    if (!m_file.isEmpty()) {
+        DatabaseFiles::closed(m_file);
+        m_file.clear();
     }
 }
 
@@ -315,14 +410,16 @@ QSqlQuery Database::query(const QString &sql, const QVariantList &binds) const
     QSqlQuery q(handle());
     q.setForwardOnly(true);
     if (!q.prepare(sql))
-        throw DbError(describe(q.lastError()), isBusy(q.lastError(), eng));
+        throw failure(q.lastError());
     for (const QVariant &v : binds)
         q.addBindValue(bindable(v, eng));
     const bool ok = q.exec();
     if (!ok || !q.isSelect())
         changed();
     if (!ok)
-        throw DbError(describe(q.lastError()), isBusy(q.lastError(), eng));
+        throw failure(q.lastError());
+    if (!q.isSelect())
+        wrote();
     return q;
 }
 
@@ -331,7 +428,7 @@ QSqlQuery Database::prepare(const QString &sql) const
     QSqlQuery q(handle());
     q.setForwardOnly(true);
     if (!q.prepare(sql))
-        throw DbError(describe(q.lastError()), isBusy(q.lastError(), engine()));
+        throw failure(q.lastError());
     return q;
 }
 
@@ -345,7 +442,9 @@ void Database::run(QSqlQuery &statement, const QVariantList &binds) const
     if (!ok || !statement.isSelect())
         changed();
     if (!ok)
-        throw DbError(describe(statement.lastError()), isBusy(statement.lastError(), eng));
+        throw failure(statement.lastError());
+    if (!statement.isSelect())
+        wrote();
 }
 
 QVariant Database::scalar(const QString &sql, const QVariantList &binds) const
@@ -415,8 +514,7 @@ void Database::begin(bool immediate)
     if (d.engine() == SqlDialect::Engine::SQLite) {
         query(immediate ? d.beginImmediate() : u"BEGIN"_s);
     } else if (!handle().transaction()) {
-        const QSqlError e = handle().lastError();
-        throw DbError(describe(e), isBusy(e, d.engine()));
+        throw failure(handle().lastError());
     }
     m_depth = 1;
     m_rollbackOnly = false;
@@ -429,25 +527,22 @@ void Database::commit()
     if (--m_depth > 0)
         return;
     const bool sqlite = engine() == SqlDialect::Engine::SQLite;
-    QString failure;
     // A commit that waited in vain for another connection's readers is busy,
     // not broken: the caller may say so in its own words.
-    bool busy = false;
+    std::optional<DbError> failed;
     if (m_rollbackOnly) {
-        failure = u"事务中有语句失败，全部修改已撤销。"_s;
+        failed.emplace(u"事务中有语句失败，全部修改已撤销。"_s);
     } else if (sqlite) {
         try {
             query(u"COMMIT"_s);
             return;
         } catch (const DbError &e) {
-            failure = e.message();
-            busy = e.isBusy();
+            failed = e;
         }
     } else {
         if (handle().commit())
             return;
-        failure = describe(handle().lastError());
-        busy = isBusy(handle().lastError(), SqlDialect::Engine::SqlServer);
+        failed = failure(handle().lastError());
     }
     // A commit that did not happen must not leave the transaction open.
     changed();
@@ -458,7 +553,7 @@ void Database::commit()
     } else {
         handle().rollback();
     }
-    throw DbError(failure, busy);
+    throw *failed;
 }
 
 void Database::rollback()

@@ -4,11 +4,13 @@
 #include "platform/db/SqlDialect.h"
 
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
 
+#include <functional>
 #include <optional>
 
 // A text bound exactly as given: for a text column that keeps a date in the
@@ -35,9 +37,10 @@ public:
 
     // Opens the connection the string describes, closing any open one first.
     // On failure *error gets the engine's description, never the password,
-    // and *busy tells whether another connection held the database locked.
+    // *busy tells whether another connection held the database locked, and
+    // *readOnly whether the embedded file or its folder cannot be written.
     bool open(const QString &connectionString, const QString &workstationFolder, QString *error,
-        bool *busy = nullptr);
+        bool *busy = nullptr, bool *readOnly = nullptr);
     void close();
     bool isOpen() const;
     // What another connection to the same database needs, taken on the
@@ -51,6 +54,9 @@ public:
         // Whether an embedded copy maps the file into memory, where the file
         // lies on a local disk (see DiskSettings::applyToReader).
         bool mapFile = true;
+        // A copy opened to write, on the embedded engine: for the log's
+        // checkpoint, which writes the file. Readers never do.
+        bool readOnly = true;
     };
     CopySettings copySettings() const;
     bool openCopy(const CopySettings &settings);
@@ -84,6 +90,11 @@ public:
 
     bool inTransaction() const { return m_depth > 0; }
 
+    // Called on the connection's thread after a statement that may have
+    // changed the database has ended outside a transaction, or a transaction
+    // has ended: when the file or its log may hold new pages.
+    void setWriteObserver(std::function<void()> observer) { m_onWrite = std::move(observer); }
+
     // Changes whenever what this connection reads may have changed through it:
     // it was opened or closed, a statement other than a read ran, a
     // transaction was rolled back. Never the same for two connections, so
@@ -108,12 +119,18 @@ private:
     static inline int s_busyTimeoutMs = 10000;
 
     void changed() const;
+    void wrote() const;
+    // The error to throw for a failed statement of this connection.
+    DbError failure(const QSqlError &error) const;
 
     QString m_name;
+    // The embedded database file this connection has open, else empty.
+    QString m_file;
     std::optional<SqlDialect> m_dialect;
     int m_depth = 0;
     bool m_rollbackOnly = false;
     mutable quint64 m_changeStamp = 0;
+    std::function<void()> m_onWrite;
 };
 
 // Runs the statements of one change as a whole: committed by commit(), rolled

@@ -23,6 +23,7 @@ constexpr int PageCacheKiB = 64 * 1024;
 // cache of its own: its pages are shared with every other connection, and it
 // holds no memory of its own for them. The engine caps the size itself.
 constexpr qint64 MappedBytes = qint64(2) * 1024 * 1024 * 1024;
+constexpr qint64 LogLimitBytes = qint64(16) * 1024 * 1024;
 
 } // namespace
 
@@ -56,6 +57,9 @@ void applyToConnection(const Database &db)
     // a mapping's first reads of a file out of the system's cache took several
     // times as long as plain reads (the first page of the day 54 ms against 7).
     db.query(u"PRAGMA cache_size = -"_s + QString::number(PageCacheKiB));
+    // A log that grew during long work (a large document) is cut back to
+    // this once its pages are in the file, rather than kept at its largest.
+    db.query(u"PRAGMA journal_size_limit = "_s + QString::number(LogLimitBytes));
 }
 
 void applyToReader(const Database &db, const QString &file)

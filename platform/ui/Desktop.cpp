@@ -6,10 +6,12 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFileDialog>
+#include <QFileIconProvider>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QMimeDatabase>
 #include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
@@ -240,8 +242,49 @@ bool OpenOrShowPath(const QString &path, const QString &title)
 
 namespace {
 
+// Types and icons by the file's name alone. Qt's own provider reads the first
+// bytes of every file whose name says nothing (a database's "-wal" and "-shm",
+// a ".db"), and closing that descriptor drops every lock the process holds on
+// the file: a chooser open on the workstation folder would leave the database
+// unguarded.
+class NameOnlyIconProvider : public QFileIconProvider {
+public:
+    QIcon icon(IconType type) const override { return QFileIconProvider::icon(type); }
+    QIcon icon(const QFileInfo &info) const override
+    {
+        if (!info.isFile())
+            return QFileIconProvider::icon(info.isDir() ? Folder : File);
+        const QMimeType mime = byName(info);
+        QIcon icon = QIcon::fromTheme(mime.iconName());
+        if (icon.isNull())
+            icon = QIcon::fromTheme(mime.genericIconName());
+        return icon.isNull() ? QFileIconProvider::icon(File) : icon;
+    }
+    QString type(const QFileInfo &info) const override
+    {
+        if (!info.isFile())
+            return QFileIconProvider::type(info);
+        const QMimeType mime = byName(info);
+        return mime.comment().isEmpty() ? mime.name() : mime.comment();
+    }
+
+private:
+    QMimeType byName(const QFileInfo &info) const
+    {
+        return m_types.mimeTypeForFile(info.fileName(), QMimeDatabase::MatchExtension);
+    }
+    QMimeDatabase m_types;
+};
+
 QStringList runChooser(QFileDialog &dialog)
 {
+    // Qt's own chooser, whose provider we choose: the desktop's may read the
+    // files it lists inside this process.
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    // Never freed: the chooser's listing thread may still ask it after the
+    // dialog has gone.
+    static NameOnlyIconProvider *const icons = new NameOnlyIconProvider;
+    dialog.setIconProvider(icons);
     // Qt's own chooser lists its details in columns that would otherwise be
     // squeezed to a few letters: the name takes the room left by the others.
     dialog.resize(std::max(dialog.sizeHint().width(), 860), std::max(dialog.sizeHint().height(), 500));

@@ -69,7 +69,8 @@ bool OpenWithAssociated(const QString &pathOrUrl);
 // sight. Returns whether it opened.
 bool OpenOrShowPath(const QString &path, const QString &title);
 QString OpenFileName(const QString &title, const QString &filter);
-// The file chooser: the desktop's own where it offers one, else Qt's, opened
+// The file chooser: Qt's own, which tells the files' types by their names
+// (never by their bytes: see DatabaseFiles), opened
 // wide enough that each file's size, type and date show whole. Empty when the
 // operator cancelled.
 QStringList ChooseFiles(QWidget *parent, const QString &title, const QString &folder,

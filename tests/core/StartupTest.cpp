@@ -4,6 +4,7 @@
 #include "core/common/Connection.h"
 #include "core/common/Settings.h"
 #include "tests/support/RecordingSeam.h"
+#include "tests/support/ScratchMount.h"
 #include "tests/support/ScriptedDesktop.h"
 #include "tests/support/Workstation.h"
 
@@ -257,6 +258,41 @@ TEST(StartupTest, BusyDatabaseSaysSoAndNeverBlamesTheSettings)
         EXPECT_EQ(desktop->endedWith, QList<int> {1});
         EXPECT_EQ(seam->loginsOpened, 0);
     }
+}
+
+// The settings are right and the file opens, but nothing could be saved: the
+// operator is told so, with the file, and the settings are left alone.
+TEST(StartupTest, ADatabaseThatCannotBeWrittenSaysSoAndKeepsTheSettings)
+{
+    ScratchMount disk(16);
+    if (!disk.isMounted())
+        GTEST_SKIP() << "needs the right to mount a small file system";
+    Workstation ws;
+    Mod_Main::SeedNumberingRows();
+    gConn.close();
+    const QString file = disk.path() + u"/zentaroht.db"_s;
+    ASSERT_TRUE(QFile::copy(ws.databaseFile(), file));
+    Pub_Common::WriteIni(u"database"_s, u"DatabaseName"_s, file, ws.sysIni());
+    ASSERT_TRUE(disk.makeReadOnly());
+    QFile ini(ws.sysIni());
+    ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+    const QByteArray settings = ini.readAll();
+    ini.close();
+
+    ScriptedDesktopGuard desktop;
+    SeamGuard seam;
+    EXPECT_THROW(Mod_Main::Main(), ProgramEnded);
+
+    ASSERT_EQ(desktop->messages.size(), 1);
+    EXPECT_EQ(desktop->messages[0].prompt,
+        u"数据库文件’"_s + file
+            + u"’是只读的，不能保存任何修改。请让系统管理员给予写入权限后再启动本系统。"_s);
+    EXPECT_EQ(desktop->messages[0].icon(), vbCritical);
+    EXPECT_TRUE(desktop->started.isEmpty()) << "the setup tool would not help";
+    EXPECT_EQ(desktop->endedWith, QList<int> {1});
+    EXPECT_EQ(seam->loginsOpened, 0);
+    ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+    EXPECT_EQ(ini.readAll(), settings);
 }
 
 TEST(StartupTest, StartsWithoutTheWriteLockWhenTheNumberingRowsExist)

@@ -165,12 +165,28 @@ TEST_F(TemplateMerge, EveryFailureIsToldToTheOperator)
                 + QString(u"</w:r>"_s).repeated(50000) + u"</w:p>"_s,
             {}, {}});
 
+    // The same template with its main text cut off half-way.
+    const QString cut = dir.filePath(u"cut.docx"_s);
+    {
+        ZipPackage::Entries entries;
+        for (const QString &name : DocxFixture::EntryNames(docx)) {
+            QByteArray bytes = DocxFixture::Entry(docx, name);
+            if (name == u"word/document.xml"_s)
+                bytes.truncate(bytes.size() / 2);
+            entries.append({name, bytes});
+        }
+        DocxFixture::WriteZip(cut, entries);
+    }
+
     const struct {
         QString docPath;
         QList<qint64> ids;
         QByteArray path; // PATH while the merge runs; empty: unchanged
         QString message;
     } cases[] = {
+        {cut, {c.full}, {},
+            u"无法读取合同模板：文档内容无法读取(word/document.xml)：XML 内容不完整，没有结束。"
+            u"请用 WORD 打开该文件，重新保存后再试。"_s},
         {QString(), {c.full}, {}, u"没有可用的合同模板，无法套打。"_s},
         {missing, {c.full}, {}, u"无法读取合同模板："_s + missing},
         {docx, {999999}, {}, u"未找到要套打的合同。"_s},

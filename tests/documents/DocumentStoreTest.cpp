@@ -429,6 +429,7 @@ TEST_F(DocumentStoreTest, DeleteRemovesChunksAndInfoTogetherAndGivesTheSpaceBack
             ASSERT_TRUE(reading.next());
             const DeleteResult busy = DeleteDocuments({a.id, b.id}, 50);
             EXPECT_FALSE(busy.ok);
+            EXPECT_EQ(busy.error, u"数据库正忙，请稍后再试。"_s);
             EXPECT_TRUE(reading.exec(u"ROLLBACK"_s));
         }
         other.close();
@@ -535,6 +536,32 @@ TEST_F(DocumentStoreTest, AnOlderDatabaseWithSmallPagesKeepsWorking)
     EXPECT_EQ(gConn.scalar(u"PRAGMA page_size"_s).toInt(), 4096);
     gConn.close();
     EXPECT_LE(QFileInfo(ws.databaseFile()).size(), sizeBefore);
+}
+
+// A file that cannot be read is named, with what the operator can do about
+// it, in his own language.
+TEST_F(DocumentStoreTest, AFileThatCannotBeReadIsToldInTheOperatorsWords)
+{
+    QDir().mkpath(source + u"/文件夹"_s);
+    const struct {
+        QString path;
+        QString error;
+    } cases[] = {
+        {source + u"/文件夹"_s,
+            u"’"_s + source + u"/文件夹’是文件夹，不是文件。请选择其中的文件。"_s},
+        {source + u"/gone.txt"_s,
+            u"文件’"_s + source + u"/gone.txt’不存在，可能已被移走或删除。"_s},
+        // Opens, but every read fails as on a failing disk.
+        {u"/proc/self/mem"_s,
+            u"读取文件’/proc/self/mem’时出错（磁盘故障或文件已损坏）。请检查磁盘，或换一份文件再试。"_s},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        const StoreResult r = StoreDocument(c.path, info(), 48);
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.error, c.error);
+    }
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM T_FileInfo"_s), 0);
 }
 
 TEST_F(DocumentStoreTest, IsOpenAndFileVolume)

@@ -5,6 +5,7 @@
 #include "tests/documents/ImportFixture.h"
 
 #include <QLabel>
+#include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -211,10 +212,10 @@ TEST_F(WddyTest, AFileTheDatabaseRefusesIsMarkedFailedAndLeavesNoRows)
     QTest::mouseClick(d.Command2, Qt::LeftButton);
 
     EXPECT_EQ(column(d, 4), (QStringList {u"成功"_s, u"失败"_s, u"成功"_s}));
-    ASSERT_EQ(desktop->messages.size(), 2) << prompts().join(u'|').toStdString();
+    // Why, and no word of a complete import after it.
+    ASSERT_EQ(desktop->messages.size(), 1) << prompts().join(u'|').toStdString();
     EXPECT_TRUE(desktop->messages[0].prompt.contains(u"磁盘已满"_s));
     EXPECT_EQ(desktop->messages[0].style, vbOKOnly | vbCritical);
-    EXPECT_EQ(desktop->messages[1].prompt, u"文档导入完成。"_s);
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM T_FileInfo WHERE FileName = 'bad'"_s), 0);
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM T_FileData WHERE FileName LIKE 'bad.%'"_s), 0);
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM T_FileInfo WHERE ClassID = 2101"_s), 2);
@@ -332,9 +333,66 @@ TEST_F(WddyTest, AFailingDatabaseDuringTheImportFailsEveryFileWithOneMessage)
     gConn.execute(u"DROP TABLE T_FileData"_s);
     QTest::mouseClick(d.Command2, Qt::LeftButton);
     EXPECT_EQ(column(d, 4), (QStringList {u"失败"_s, u"失败"_s}));
-    ASSERT_EQ(desktop->messages.size(), 2) << prompts().join(u'|').toStdString();
+    ASSERT_EQ(desktop->messages.size(), 1) << prompts().join(u'|').toStdString();
     EXPECT_EQ(desktop->messages[0].icon(), vbCritical);
-    EXPECT_EQ(desktop->messages[1].prompt, u"文档导入完成。"_s);
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM T_FileInfo"_s), 0);
+}
+
+// Another workstation writing for longer than a save waits: the import says
+// so in the operator's words, once, and does not call itself complete.
+TEST_F(WddyTest, ABusyDatabaseIsToldAsBusyAndTheImportIsNotComplete)
+{
+    frmWddy d;
+    ASSERT_TRUE(d.Prepare(owner, frmWddy::ContractList, 0, 2001));
+    d.AddFiles({makeFile(u"a.txt"_s, 3), makeFile(u"b.txt"_s, 4)});
+    show(d);
+    gConn.query(u"PRAGMA busy_timeout = 100"_s);
+    QSqlDatabase other = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"other-workstation"_s);
+    other.setDatabaseName(ws.databaseFile());
+    ASSERT_TRUE(other.open());
+    {
+        QSqlQuery writing(other);
+        ASSERT_TRUE(writing.exec(u"BEGIN IMMEDIATE"_s));
+        QTest::mouseClick(d.Command2, Qt::LeftButton);
+        writing.exec(u"ROLLBACK"_s);
+    }
+    other.close();
+    other = {};
+    QSqlDatabase::removeDatabase(u"other-workstation"_s);
+
+    EXPECT_EQ(column(d, 4), (QStringList {u"失败"_s, u"失败"_s}));
+    EXPECT_EQ(prompts(), QStringList {u"数据库正忙，请稍后再试。"_s});
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM T_FileInfo"_s), 0);
+}
+
+// The database's own files are never read past the engine: picked as
+// documents they are refused by name, and the engine's locks stay.
+TEST_F(WddyTest, TheDatabasesOwnFilesAreRefusedAndItsLocksStay)
+{
+    const QString db = ws.databaseFile();
+    ASSERT_TRUE(QFile::exists(db + u"-wal"_s));
+    frmWddy d;
+    ASSERT_TRUE(d.Prepare(owner, frmWddy::ContractList, 0, 2001));
+    const QString good = makeFile(u"good.txt"_s, 10);
+    d.AddFiles({db, db + u"-wal"_s, good});
+    const QString refused = u"是本系统正在使用的数据库文件，不能作为文件打开或写入。"_s;
+    EXPECT_EQ(prompts(),
+        (QStringList {u"’"_s + db + u"’"_s + refused, u"’"_s + db + u"-wal’"_s + refused}));
+    EXPECT_EQ(column(d, 1), QStringList {u"good.txt"_s});
+
+    // The store refuses them too, whoever asks.
+    for (const QString &path : QStringList {db, db + u"-wal"_s, db + u"-shm"_s}) {
+        EXPECT_FALSE(DocumentStore::IsOpen(path));
+        const DocumentStore::StoreResult r = DocumentStore::StoreDocument(
+            path, {u"zentaroht"_s, u"db"_s, gUserAccount, QDate(2024, 3, 5), 2001, owner}, 82);
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.error, u"’"_s + path + u"’"_s + refused);
+    }
+    QProcess peer;
+    peer.start(QStringLiteral(DB_PEER), {u"locks"_s, db});
+    ASSERT_TRUE(peer.waitForFinished(10000));
+    EXPECT_EQ(QString::fromLatin1(peer.readAllStandardOutput()).trimmed(),
+        u"%1 %1"_s.arg(::getpid()));
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM T_FileInfo"_s), 0);
 }
 
