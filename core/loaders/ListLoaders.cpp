@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMutex>
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QThread>
@@ -666,6 +667,34 @@ bool sameFilter(const SqlFilter &a, const SqlFilter &b)
     return a.clause == b.clause && a.binds == b.binds;
 }
 
+// Whether the filter's contracts of one slice are found by a seek into the
+// slice's ids (an index that ends in the id, or the table itself), so that
+// the slices together read the filter once. A filter whose contracts are
+// gathered otherwise (several indexes joined by an "or", the substring
+// index) would be read whole for every slice: it is summed in one piece.
+bool slicesSeek(const SqlFilter &whole)
+{
+    if (whole.isEmpty())
+        return true;
+    if (SearchIndex::narrows(whole))
+        return false;
+    const SqlFilter inSlice = whole && SqlFilter {u"T_Contract.ID BETWEEN ? AND ?"_s, {0, 0}};
+    QSqlQuery plan = gConn.query(u"EXPLAIN QUERY PLAN SELECT T_Contract.ID FROM T_Contract"_s
+            + inSlice.whereClause(),
+        inSlice.binds);
+    bool seeks = false;
+    while (plan.next()) {
+        const QString step = plan.value(3).toString();
+        if (!step.startsWith(u"SEARCH"_s) && !step.startsWith(u"SCAN"_s))
+            continue;
+        static const QRegularExpression bySliceIds(u"[( ](rowid|ID)[<>]"_s);
+        if (!step.contains(bySliceIds))
+            return false;
+        seeks = true;
+    }
+    return seeks;
+}
+
 void startSummary(const SqlFilter &filter, int generation, VSFlexGroup *group)
 {
     pendingSummary = SummaryParts {};
@@ -685,7 +714,7 @@ void startSummary(const SqlFilter &filter, int generation, VSFlexGroup *group)
     const bool keptTotals = SettledTotals::present(gConn);
     if (keptTotals) {
         // One slice of the contracts' ids per reader, added up when all are in.
-        const int slices = SearchIndex::narrows(whole) ? 1 : SummarySlices;
+        const int slices = slicesSeek(whole) ? SummarySlices : 1;
         pendingSummary.expected = slices;
         for (int i = 0; i < slices; ++i)
             runSummaryPart(

@@ -318,6 +318,9 @@ TEST_F(ListLoadersTest, SummarySlicesAddUpToTheWhole)
         u"当前合同金额（应收:600.01  应付:900.50  未收：474.75  未付：450.00）"_s);
     EXPECT_EQ(summary({u"ID>=?"_s, {4000000000LL}}),
         u"当前合同金额（应收:1,200.00  应付:600.00  未收：374.75  未付：600.00）"_s);
+    // Found through two indexes at once: summed in one piece.
+    EXPECT_EQ(summary({u"ClassID=? OR ZJE>?"_s, {404, 650}}),
+        u"当前合同金额（应收:700.00  应付:600.00  未收：0.00  未付：600.00）"_s);
 }
 
 // The summary reads the contracts' settled totals where the database keeps
