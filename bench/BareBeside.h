@@ -8,11 +8,13 @@
 // walked through the covering index of kind, id and amount with the kept
 // settled totals beside it, in slices of the contracts' ids, one per reader.
 
+#include "core/Globals.h"
 #include "core/loaders/Aside.h"
 #include "core/loaders/IdSlices.h"
 #include "platform/db/Database.h"
 
 #include <QElapsedTimer>
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QThread>
 
@@ -153,10 +155,34 @@ inline Sums sumSlice(Database &db, const QString &filterClause, const QVariantLi
 // Starts the summary's slices side by side; their sums are added into *total
 // as they end (read it once all have ended). Returns the first and last
 // statement numbers.
+// Whether a slice of the filter's contracts is found by a seek into the
+// slice's ids (EXPLAIN QUERY PLAN on db): otherwise every slice would read the
+// whole filter, and the sums are fastest in one piece.
+inline bool slicesSeek(Database &db, const QString &filterClause, const QVariantList &filterBinds)
+{
+    if (filterClause.trimmed().isEmpty())
+        return true;
+    QSqlQuery plan = db.query(QStringLiteral("EXPLAIN QUERY PLAN SELECT ID FROM T_Contract WHERE (")
+            + filterClause + QStringLiteral(") AND ID BETWEEN ? AND ?"),
+        filterBinds + QVariantList {0, 0});
+    bool seeks = false;
+    static const QRegularExpression bySliceIds(QStringLiteral("[( ](rowid|ID)[<>]"));
+    while (plan.next()) {
+        const QString step = plan.value(3).toString();
+        if (!step.startsWith(QStringLiteral("SEARCH")) && !step.startsWith(QStringLiteral("SCAN")))
+            continue;
+        if (!step.contains(bySliceIds))
+            return false;
+        seeks = true;
+    }
+    return seeks;
+}
+
 inline std::pair<int, int> startSums(Statements &beside, const QString &filterClause,
     const QVariantList &filterBinds, bool narrowed, std::shared_ptr<std::vector<Sums>> parts)
 {
-    const int slices = narrowed ? 1 : summarySlices();
+    const int slices
+        = narrowed || !slicesSeek(gConn, filterClause, filterBinds) ? 1 : summarySlices();
     parts->assign(size_t(slices), Sums {});
     int first = -1, last = -1;
     for (int i = 0; i < slices; ++i) {

@@ -3,7 +3,7 @@
 // The first open of the day for a benchmark's cold runs: nothing of the
 // database file may be left in memory, neither in the OS cache nor in any
 // connection of the program's own. The caller closes gConn first; this ends
-// the reader pools' threads, whose kept connections map the file or cache its
+// the reader pools' threads (and the global pool's), whose kept connections map the file or cache its
 // pages (a live mapping keeps its pages resident whatever the OS is told),
 // then drops the file, its -wal and its -shm from the OS cache and says how
 // much of the file is still resident.
@@ -12,6 +12,7 @@
 
 #include <QFile>
 #include <QString>
+#include <QThreadPool>
 
 #include <cstdio>
 #include <fcntl.h>
@@ -67,6 +68,9 @@ inline void dropFile(const QString &path)
 inline double dropDatabase(const QString &path)
 {
     Mod_DataManager::EndReaders();
+    // The desktop's counts read on the application's global pool, whose
+    // threads keep their readers too; its wait ends them as well.
+    QThreadPool::globalInstance()->waitForDone();
     for (const char *suffix : {"", "-wal", "-shm"})
         dropFile(path + QString::fromLatin1(suffix));
     const double share = residentShare(path);
