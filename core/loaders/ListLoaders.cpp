@@ -16,11 +16,9 @@
 #include "platform/ui/VSFlexGrid.h"
 
 #include <QCoreApplication>
-#include <QEventLoop>
 #include <QHash>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMutex>
 #include <QRegularExpression>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -31,7 +29,6 @@
 #include <atomic>
 #include <cfenv>
 #include <cmath>
-#include <deque>
 #include <functional>
 #include <optional>
 #include <tuple>
@@ -912,120 +909,6 @@ struct ContractRowText {
     }
 };
 
-// Rows read beside the window on their way to the grid, in batches.
-struct RowStream {
-    QMutex lock;
-    std::deque<std::vector<QStringList>> batches;
-    bool finished = false;
-    bool opened = false;
-    std::optional<QString> error;
-    std::atomic<bool> stop = false;
-};
-
-// Fills the grid with every row of a statement read beside the window: the
-// reader turns the rows into cell texts while the grid takes the batches it
-// has already sent, so that reading and filling overlap and the window keeps
-// turning. False, having shown nothing, when no second connection can be
-// opened; an error of the statement is thrown once the rows read before it
-// are in. Stops where it is when a newer load takes the grid over.
-bool streamRows(const QString &sql, const QVariantList &binds, const ContractRowText &text,
-    VSFlexGrid *grid, FillGuard &ticket)
-{
-    // Small enough that appending one batch never holds the event loop long.
-    constexpr int BatchRows = 1000;
-    auto stream = std::make_shared<RowStream>();
-    QEventLoop wait;
-    const QPointer<QEventLoop> waiting(&wait);
-    auto wake = [waiting] {
-        PostToInterface([waiting] {
-            if (waiting)
-                waiting->quit();
-        });
-    };
-    const Database::CopySettings connection = ReaderSettings(Reads::Lookups);
-    asidePool().start([=] {
-        try {
-            Database *db = ThreadReader(connection);
-            {
-                QMutexLocker lock(&stream->lock);
-                stream->opened = db != nullptr;
-                stream->finished = db == nullptr;
-            }
-            if (!db) {
-                wake();
-                return;
-            }
-            QSqlQuery q = db->query(sql, binds);
-            std::vector<QStringList> batch;
-            batch.reserve(BatchRows);
-            auto send = [&] {
-                QMutexLocker lock(&stream->lock);
-                stream->batches.push_back(std::move(batch));
-                batch = {};
-                batch.reserve(BatchRows);
-            };
-            while (!stream->stop && q.next()) {
-                batch.push_back(text.cells([&q](int i) { return q.value(i); }));
-                if (int(batch.size()) == BatchRows) {
-                    send();
-                    wake();
-                }
-            }
-            q.finish();
-            if (!batch.empty())
-                send();
-        } catch (const DbError &e) {
-            DropThreadReader();
-            QMutexLocker lock(&stream->lock);
-            stream->error = e.message();
-        } catch (const std::exception &e) {
-            DropThreadReader();
-            QMutexLocker lock(&stream->lock);
-            stream->error = QString::fromUtf8(e.what());
-        }
-        {
-            QMutexLocker lock(&stream->lock);
-            stream->finished = true;
-        }
-        wake();
-    });
-    for (;;) {
-        std::vector<QStringList> batch;
-        bool done = false;
-        {
-            QMutexLocker lock(&stream->lock);
-            if (!stream->batches.empty()) {
-                batch = std::move(stream->batches.front());
-                stream->batches.pop_front();
-            } else {
-                done = stream->finished;
-            }
-        }
-        if (batch.empty()) {
-            if (done)
-                break;
-            // A wake posted once the check above has been made ends this wait.
-            wait.exec();
-            if (ticket.superseded()) {
-                stream->stop = true;
-                return true;
-            }
-            continue;
-        }
-        for (const QStringList &cells : batch) {
-            text.append(grid, cells);
-            if (!ticket.turn()) {
-                stream->stop = true;
-                return true;
-            }
-        }
-    }
-    QMutexLocker lock(&stream->lock);
-    if (stream->error)
-        throw DbError(*stream->error);
-    return stream->opened;
-}
-
 } // namespace
 
 void LoadContractList(
@@ -1123,14 +1006,6 @@ void LoadContractList(
             }
             read.emplace(items, table, filter, w);
         }
-    } else if (!paged) {
-        // Every row of the filter: read and turned into text beside the
-        // window while the grid fills.
-        const PageStatement st = pageStatement(items, table, filter, w);
-        releaseSummary(summary);
-        if (streamRows(st.sql, st.binds, text, grid, ticket))
-            return;
-        read.emplace(items, table, filter, w);
     } else {
         read.emplace(items, table, filter, w);
     }

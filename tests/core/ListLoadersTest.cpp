@@ -227,54 +227,6 @@ TEST_F(ListLoadersTest, SummaryCoversTheWholeFilter)
     EXPECT_EQ(window.group.Caption(), u"x"_s);
 }
 
-// The list without pages (a customer's related contracts, a drill-down)
-// reads its rows beside the window: every cell, colour and balance is the
-// one a page of the list shows, and the rows are in the list's order.
-TEST_F(ListLoadersTest, UnpagedListShowsWhatThePagesShow)
-{
-    FakeWindow window(ListWindow::Contract);
-    window.pageSize.setText(u"100"_s);
-    const qint64 approved = contract({u"HT-B"_s, 404, 1, 1000, 10, 1});
-    const qint64 archived = contract({u"HT-C"_s, 4, 0, 2500.5, 11, 1, 1});
-    gConn.insert(
-        u"T_ContractSZ"_s, {u"Contract_ID"_s, u"Sssfje"_s, u"ISSP"_s}, {archived, 1000.25, 1});
-    for (int i = 0; i < 37; ++i)
-        contract({u"HT-P"_s, 4, i % 2, 100 + i, i % 3 ? 10 : 11, 0, 0, i % 2 ? 300 : 302});
-    qint32 page = 1;
-    LoadContractList({}, window.grid(), 0, page, true);
-    VSFlexGrid unpaged;
-    LoadContractList({}, &unpaged, 1, page, false);
-    const VSFlexGrid *paged = window.grid();
-    ASSERT_EQ(unpaged.Rows(), 40);
-    ASSERT_EQ(unpaged.Rows(), paged->Rows());
-    ASSERT_EQ(unpaged.Cols(), paged->Cols());
-    for (int r = 0; r < paged->Rows(); ++r) {
-        for (int c = 0; c < paged->Cols(); ++c) {
-            EXPECT_EQ(unpaged.TextMatrix(r, c), paged->TextMatrix(r, c)) << r << ',' << c;
-            EXPECT_EQ(unpaged.CellForeColor(r, c), paged->CellForeColor(r, c)) << r << ',' << c;
-            EXPECT_EQ(unpaged.CellBackColor(r, c), paged->CellBackColor(r, c)) << r << ',' << c;
-        }
-    }
-    EXPECT_EQ(unpaged.TextMatrix(unpaged.Rows() - 1, 0), QString::number(approved));
-    EXPECT_EQ(unpaged.CellForeColor(unpaged.Rows() - 2, 1), QColor(255, 0, 0));
-}
-
-// A statement that fails while its rows are read fails the load, as it does
-// for the program's own connection.
-TEST_F(ListLoadersTest, UnpagedListFailsWithItsStatement)
-{
-    for (int i = 0; i < 5; ++i)
-        contract();
-    const qint64 last = contract();
-    // abs() of the smallest integer overflows when the newest row is met.
-    const SqlFilter failing {
-        u"abs(CASE WHEN ID=? THEN -9223372036854775807-1 ELSE 0 END) >= 0"_s, {last}};
-    VSFlexGrid grid;
-    qint32 page = 1;
-    EXPECT_THROW(LoadContractList(failing, &grid, 1, page, false), DbError);
-    EXPECT_NE(StatusPanel::Text(), u"完成"_s);
-}
-
 // The sums are added up from slices of the contracts' ids read side by side:
 // contracts far apart, at the slices' edges, of every kind (none too) and
 // with or without a filter add up to the figures of the whole.
