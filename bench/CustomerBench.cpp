@@ -1,8 +1,10 @@
 // The customer list's related-contracts tab on the generated database of
 // 1,000,000 contracts: the operator selects the customer that is a party of
 // the most contracts and the pressed tab "关联合同" loads them (the window's
-// selection change, through the contract loader, until the rows are in the
-// grid). Beside it stand the tab press alone, the contract loader alone into
+// selection change, through the contract loader, until the tab's grid is
+// painted holding them, with the longest stall of the event loop), warm and
+// cold (the file, -wal and -shm dropped, every connection of the program's
+// closed). Beside it stand the tab press alone, the contract loader alone into
 // a grid no window shows, and the bare way: one statement that reads the same
 // contracts with the names and balance the grid shows, into plain vectors.
 //
@@ -10,6 +12,7 @@
 // ZENTARO_BENCH_DATA (default: bench-data beside the program) and made when
 // missing; ZENTARO_BENCH_CONTRACTS picks a smaller one.
 #include "bench/BenchDesktop.h"
+#include "bench/ColdCache.h"
 #include "bench/DataGenerator.h"
 #include "core/Globals.h"
 #include "core/Seam.h"
@@ -22,14 +25,17 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -39,6 +45,7 @@ namespace {
 
 struct Setup {
     frmCustomerList *list = nullptr;
+    QString path;
     qint64 busiest = 0; // the customer named by the most contracts
     qint64 neighbour = 0; // another customer on the same page
     qint64 contracts = 0; // of the busiest, not archived
@@ -72,6 +79,7 @@ Setup &setup()
     }
     if (!gConn.open(ConnectionString::build({}, {}, path, u"sqlite"_s), {}, &error))
         qFatal("%s", qPrintable(error));
+    s.path = path;
     gIsManager = true;
     gUserAccount = u"Admin"_s;
     Pub_Common::SetScopes(Pub_Common::BuildScopes(true, u"-1"_s, u"Admin"_s));
@@ -109,27 +117,98 @@ int rowOf(VSFlexGrid *grid, qint64 id)
     qFatal("customer %lld is not listed", static_cast<long long>(id));
 }
 
+// The first open of the day: the file, its -wal and -shm out of the OS
+// cache and no connection of the program's own left from before.
+void dropCache(const Setup &s)
+{
+    gConn.close();
+    BenchCold::dropDatabase(s.path);
+    QString error;
+    if (!gConn.open(ConnectionString::build({}, {}, s.path, u"sqlite"_s), {}, &error))
+        qFatal("%s", qPrintable(error));
+}
+
+// What the operator sees after the click, read from inside the event loop:
+// when the tab's grid was painted holding the customer's contracts, and the
+// longest stretch the event loop could not turn.
+class Watch : public QObject {
+public:
+    Watch(VSFlexGrid *tab, qint64 rows)
+        : m_tab(tab)
+        , m_rows(rows)
+    {
+        tab->viewport()->installEventFilter(this);
+        m_timer.setTimerType(Qt::PreciseTimer);
+        m_timer.setInterval(1);
+        QObject::connect(&m_timer, &QTimer::timeout, this, [this] { tick(); });
+        m_clock.start();
+        m_timer.start();
+    }
+    ~Watch() override { m_tab->viewport()->removeEventFilter(this); }
+    void settle()
+    {
+        while (m_paintedMs < 0 && m_clock.elapsed() < 120000)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        tick();
+        m_timer.stop();
+    }
+    double paintedMs() const { return m_paintedMs; }
+    double maxFrozenMs() const { return m_maxGap; }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && m_paintedMs < 0 && m_tab->Rows() - 1 == m_rows)
+            m_paintedMs = now();
+        return false;
+    }
+
+private:
+    double now() const { return double(m_clock.nsecsElapsed()) / 1e6; }
+    void tick()
+    {
+        const double t = now();
+        m_maxGap = std::max(m_maxGap, t - m_last);
+        m_last = t;
+    }
+    VSFlexGrid *m_tab;
+    qint64 m_rows;
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+    double m_last = 0;
+    double m_maxGap = 0;
+    double m_paintedMs = -1;
+};
+
 // Selects the neighbour untimed, then the busiest customer timed: the
-// selection change reloads the pressed tab, until its rows are in the grid.
-void BM_SelectCustomer_RelatedContracts(benchmark::State &state)
+// selection change reloads the pressed tab, timed until the tab is painted
+// with the customer's contracts. Cold: the file dropped and the connections
+// closed before the click.
+void BM_SelectCustomer_RelatedContracts(benchmark::State &state, bool cold)
 {
     Setup &s = setup();
     VSFlexGrid *grid = s.list->grid();
     const int busy = rowOf(grid, s.busiest), other = rowOf(grid, s.neighbour);
+    double painted = 0, frozen = 0;
     for (auto _ : state) {
         state.PauseTiming();
         grid->setRow(other); // the grid's selection change reloads the tab
         QCoreApplication::processEvents();
+        if (cold)
+            dropCache(s);
         state.ResumeTiming();
+        Watch watch(s.list->VS3, s.contracts);
         grid->setRow(busy);
-        // Painting the window is not part of the load.
-        state.PauseTiming();
-        QCoreApplication::processEvents();
-        state.ResumeTiming();
+        watch.settle();
+        painted += watch.paintedMs();
+        frozen = std::max(frozen, watch.maxFrozenMs());
+        state.SetIterationTime(watch.paintedMs() / 1000.0);
     }
     if (s.list->VS3->Rows() - 1 != s.contracts)
         state.SkipWithError("the tab does not hold the customer's contracts");
     state.counters["contracts"] = double(s.contracts);
+    state.counters["painted_ms"] = painted / double(state.iterations());
+    state.counters["max_frozen_ms"] = frozen;
 }
 
 // The tab press alone, the busiest customer current.
@@ -157,12 +236,18 @@ void BM_Loader_RelatedContracts(benchmark::State &state)
         state.SkipWithError("the grid does not hold the customer's contracts");
 }
 
-// The same rows by one statement, values read by position into vectors.
-void BM_Bare_RelatedContracts(benchmark::State &state)
+// The same rows by one statement, values read by position into vectors;
+// cold as the window's cold run.
+void BM_Bare_RelatedContracts(benchmark::State &state, bool cold)
 {
     Setup &s = setup();
     std::size_t rows = 0;
     for (auto _ : state) {
+        if (cold) {
+            state.PauseTiming();
+            dropCache(s);
+            state.ResumeTiming();
+        }
         QSqlQuery q = gConn.query(
             u"SELECT c.ID, c.Bh, c.MC, k.MC, p.XMMC, y.MC, c.ZJE, z.MC, f.MC, c.QDRQ, c.KSRQ, "
             "c.JSRQ, d.MC, a.Customer_Name, b.Customer_Name, "
@@ -190,9 +275,17 @@ void BM_Bare_RelatedContracts(benchmark::State &state)
         state.SkipWithError("the statement does not read the customer's contracts");
 }
 
-BENCHMARK(BM_SelectCustomer_RelatedContracts)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK_CAPTURE(BM_SelectCustomer_RelatedContracts, warm, false)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(5);
 BENCHMARK(BM_Loader_RelatedContracts)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_Bare_RelatedContracts)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK_CAPTURE(BM_Bare_RelatedContracts, warm, false)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK_CAPTURE(BM_SelectCustomer_RelatedContracts, cold, true)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(3);
+BENCHMARK_CAPTURE(BM_Bare_RelatedContracts, cold, true)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 

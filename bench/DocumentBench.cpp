@@ -4,9 +4,10 @@
 // returns only once its rows are on disk, so its baseline is cp followed by
 // an fsync of the copy and of its folder; the rebuild's is the same copy out
 // of the stored file; the delete's is rm followed by an fsync of the folder.
-// Plain cp and rm are printed beside them for reference. Then the document is
-// stored again with a smaller one after it and deleted once more, which also
-// moves the later one's pages down, against the same rm.
+// Plain cp and rm are printed beside them for reference. The delete is timed
+// until the file is back to its size before, as rm has given its space back
+// when it ends. Then the document is stored again with a smaller one after it
+// and deleted once more, which also moves the later one's pages down.
 //
 // bench_documents [MEGABYTES [PAGE_SIZE]]   (default 1024; files go to
 // ZENTARO_BENCH_DATA, default bench-data beside the program; with PAGE_SIZE
@@ -27,6 +28,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <algorithm>
 #include <cstdio>
@@ -109,6 +111,22 @@ QByteArray fileHash(const QString &path)
     QCryptographicHash h(QCryptographicHash::Sha256);
     h.addData(&f);
     return h.result().toHex();
+}
+
+// Turns the event loop until the file is no larger than size, for at most
+// 30 s; the time from the start of the step (which took step.seconds) to that
+// moment, or -1 seconds when the file stayed larger.
+Step waitForSize(const QString &path, qint64 size, const Step &step)
+{
+    QElapsedTimer t;
+    t.start();
+    while (QFileInfo(path).size() > size && t.elapsed() < 30000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(10);
+    }
+    if (QFileInfo(path).size() > size)
+        return {-1, 0, 0};
+    return {step.seconds + t.nsecsElapsed() / 1e9, 0, 0};
 }
 
 double mbps(qint64 bytes, double seconds)
@@ -206,7 +224,15 @@ int main(int argc, char **argv)
     const Step remove = measure([&] { deleted = DocumentStore::DeleteDocuments({stored.id}, 50); });
     if (!deleted.ok)
         qFatal("delete: %s", qPrintable(deleted.error));
+    const qint64 dbAtReturn = QFileInfo(database).size();
+    // With write-ahead logging the delete's pages are in the -wal when it
+    // returns and the file is cut short only when they are checkpointed, which
+    // the program does once it is idle. rm + fsync has given the space back
+    // when it ends; so the delete is timed until the file is back to its size
+    // before, the event loop turning meanwhile, or counted as not given back.
+    const Step spaceBack = waitForSize(database, dbBefore, remove);
     const qint64 dbAfter = QFileInfo(database).size();
+    const qint64 walAfter = QFileInfo(database + u"-wal"_s).size();
 
     // The same document again with one of a sixteenth of its size stored after
     // it: deleting the first now also moves the later one's pages down before
@@ -258,11 +284,18 @@ int main(int argc, char **argv)
     row("rebuild", restore, size, &cpOutSync);
     row("rm", rm, 0, nullptr);
     row("rm + fsync", rmSync, 0, nullptr);
-    row("delete", remove, 0, &rmSync);
-    row("delete, not last", removeFirst, 0, &rmSync);
-    std::printf("database file: %lld bytes before, %lld stored, %lld after the delete\n",
+    row("delete returned", remove, 0, nullptr);
+    if (spaceBack.seconds >= 0)
+        row("delete, space back", spaceBack, 0, &rmSync);
+    else
+        std::printf("%-17s %10s  (the file was not back to its size within 30 s)\n",
+            "delete, space back", "-");
+    row("delete, not last", removeFirst, 0, nullptr);
+    std::printf("database file: %lld bytes before, %lld stored, %lld when the delete returned, "
+                "%lld after the wait; -wal %lld bytes\n",
         static_cast<long long>(dbBefore), static_cast<long long>(dbStored),
-        static_cast<long long>(dbAfter));
+        static_cast<long long>(dbAtReturn), static_cast<long long>(dbAfter),
+        static_cast<long long>(walAfter));
     std::printf("not last: %lld bytes with a later document of %lld MiB, %lld after deleting the "
                 "first; integrity %s; later document rebuilt identical: %s\n",
         static_cast<long long>(dbBoth), static_cast<long long>(laterSize / 1048576),

@@ -8,6 +8,8 @@
 // Cold runs drop the database file from the OS cache and reopen the
 // connection first. The databases are made once and kept in
 // ZENTARO_BENCH_DATA (default: bench-data beside the program).
+#include "bench/BareBeside.h"
+#include "bench/ColdCache.h"
 #include "bench/DataGenerator.h"
 #include "core/Globals.h"
 #include "core/StatusPanel.h"
@@ -84,19 +86,14 @@ void useDatabase(qint64 n)
     openDatabase(n);
 }
 
-// The first open of the day: the file is out of the OS cache and the
-// connection has no pages cached of its own.
+// The first open of the day: the file, its -wal and -shm out of the OS
+// cache, and no connection of the program's own left from before, the
+// readers beside the window among them.
 void coldDatabase(qint64 n)
 {
     useDatabase(n);
     gConn.close();
-    const QByteArray path = QFile::encodeName(databasePath(n));
-    const int fd = ::open(path.constData(), O_RDONLY);
-    if (fd < 0)
-        qFatal("cannot open %s", path.constData());
-    ::fdatasync(fd);
-    ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
-    ::close(fd);
+    BenchCold::dropDatabase(databasePath(n));
     openDatabase(n);
 }
 
@@ -245,6 +242,13 @@ int pageRows(qint64 total, Which which)
     return int(total % 20 ? total % 20 : 20);
 }
 
+// A write through the connection, as a save at this workstation makes one.
+void freshen()
+{
+    gConn.execute(u"UPDATE T_DataDictionary SET MC=MC WHERE ID=(SELECT MIN(ID) FROM "
+                  "T_DataDictionary)"_s);
+}
+
 void contractLoad(benchmark::State &state, Which which, Cache cache)
 {
     useDatabase(state.range(0));
@@ -264,34 +268,72 @@ void contractLoad(benchmark::State &state, Which which, Cache cache)
     if (cache == Warm)
         load(); // warms the caches
     for (auto _ : state) {
+        // A write first, so that the summary kept from the load before cannot
+        // serve: the figure is the fresh sums, the one the bare side reads.
+        state.PauseTiming();
+        freshen();
+        state.ResumeTiming();
         prepare(state, cache);
         load()->report(state);
     }
 }
 
+// The same load with nothing written since the one before: the summary is
+// the figure the window kept, which no bare statement is compared with.
+void contractLoadKept(benchmark::State &state)
+{
+    useDatabase(state.range(0));
+    Window &w = windowFor(ListWindow::Contract, true);
+    auto load = [&] {
+        qint32 page = 1;
+        auto watch = std::make_unique<Watch>(w.group.FlexGrid(), 20, &w.group, &w.label);
+        LoadContractList({}, w.group.FlexGrid(), 0, page, true);
+        watch->settle();
+        return watch;
+    };
+    load();
+    for (auto _ : state)
+        load()->report(state);
+}
+
 // The page with its names and balances in one statement, newest first (the
 // last page from the oldest end), the count of the whole filter and the four
-// sums, each timed on its own line. The window shows the first page of a
-// filter before it has counted it, so the bare rows come without the count
-// too; only the last page needs the count first, there as here.
+// sums, run as the window runs them: the count and the sums side by side on
+// readers of their own from the moment of the click, the page beside them.
+// The window shows the first page of a filter before it has counted it, so
+// the bare rows come without the count too; only the last page needs the
+// count first, there as here. Each figure is the time from the click to the
+// moment its statement ended.
 void contractSql(benchmark::State &state, Which which, Cache cache)
 {
     useDatabase(state.range(0));
     const SqlFilter filter = filterOf(which);
     const QString where = filter.whereClause();
     const bool last = which == Last;
+    if (!SettledTotals::present(gConn))
+        qFatal("the database keeps no settled totals");
     auto add = [&](const char *name, double ms) {
         state.counters[name] = benchmark::Counter(
             state.counters[name].value + ms, benchmark::Counter::kAvgIterations);
     };
-    auto count = [&] {
-        return gConn.scalar(u"SELECT COUNT(*) FROM T_Contract"_s + where, filter.binds)
-            .toLongLong();
-    };
+    const QString countSql = u"SELECT COUNT(*) FROM T_Contract"_s + where;
     auto run = [&](bool timed) {
         QElapsedTimer clock;
         clock.start();
-        qint64 total = last ? count() : -1;
+        BareBeside::Statements beside(clock);
+        auto sums = std::make_shared<std::vector<BareBeside::Sums>>();
+        // The last page is counted first, and its sums start after the count.
+        int counter = -1;
+        qint64 total = -1;
+        if (last) {
+            total = gConn.scalar(countSql, filter.binds).toLongLong();
+        } else {
+            counter = beside.start([&](Database &db) {
+                benchmark::DoNotOptimize(db.scalar(countSql, filter.binds).toLongLong());
+            });
+        }
+        const auto [firstSum, lastSum]
+            = BareBeside::startSums(beside, filter.clause, filter.binds, false, sums);
         QVariantList binds = filter.binds;
         binds << (last ? pageRows(total, which) : 20) << 0;
         drain(gConn.query(u"SELECT c.ID, c.Bh, c.MC, k.MC, p.XMMC, y.MC, c.ZJE, z.MC, "
@@ -312,25 +354,8 @@ void contractSql(benchmark::State &state, Which which, Cache cache)
                   "LEFT JOIN T_Customer b ON b.ID=c.YFKHID"_s,
             binds));
         const double rows = double(clock.nsecsElapsed()) / 1e6;
-        if (!last)
-            total = count();
-        const double counted = double(clock.nsecsElapsed()) / 1e6;
-        // The sums as the window reads them: the filter's contracts found by
-        // the filter's own index, then the approved ones walked by kind and id
-        // with each one's settled total kept beside it (the table the
-        // database keeps up to date), never the payment lines one by one.
-        const QString approved = u" WHERE c.ISSP=1"_s
-            + (filter.isEmpty() ? QString()
-                                : u" AND +c.ID IN (SELECT ID FROM T_Contract"_s + where + u')');
-        if (!SettledTotals::present(gConn))
-            qFatal("the database keeps no settled totals");
-        drain(gConn.query(u"SELECT c.SFLX, COALESCE(SUM(CAST(ROUND(c.ZJE*100) AS INTEGER)),0), "
-                          "COALESCE(SUM(t.Cents),0) FROM T_Contract c LEFT JOIN "
-                          "T_ContractSettled t ON t.Contract_ID=c.ID"_s
-                + approved + u" GROUP BY c.SFLX"_s,
-            filter.binds));
-        const double summary = double(clock.nsecsElapsed()) / 1e6;
-        benchmark::DoNotOptimize(total);
+        const double counted = last ? rows : beside.endOf(counter);
+        const double summary = beside.lastEnd(firstSum, lastSum);
         if (timed) {
             add("rows_ms", rows);
             add("count_ms", counted);
@@ -362,12 +387,16 @@ void contractUnpaged(benchmark::State &state, bool shown)
     }
 }
 
+// The same rows with the same names and open balance the grid shows, in one
+// statement.
 void contractUnpagedSql(benchmark::State &state)
 {
     useDatabase(100000);
     const qint64 rows = state.range(0);
     for (auto _ : state) {
         drain(gConn.query(u"SELECT c.ID, c.Bh, c.MC, k.MC, p.XMMC, y.MC, c.ZJE, z.MC, "
+                          "ROUND(c.ZJE*100) - (SELECT COALESCE(SUM(CAST(ROUND(s.Sssfje*100) AS "
+                          "INTEGER)),0) FROM T_ContractSZ s WHERE s.Contract_ID=c.ID), "
                           "f.MC, h.MC, c.QDRQ, c.KSRQ, c.JSRQ, d.MC, a.Customer_Name, "
                           "b.Customer_Name, c.ISSP, c.ISGD FROM T_Contract c "
                           "LEFT JOIN T_PactKind k ON k.ID=c.ClassID LEFT JOIN T_Project p ON "
@@ -456,6 +485,7 @@ void unpagedSizes(benchmark::internal::Benchmark *b)
 }
 
 BENCHMARK_CAPTURE(contractLoad, first_page, First, Warm)->Apply(sizes);
+BENCHMARK(contractLoadKept)->Apply(sizes);
 BENCHMARK_CAPTURE(contractSql, first_page, First, Warm)->Apply(sizes);
 BENCHMARK_CAPTURE(contractLoad, last_page, Last, Warm)->Apply(sizes);
 BENCHMARK_CAPTURE(contractSql, last_page, Last, Warm)->Apply(sizes);

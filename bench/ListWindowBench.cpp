@@ -20,7 +20,9 @@
 // The databases are kept in ZENTARO_BENCH_DATA (default: bench-data beside the
 // program), the same files as bench_lists; ZENTARO_BENCH_CONTRACTS picks a
 // smaller one (for a profiler run).
+#include "bench/BareBeside.h"
 #include "bench/BenchDesktop.h"
+#include "bench/ColdCache.h"
 #include "bench/DataGenerator.h"
 #include "contracts/list/frmContractList.h"
 #include "core/Globals.h"
@@ -135,18 +137,14 @@ void useDatabase()
     openDatabase();
 }
 
-// The first open of the day: the file is out of the OS cache and the
-// connection has no pages cached of its own.
+// The first open of the day: the file, its -wal and -shm out of the OS
+// cache, and no connection of the program's own left from before, the
+// readers beside the window among them.
 void dropCache()
 {
+    Mod_DataManager::FinishListSummaries();
     gConn.close();
-    const QByteArray path = QFile::encodeName(databasePath());
-    const int fd = ::open(path.constData(), O_RDONLY);
-    if (fd < 0)
-        qFatal("cannot open %s", path.constData());
-    ::fdatasync(fd);
-    ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
-    ::close(fd);
+    BenchCold::dropDatabase(databasePath());
     openDatabase();
 }
 
@@ -229,14 +227,6 @@ qint64 sumOf(const QString &sql, const QVariantList &binds, qint64 *receipts)
     while (q.next())
         (q.value(0).toInt() == 10 ? *receipts : other) += q.value(1).toLongLong();
     return other;
-}
-
-// The count of the whole filter, which completes the page label.
-qint64 bareCount(const SqlFilter &filter)
-{
-    const SqlFilter whole = filter.forWholeSet();
-    return gConn.scalar(u"SELECT COUNT(*) FROM T_Contract"_s + whole.whereClause(), whole.binds)
-        .toLongLong();
 }
 
 // The page with its names and open balance in one statement; returns the ids.
@@ -599,8 +589,9 @@ void windowAction(benchmark::State &state, Action action, Cache cache)
 
 // The bare way, timed the same way from the click: the page, the tab's rows
 // of the page's first contract, the count of the filter and the summary
-// sums, in that order. The bare summary is always read fresh: it is the
-// figure for a page turn whose kept summary cannot serve.
+// sums, each the time from the click to its end. The bare summary is always
+// read fresh: it is the figure for a page turn whose kept summary cannot
+// serve, and compared with page_turn_fresh, never with page_turn's kept one.
 void bareAction(benchmark::State &state, Action action, Cache cache)
 {
     useDatabase();
@@ -613,16 +604,26 @@ void bareAction(benchmark::State &state, Action action, Cache cache)
             dropCache();
         QElapsedTimer clock;
         clock.start();
+        // As the window runs them: the count and the summary's slices side by
+        // side on readers of their own from the click, the page and the tab
+        // beside them.
+        const SqlFilter whole = filter.forWholeSet();
+        BareBeside::Statements beside(clock);
+        const QString countSql = u"SELECT COUNT(*) FROM T_Contract"_s + whole.whereClause();
+        const int counter = beside.start([&](Database &db) {
+            benchmark::DoNotOptimize(db.scalar(countSql, whole.binds).toLongLong());
+        });
+        auto sums = std::make_shared<std::vector<BareBeside::Sums>>();
+        const auto [firstSum, lastSum] = BareBeside::startSums(beside, whole.clause, whole.binds,
+            whole.clause.contains(u"MATCH"_s), sums);
         const QList<qint64> ids
             = barePage(filter, action == PageTurn || action == PageTurnFresh ? 20 : 0);
         const double rows = double(clock.nsecsElapsed()) / 1e6;
         if (!ids.isEmpty())
             bareTab(ids.first());
         const double tab = double(clock.nsecsElapsed()) / 1e6;
-        benchmark::DoNotOptimize(bareCount(filter));
-        const double counted = double(clock.nsecsElapsed()) / 1e6;
-        benchmark::DoNotOptimize(bareSummary(filter));
-        const double summary = double(clock.nsecsElapsed()) / 1e6;
+        const double counted = beside.endOf(counter);
+        const double summary = beside.lastEnd(firstSum, lastSum);
         if (!timed)
             return;
         auto add = [&](const char *name, double ms) {

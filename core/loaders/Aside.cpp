@@ -93,6 +93,13 @@ ReaderPool::~ReaderPool()
     waitForDone();
 }
 
+void EndReaders()
+{
+    // A pool's wait ends its threads once they are idle, and each thread
+    // closes its kept reader as it ends.
+    waitForReaderPools();
+}
+
 Database::CopySettings ReaderSettings(Reads reads)
 {
     Database::CopySettings settings = gConn.copySettings();

@@ -24,6 +24,11 @@ public:
 // second through the engine's cache. A pool keeps to one.
 enum class Reads { Lookups, Sweeps };
 
+// Waits for the work of every reader pool and ends their threads, and with
+// them the connections those kept: nothing of the file stays mapped or cached
+// by them. The pools start threads again for their next work.
+void EndReaders();
+
 // The settings of a reader for such statements: gConn's, on gConn's thread.
 Database::CopySettings ReaderSettings(Reads reads);
 

@@ -8,6 +8,7 @@
 #include "core/grid/VSFlexGroup.h"
 #include "core/loaders/Aside.h"
 #include "core/loaders/CellText.h"
+#include "core/loaders/IdSlices.h"
 #include "core/schema/Schema.h"
 #include "core/schema/SearchIndex.h"
 #include "core/schema/SettledTotals.h"
@@ -18,8 +19,10 @@
 #include <QHash>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QThread>
 #include <QThreadPool>
 
 #include <algorithm>
@@ -412,10 +415,14 @@ private:
 // shown; statements still waiting to run when a newer load asks are skipped.
 std::atomic<int> latestSummary = 0;
 constexpr int SummaryStatements = 3;
+// The sums over the kept settled totals are added up from slices of the
+// contracts' ids read side by side: one per core, less the two that the page
+// and the count read on at the same moment, from two to six.
+const int SummarySlices = std::clamp(QThread::idealThreadCount() - 2, 2, 6);
 
 QThreadPool &summaryPool()
 {
-    static ReaderPool pool(SummaryStatements);
+    static ReaderPool pool(std::max(SummaryStatements, SummarySlices));
     return pool;
 }
 
@@ -540,10 +547,20 @@ void releaseSummary(int generation)
     showSummary();
 }
 
-// Runs one summary statement beside the window and hands its sums to the
-// caption: rows of kind, amount and settled amount in cents, added by kind
-// (10 receipts, anything else payments).
-void runSummaryPart(const QString &sql, const QVariantList &binds, int generation)
+// Adds rows of kind, amount and settled amount in cents by kind (10
+// receipts, anything else payments).
+void addSummaryRows(QSqlQuery &q, SummaryFigures &s)
+{
+    while (q.next()) {
+        const bool receipts = q.value(0).toInt() == 10;
+        (receipts ? s.receivable : s.payable) += q.value(1).toLongLong();
+        (receipts ? s.received : s.paid) += q.value(2).toLongLong();
+    }
+}
+
+// Runs one part of the summary beside the window and hands its sums to the
+// caption.
+void runSummaryPart(std::function<SummaryFigures(Database &)> part, int generation)
 {
     const Database::CopySettings connection = ReaderSettings(Reads::Sweeps);
     summaryPool().start([=] {
@@ -551,16 +568,8 @@ void runSummaryPart(const QString &sql, const QVariantList &binds, int generatio
             return;
         std::optional<SummaryFigures> sums;
         try {
-            if (Database *db = ThreadReader(connection)) {
-                SummaryFigures s;
-                QSqlQuery q = db->query(sql, binds);
-                while (q.next()) {
-                    const bool receipts = q.value(0).toInt() == 10;
-                    (receipts ? s.receivable : s.payable) += q.value(1).toLongLong();
-                    (receipts ? s.received : s.paid) += q.value(2).toLongLong();
-                }
-                sums = s;
-            }
+            if (Database *db = ThreadReader(connection))
+                sums = part(*db);
         } catch (const DbError &) {
             DropThreadReader();
         }
@@ -583,9 +592,104 @@ void runSummaryPart(const QString &sql, const QVariantList &binds, int generatio
     });
 }
 
+void runSummaryPart(const QString &sql, const QVariantList &binds, int generation)
+{
+    runSummaryPart(
+        [=](Database &db) {
+            SummaryFigures s;
+            QSqlQuery q = db.query(sql, binds);
+            addSummaryRows(q, s);
+            return s;
+        },
+        generation);
+}
+
+// The sums of one slice of the contracts' ids, where each contract's settled
+// total is kept beside it. Each kind of the approved contracts is walked on
+// its own through the covering index of kind, id and amount, so that the
+// slice is a single run of that index, and each probe into the totals lands
+// next to the one before. The filter's contracts of the slice are found by
+// the filter's own index; the unary plus keeps the planner from fetching them
+// one by one from the table, which costs seconds with a cold cache. A filter
+// narrowed by the substring index holds few contracts, which are then
+// fetched one by one after all.
+SummaryFigures summarySlice(Database &db, const SqlFilter &whole, int slice, int slices)
+{
+    SummaryFigures s;
+    // Each end on its own: both in one statement read every contract.
+    QSqlQuery ends = db.query(
+        u"SELECT (SELECT MIN(ID) FROM T_Contract), (SELECT MAX(ID) FROM T_Contract)"_s);
+    if (!ends.next() || ends.value(0).isNull())
+        return s;
+    const IdRange range
+        = IdSlice({ends.value(0).toLongLong(), ends.value(1).toLongLong()}, slice, slices);
+    ends.finish();
+    if (range.isEmpty())
+        return s;
+    // The kinds the approved contracts have, found by seeks into the same
+    // index rather than read from every contract.
+    QVariantList kinds;
+    if (db.scalar(u"SELECT 1 FROM T_Contract WHERE ISSP=1 AND SFLX IS NULL LIMIT 1"_s).isValid())
+        kinds << QVariant();
+    for (QVariant kind = db.scalar(
+             u"SELECT MIN(SFLX) FROM T_Contract WHERE ISSP=1 AND SFLX IS NOT NULL"_s);
+        !kind.isNull();
+        kind = db.scalar(u"SELECT MIN(SFLX) FROM T_Contract WHERE ISSP=1 AND SFLX>?"_s, {kind}))
+        kinds << kind;
+
+    SqlFilter inSlice {u"T_Contract.ID BETWEEN ? AND ?"_s, {range.first, range.last}};
+    SqlFilter chosen;
+    if (!whole.isEmpty())
+        chosen = SqlFilter {(SearchIndex::narrows(whole) ? u""_s : u"+"_s)
+                + u"T_Contract.ID IN (SELECT T_Contract.ID FROM T_Contract"_s
+                + (whole && inSlice).whereClause() + u')',
+            (whole && inSlice).binds};
+    const QString sums = u"SELECT T_Contract.SFLX, "_s + db.dialect().sumCents(u"T_Contract.ZJE"_s)
+        + u", COALESCE(SUM(t.Cents),0) FROM T_Contract LEFT JOIN T_ContractSettled t ON "
+          "t.Contract_ID=T_Contract.ID"_s;
+    for (const QVariant &kind : std::as_const(kinds)) {
+        const SqlFilter part
+            = SqlFilter {kind.isNull() ? u"T_Contract.ISSP=1 AND T_Contract.SFLX IS NULL"_s
+                                       : u"T_Contract.ISSP=1 AND T_Contract.SFLX=?"_s,
+                  kind.isNull() ? QVariantList {} : QVariantList {kind}}
+            && inSlice && chosen;
+        QSqlQuery q = db.query(sums + part.whereClause(), part.binds);
+        addSummaryRows(q, s);
+    }
+    return s;
+}
+
 bool sameFilter(const SqlFilter &a, const SqlFilter &b)
 {
     return a.clause == b.clause && a.binds == b.binds;
+}
+
+// Whether the filter's contracts of one slice are found by a seek into the
+// slice's ids (an index that ends in the id, or the table itself), so that
+// the slices together read the filter once. A filter whose contracts are
+// gathered otherwise (several indexes joined by an "or", the substring
+// index) would be read whole for every slice: it is summed in one piece.
+bool slicesSeek(const SqlFilter &whole)
+{
+    if (whole.isEmpty())
+        return true;
+    if (SearchIndex::narrows(whole))
+        return false;
+    const SqlFilter inSlice = whole && SqlFilter {u"T_Contract.ID BETWEEN ? AND ?"_s, {0, 0}};
+    QSqlQuery plan = gConn.query(u"EXPLAIN QUERY PLAN SELECT T_Contract.ID FROM T_Contract"_s
+            + inSlice.whereClause(),
+        inSlice.binds);
+    bool seeks = false;
+    while (plan.next()) {
+        const QString step = plan.value(3).toString();
+        if (!step.startsWith(u"SEARCH"_s) && !step.startsWith(u"SCAN"_s))
+            continue;
+        static const QRegularExpression bySliceIds(u"[( ](rowid|ID)[<>]"_s);
+        if (!step.contains(bySliceIds))
+            return false;
+        seeks = true;
+    }
+    return seeks;
 }
 
 void startSummary(const SqlFilter &filter, int generation, VSFlexGroup *group)
@@ -602,14 +706,21 @@ void startSummary(const SqlFilter &filter, int generation, VSFlexGroup *group)
         return;
     }
     const SqlDialect &d = gConn.dialect();
-    // The filter picks its contracts by its own index; the sums then walk the
-    // approved contracts by kind and id through covering indexes, so that each
-    // probe into the settlements lands next to the one before. The unary plus keeps the
-    // planner from fetching the filter's contracts one by one from the table,
-    // which it otherwise may, and which costs seconds with a cold cache.
-    // A filter narrowed by the substring index holds few contracts, which are
-    // then fetched one by one after all.
+    // Amounts in whole cents, so that a million of them still add up to the cent.
     const SqlFilter whole = filter.forWholeSet();
+    const bool keptTotals = SettledTotals::present(gConn);
+    if (keptTotals) {
+        // One slice of the contracts' ids per reader, added up when all are in.
+        const int slices = slicesSeek(whole) ? SummarySlices : 1;
+        pendingSummary.expected = slices;
+        for (int i = 0; i < slices; ++i)
+            runSummaryPart(
+                [=](Database &db) { return summarySlice(db, whole, i, slices); }, generation);
+        return;
+    }
+    // Otherwise the amounts are a statement of their own and the settlements
+    // are read line by line, the long part, in two halves by kind that run
+    // side by side. The filter's contracts are found as a slice's are.
     SqlFilter approved {u"T_Contract.ISSP=1"_s, {}};
     if (!whole.isEmpty())
         approved = approved
@@ -617,26 +728,12 @@ void startSummary(const SqlFilter &filter, int generation, VSFlexGroup *group)
                     + u"T_Contract.ID IN (SELECT T_Contract.ID FROM T_Contract"_s
                     + whole.whereClause() + u')',
                 whole.binds};
-    // Amounts in whole cents, so that a million of them still add up to the cent.
-    // Where each contract's settled total is kept beside it, one walk adds
-    // both figures; otherwise the amounts are a statement of their own and
-    // the settlements are read line by line, the long part.
-    const bool keptTotals = SettledTotals::present(gConn);
-    pendingSummary.expected = keptTotals ? 2 : 3;
-    QString sums;
-    if (keptTotals) {
-        sums = d.sumCents(u"T_Contract.ZJE"_s)
-            + u", COALESCE(SUM(t.Cents),0) FROM T_Contract LEFT JOIN T_ContractSettled t ON "
-              "t.Contract_ID=T_Contract.ID"_s;
-    } else {
-        runSummaryPart(u"SELECT T_Contract.SFLX, "_s + d.sumCents(u"T_Contract.ZJE"_s)
-                + u", 0 FROM T_Contract"_s + approved.whereClause()
-                + u" GROUP BY T_Contract.SFLX"_s,
-            approved.binds, generation);
-        sums = u"0, "_s + d.sumCents(u"s.Sssfje"_s)
-            + u" FROM T_Contract JOIN T_ContractSZ s ON s.Contract_ID=T_Contract.ID AND s.ISSP=1"_s;
-    }
-    // In two halves by kind that run side by side.
+    pendingSummary.expected = 3;
+    runSummaryPart(u"SELECT T_Contract.SFLX, "_s + d.sumCents(u"T_Contract.ZJE"_s)
+            + u", 0 FROM T_Contract"_s + approved.whereClause() + u" GROUP BY T_Contract.SFLX"_s,
+        approved.binds, generation);
+    const QString sums = u"0, "_s + d.sumCents(u"s.Sssfje"_s)
+        + u" FROM T_Contract JOIN T_ContractSZ s ON s.Contract_ID=T_Contract.ID AND s.ISSP=1"_s;
     for (const QString &kind :
         {u"T_Contract.SFLX=10"_s, u"(T_Contract.SFLX<>10 OR T_Contract.SFLX IS NULL)"_s}) {
         const SqlFilter part = approved && SqlFilter {kind, {}};
@@ -748,6 +845,72 @@ int PageSizeFromBox(QLineEdit *box)
     return size;
 }
 
+namespace {
+
+// How one row of the contract list reads in its cells, from the values of
+// its statement: the columns' own values, the names of converted columns and
+// the open balance after them. Used on any thread.
+struct ContractRowText {
+    QList<Column> columns;
+    std::vector<int> nameItem;
+    int amountItem = 0;
+    int balanceCol = -1;
+    int approvalCol = -1;
+    int archiveCol = -1;
+
+    template<typename Value>
+    QStringList cells(const Value &value) const
+    {
+        QStringList cells;
+        cells.reserve(columns.size());
+        for (int j = 0; j < columns.size(); ++j) {
+            const Column &c = columns[j];
+            const QVariant v = value(j);
+            QString text = c.constant ? u"0"_s : CellText::value(v, c.schemaColumn);
+            switch (c.conversion) {
+            case Conversion::None:
+                break;
+            case Conversion::Project:
+                if (!text.isEmpty() && v.toLongLong() == 0)
+                    text.clear();
+                [[fallthrough]];
+            case Conversion::PactKind:
+            case Conversion::Dictionary:
+            case Conversion::Dept:
+            case Conversion::Customer:
+                if (!text.isEmpty()) {
+                    const QVariant name = value(nameItem[size_t(j)]);
+                    if (!name.isNull())
+                        text = name.toString();
+                }
+                break;
+            case Conversion::Flag:
+                text = CellText::flag(v);
+                break;
+            }
+            cells.append(text);
+        }
+        if (balanceCol >= 0) {
+            const qint64 owed
+                = CellText::cents(value(amountItem)) - value(amountItem + 1).toLongLong();
+            cells[balanceCol] = CellText::plainNumber(double(owed) / 100.0);
+        }
+        return cells;
+    }
+
+    // Appends the row to the grid with the colours of an approved or archived contract.
+    void append(VSFlexGrid *grid, const QStringList &cells) const
+    {
+        const int row = AppendGridRow(grid, cells);
+        if (approvalCol >= 0 && cells[approvalCol] == u"是"_s)
+            paintRow(grid, row, ApprovedText, MarkedBack);
+        if (archiveCol >= 0 && cells[archiveCol] == u"是"_s)
+            paintRow(grid, row, ArchivedText, MarkedBack);
+    }
+};
+
+} // namespace
+
 void LoadContractList(
     const SqlFilter &filter, VSFlexGrid *grid, int hostMode, qint32 &page, bool paged)
 {
@@ -777,8 +940,8 @@ void LoadContractList(
     }
 
     int idCol = -1;
-    int approvalCol = -1;
-    int archiveCol = -1;
+    ContractRowText text;
+    text.columns = columns;
     int balanceCol = -1;
     for (int j = 0; j < columns.size(); ++j) {
         if (columns[j].name == u"ID"_s && idCol < 0)
@@ -786,9 +949,9 @@ void LoadContractList(
         if (!columns[j].converted)
             continue;
         if (columns[j].code == u"ISSP"_s)
-            approvalCol = j;
+            text.approvalCol = j;
         else if (columns[j].code == u"ISGD"_s)
-            archiveCol = j;
+            text.archiveCol = j;
         else if (columns[j].code == u"Jsye"_s)
             balanceCol = j;
     }
@@ -814,6 +977,9 @@ void LoadContractList(
             nameItem[size_t(j)] = nextItem++;
         }
     }
+    text.nameItem = nameItem;
+    text.amountItem = amountItem;
+    text.balanceCol = withBalance ? balanceCol : -1;
     // The sums start at once: they take the longest.
     if (hostMode == 0 && parts.VSFlexGroup1)
         startSummary(filter, summary, parts.VSFlexGroup1);
@@ -854,48 +1020,8 @@ void LoadContractList(
             });
     }
     PageRows &q = *read;
-    QStringList cells;
-    cells.reserve(columns.size());
     while (q.next()) {
-        cells.clear();
-        const int row = grid->Rows();
-        for (int j = 0; j < columns.size(); ++j) {
-            const Column &c = columns[j];
-            const QVariant v = q.value(j);
-            QString text = c.constant ? u"0"_s : CellText::value(v, c.schemaColumn);
-            switch (c.conversion) {
-            case Conversion::None:
-                break;
-            case Conversion::Project:
-                if (!text.isEmpty() && v.toLongLong() == 0)
-                    text.clear();
-                [[fallthrough]];
-            case Conversion::PactKind:
-            case Conversion::Dictionary:
-            case Conversion::Dept:
-            case Conversion::Customer:
-                if (!text.isEmpty()) {
-                    const QVariant name = q.value(nameItem[size_t(j)]);
-                    if (!name.isNull())
-                        text = name.toString();
-                }
-                break;
-            case Conversion::Flag:
-                text = CellText::flag(v);
-                break;
-            }
-            cells.append(text);
-        }
-        if (withBalance) {
-            const qint64 owed
-                = CellText::cents(q.value(amountItem)) - q.value(amountItem + 1).toLongLong();
-            cells[balanceCol] = CellText::plainNumber(double(owed) / 100.0);
-        }
-        AppendGridRow(grid, cells);
-        if (approvalCol >= 0 && cells[approvalCol] == u"是"_s)
-            paintRow(grid, row, ApprovedText, MarkedBack);
-        if (archiveCol >= 0 && cells[archiveCol] == u"是"_s)
-            paintRow(grid, row, ArchivedText, MarkedBack);
+        text.append(grid, text.cells([&q](int i) { return q.value(i); }));
         if (!ticket.turn())
             return;
     }

@@ -1,5 +1,6 @@
 #include "platform/db/Database.h"
 
+#include "platform/db/BusyWait.h"
 #include "platform/db/ConnectionString.h"
 #include "platform/db/DatabaseFiles.h"
 #include "platform/db/DiskSettings.h"
@@ -258,6 +259,7 @@ bool Database::open(const QString &connectionString, const QString &workstationF
             return fail(openError->isEmpty() ? unknownFailure : *openError);
         m_file = info.absoluteFilePath();
         DatabaseFiles::opened(m_file);
+        BusyWait::install(handle(), s_busyTimeoutMs);
         m_dialect.emplace(SqlDialect::Engine::SQLite);
         // Opening alone does not read the file; a file that is not a database
         // shows itself here, before anything is written to it.

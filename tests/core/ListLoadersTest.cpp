@@ -227,6 +227,54 @@ TEST_F(ListLoadersTest, SummaryCoversTheWholeFilter)
     EXPECT_EQ(window.group.Caption(), u"x"_s);
 }
 
+// The sums are added up from slices of the contracts' ids read side by side:
+// contracts far apart, at the slices' edges, of every kind (none too) and
+// with or without a filter add up to the figures of the whole.
+TEST_F(ListLoadersTest, SummarySlicesAddUpToTheWhole)
+{
+    FakeWindow window(ListWindow::Contract);
+    const struct {
+        qint64 id;
+        QVariant kind;
+        int approved;
+        double amount, settled;
+        int classId;
+    } contracts[] = {
+        {1, 10, 1, 100.01, 0.01, 4},
+        {2, 11, 1, 200, 50, 4},
+        {3, QVariant(), 1, 300, 0, 4}, // no kind: paying
+        {1000, 0, 1, 400.5, 400.5, 4},
+        {1001, 10, 0, 9999, 0, 4}, // not approved
+        {4000000000LL, 10, 1, 500, 125.25, 4},
+        {4000000001LL, 11, 1, 600, 0, 404},
+        {9000000000000LL, 10, 1, 700, 700, 404},
+    };
+    for (const auto &c : contracts) {
+        gConn.insert(u"T_Contract"_s,
+            {u"ID"_s, u"Bh"_s, u"ClassID"_s, u"ZJE"_s, u"SFLX"_s, u"ISSP"_s, u"ISGD"_s},
+            {c.id, QString(u"HT-S%1"_s.arg(c.id)), c.classId, c.amount, c.kind, c.approved, 0});
+        if (c.settled != 0)
+            gConn.insert(u"T_ContractSZ"_s, {u"Contract_ID"_s, u"Sssfje"_s, u"ISSP"_s},
+                {c.id, c.settled, 1});
+    }
+    auto summary = [&](const SqlFilter &filter) {
+        window.group.setCaption({});
+        qint32 page = 1;
+        LoadContractList(filter, window.grid(), 0, page, true);
+        FinishListSummaries();
+        return window.group.Caption();
+    };
+    EXPECT_EQ(summary({}),
+        u"当前合同金额（应收:1,300.01  应付:1,500.50  未收：474.75  未付：1,050.00）"_s);
+    EXPECT_EQ(summary({u"ClassID=?"_s, {4}}),
+        u"当前合同金额（应收:600.01  应付:900.50  未收：474.75  未付：450.00）"_s);
+    EXPECT_EQ(summary({u"ID>=?"_s, {4000000000LL}}),
+        u"当前合同金额（应收:1,200.00  应付:600.00  未收：374.75  未付：600.00）"_s);
+    // Found through two indexes at once: summed in one piece.
+    EXPECT_EQ(summary({u"ClassID=? OR ZJE>?"_s, {404, 650}}),
+        u"当前合同金额（应收:700.00  应付:600.00  未收：0.00  未付：600.00）"_s);
+}
+
 // The summary reads the contracts' settled totals where the database keeps
 // them, and the settlements themselves where it does not (SQL Server, or an
 // embedded database that could not take them yet): the figures are the same.
