@@ -14,10 +14,12 @@
 // the new database is first rebuilt by VACUUM with that page size, the way an
 // existing database is converted)
 #include "core/Globals.h"
+#include "core/common/IdleCheckpoint.h"
 #include "core/schema/CreateDatabase.h"
 #include "documents/store/DocumentStore.h"
 #include "platform/db/ConnectionString.h"
 #include "platform/db/Database.h"
+#include "platform/db/DiskSettings.h"
 #include "platform/protect/PasswordHash.h"
 
 #include <QCoreApplication>
@@ -180,6 +182,10 @@ int main(int argc, char **argv)
         gConn.query(u"PRAGMA page_size = "_s + QString::number(QByteArray(argv[2]).toInt()));
         gConn.query(u"VACUUM"_s);
     }
+    // As the program's own opener: the log is taken into the file when the
+    // work pauses, which gives a delete's space back.
+    DiskSettings::applyJournal(gConn, database);
+    IdleCheckpoint::Install();
     // The library's documents are deleted by a manager.
     gIsManager = true;
     const int pageSize = gConn.scalar(u"PRAGMA page_size"_s).toInt();

@@ -109,6 +109,7 @@ public:
     // How long a statement waits for a lock another connection holds before
     // it fails as busy; applies to connections opened afterwards.
     static void setBusyTimeout(int milliseconds) { s_busyTimeoutMs = milliseconds; }
+    static int busyTimeout() { return s_busyTimeoutMs; }
 
 private:
     friend class Transaction;

@@ -1,5 +1,6 @@
 #include "platform/db/DiskSettings.h"
 
+#include "platform/db/BusyWait.h"
 #include "platform/db/Database.h"
 
 #include <QFile>
@@ -83,13 +84,14 @@ void applyJournal(const Database &db, const QString &file)
     // The switch needs the file to itself for a moment; while other
     // workstations read, this one works with the journal as it is and tries
     // again at its next start rather than wait.
-    const QString busyTimeout = db.scalar(u"PRAGMA busy_timeout"_s).toString();
-    db.query(u"PRAGMA busy_timeout = 1000"_s);
+    // The connection's own wait is put back afterwards, not the engine's: a
+    // "PRAGMA busy_timeout" would replace it for good.
+    BusyWait::install(db.handle(), 1000);
     try {
         db.query(u"PRAGMA journal_mode = "_s + wanted);
     } catch (const DbError &) {
     }
-    db.query(u"PRAGMA busy_timeout = "_s + busyTimeout);
+    BusyWait::install(db.handle(), Database::busyTimeout());
 }
 
 } // namespace DiskSettings

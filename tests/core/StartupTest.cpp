@@ -11,12 +11,18 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QSet>
 #include <QSqlQuery>
 
+#include <sqlite3.h>
+
+#include <chrono>
+#include <future>
 #include <optional>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -293,6 +299,36 @@ TEST(StartupTest, ADatabaseThatCannotBeWrittenSaysSoAndKeepsTheSettings)
     EXPECT_EQ(seam->loginsOpened, 0);
     ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
     EXPECT_EQ(ini.readAll(), settings);
+}
+
+// The start switches a file kept with the rollback journal to the log; the
+// save that follows still waits for another workstation's write as long as
+// ever, not a moment.
+TEST(StartupTest, AfterTheJournalsSwitchASaveStillWaitsForAnotherWorkstation)
+{
+    Workstation ws;
+    gConn.query(u"PRAGMA journal_mode = DELETE"_s);
+    gConn.close();
+    ws.openConnection();
+    ASSERT_EQ(gConn.scalar(u"PRAGMA journal_mode"_s).toString(), u"wal"_s);
+
+    std::promise<void> holding;
+    std::thread other([&, file = QFile::encodeName(ws.databaseFile())] {
+        sqlite3 *db = nullptr;
+        sqlite3_open(file.constData(), &db);
+        sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        holding.set_value();
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+    });
+    holding.get_future().wait();
+    QElapsedTimer waited;
+    waited.start();
+    EXPECT_NO_THROW(Pub_Common::InsertWithNextID(
+        u"T_DataDictionary"_s, {u"MC"_s, u"UpID"_s, u"Isowner"_s}, {u"等过"_s, 0, 0}));
+    EXPECT_GE(waited.elapsed(), 300);
+    other.join();
 }
 
 TEST(StartupTest, StartsWithoutTheWriteLockWhenTheNumberingRowsExist)
