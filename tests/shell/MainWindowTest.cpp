@@ -11,13 +11,16 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStringEncoder>
+#include <QTest>
 #include <QToolBox>
 
 using namespace Qt::StringLiterals;
@@ -86,6 +89,28 @@ TEST_F(MainWindowTest, FrameTreesAndSettingsList)
         (QStringList {
             u"yhqx"_s, u"cssz"_s, u"htbm"_s, u"htfl"_s, u"khfl"_s, u"xmfl"_s, u"hpfl"_s}));
     EXPECT_EQ(main.StatusBar1->panelText(1), u"完成"_s);
+}
+
+// At the navigation pane's starting width every report's name in the
+// statistics tree shows whole, the deepest and longest included.
+TEST_F(MainWindowTest, StatisticsTreeNamesShowWholeAtTheStartingWidth)
+{
+    addOperator(u"li4"_s, u","_s);
+    frmMDIForm &main = loginAs(u"li4"_s);
+    main.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    main.PanelControl1->setCurrentIndex(5);
+    TreeView *stats = main.TreeView1[4];
+    for (QTreeWidgetItem *n : stats->allNodes())
+        n->setExpanded(true);
+    QTest::qWait(50);
+    if (const QString shots = qEnvironmentVariable("ZENTARO_SHOTS"); !shots.isEmpty()) {
+        QDir().mkpath(shots);
+        main.Picture1->grab().save(shots + u"/statistics-tree.png"_s);
+    }
+    // The column takes the widest row, its indentation included.
+    EXPECT_LE(stats->columnWidth(0), stats->viewport()->width());
+    EXPECT_FALSE(stats->horizontalScrollBar()->isVisible());
 }
 
 TEST_F(MainWindowTest, ToolbarViewCommands)
