@@ -261,6 +261,34 @@ TEST_F(MainWindowTest, NotepadHelpAboutAndCalendar)
     EXPECT_EQ(calendars, 1);
 }
 
+// Enter presses "确定" when the box opens and while the web link has the
+// focus; the link opens only when it is clicked.
+TEST_F(MainWindowTest, AboutBoxClosesWithEnterAndOpensTheLinkOnlyWhenClicked)
+{
+    for (bool onLink : {false, true}) {
+        SCOPED_TRACE(onLink);
+        frmAbout about;
+        about.show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&about));
+        if (onLink)
+            about.CurtButton2->setFocus();
+        QTest::keyClick(about.focusWidget() ? about.focusWidget() : &about, Qt::Key_Return);
+        EXPECT_EQ(about.result(), int(QDialog::Accepted));
+        EXPECT_TRUE(about.isHidden());
+        EXPECT_TRUE(desktop->opened.isEmpty());
+    }
+    const QString shots = qEnvironmentVariable("ZENTARO_SHOTS");
+    frmAbout about;
+    about.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&about));
+    if (!shots.isEmpty()) {
+        QDir().mkpath(shots);
+        about.grab().save(shots + u"/about-box.png"_s);
+    }
+    QTest::mouseClick(about.CurtButton2, Qt::LeftButton);
+    EXPECT_EQ(desktop->opened, QStringList {about.CurtButton2->text()});
+}
+
 TEST_F(MainWindowTest, ChosenStyleIsSavedAndAppliedAtTheNextLogin)
 {
     addOperator(u"li4"_s, u","_s);
