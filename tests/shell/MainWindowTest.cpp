@@ -240,7 +240,8 @@ TEST_F(MainWindowTest, NotepadHelpAboutAndCalendar)
     again.open(QIODevice::ReadOnly);
     EXPECT_EQ(again.readAll(), QByteArray("mine"));
     ASSERT_EQ(desktop->messages.size(), 1);
-    EXPECT_EQ(desktop->messages[0].prompt, u"无法打开 ’"_s + ws.file(u"jsb.txt"_s) + u"’"_s);
+    EXPECT_EQ(desktop->messages[0].prompt,
+        u"无法打开 ’"_s + ws.file(u"jsb.txt"_s) + u"’\n系统中没有设置打开这类文件的程序。"_s);
     EXPECT_EQ(desktop->messages[0].icon(), vbInformation);
     EXPECT_EQ(desktop->messages[0].title, u"zentaroht"_s);
 
