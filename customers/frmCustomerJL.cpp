@@ -158,7 +158,7 @@ void frmCustomerJL::Command2_Click()
 
 void frmCustomerJL::Command1_Click()
 {
-    auto refuse = [this](const char16_t *text) {
+    auto refuse = [](const char16_t *text) {
         MsgBox(QString::fromUtf16(text), vbQuestion | vbOKOnly, gSysTitle);
     };
     if (Combo1->currentIndex() < 0) {

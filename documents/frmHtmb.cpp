@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QPushButton>
 #include <QSqlQuery>
+#include <QStyle>
 
 #include <stdexcept>
 
@@ -49,6 +50,7 @@ frmHtmb::frmHtmb(QWidget *parent)
     setFixedSize(twipsToPixels(9495), twipsToPixels(5415));
     LSV1->setSelectionMode(QAbstractItemView::SingleSelection);
     LSV1->setGeometry(twipsRect(120, 120, 9255, 4455));
+    fitColumns();
     Command5->setObjectName(u"Command5"_s);
     Command5->setGeometry(twipsRect(120, 4920, 1215, 375));
     Command4->setObjectName(u"Command4"_s);
@@ -68,6 +70,26 @@ frmHtmb::frmHtmb(QWidget *parent)
 }
 
 frmHtmb::~frmHtmb() = default;
+
+void frmHtmb::fitColumns()
+{
+    // The document list's columns are wider together than this window's
+    // list: the name and category columns give up the difference between
+    // them, so that every column, the date last, shows whole beside a
+    // vertical scroll bar.
+    constexpr int NameColumn = 0;
+    constexpr int CategoryColumn = 2;
+    const int room = LSV1->width() - 2 * LSV1->frameWidth()
+        - LSV1->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, LSV1);
+    int total = 0;
+    for (int i = 0; i < LSV1->columnCount(); ++i)
+        total += LSV1->columnWidth(i);
+    const int excess = total - room;
+    if (excess <= 0)
+        return;
+    LSV1->setColumnWidth(NameColumn, LSV1->columnWidth(NameColumn) - excess / 2);
+    LSV1->setColumnWidth(CategoryColumn, LSV1->columnWidth(CategoryColumn) - (excess - excess / 2));
+}
 
 void frmHtmb::Open(QWidget *parent, const QList<qint64> &contractIds)
 {

@@ -58,6 +58,7 @@ public:
 
 private:
     void printTemplate(MergeOutput output);
+    void fitColumns();
 
     Printer m_printer;
 };

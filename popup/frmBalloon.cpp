@@ -213,10 +213,12 @@ void frmBalloon::InputLayout(int intBoxes)
     const QRectF no = Twips(cmdNo);
     cmdNo->setVisible(true);
     SetTwips(cmdNo, m_width - 1050, 840, no.width(), no.height());
-    // The first box reaches up beside Cancel; the buttons stay on top so
-    // their captions can be read and clicked whole.
-    cmdOK->raise();
-    cmdNo->raise();
+    // Below a short message the first box would run under Cancel, hiding
+    // the end of what is typed: there it ends short of the buttons.
+    const QRectF box = Twips(txtInput);
+    const QRectF cancel = Twips(cmdNo);
+    if (box.top() < cancel.bottom() && cancel.top() < box.bottom())
+        SetTwips(txtInput, 240, box.top(), cancel.left() - 120 - 240, box.height());
     if (intBoxes == 2) {
         SetTwips(txtInput2, 240, top + 430, m_width - 430, second.height());
         Resize(m_width, top + 430 + 420);

@@ -119,6 +119,12 @@ frmAbout::frmAbout(QWidget *parent)
     layout->addLayout(codes);
     layout->addWidget(Command1, 0, Qt::AlignHCenter);
 
+    // Enter closes the box through "确定", wherever the focus is; the web
+    // link opens only when it is clicked or pressed with the space bar.
+    CurtButton2->setAutoDefault(false);
+    Command1->setDefault(true);
+    Command1->setFocus();
+
     connect(CurtButton2, &QPushButton::clicked, this, &frmAbout::CurtButton2_Click);
     connect(Command1, &QPushButton::clicked, this, &QDialog::accept);
     Form_Load();

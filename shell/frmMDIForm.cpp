@@ -35,7 +35,9 @@ QPointer<frmMDIForm> &theMainWindow()
 }
 
 constexpr int MinimumPaneTwips = 500;
-constexpr int InitialPaneTwips = 3075;
+// Wide enough for the longest report's name in the statistics tree, at its
+// depth, beside the tree's frame.
+constexpr int InitialPaneTwips = 3600;
 
 struct Group {
     const char16_t *title;

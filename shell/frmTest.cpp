@@ -370,7 +370,7 @@ void frmTest::GetCount_SFKDQ()
         = Dashboard::DueLines(DTPicker[1]->value(), DTPicker[2]->value());
     aside(DuePanel, [due](const Database &db) -> Shown {
         const auto [receivable, payable] = Dashboard::CountByDirection(due, db);
-        return [=](frmTest &w) {
+        return [receivable = receivable, payable = payable](frmTest &w) {
             w.setCount(
                 1, u"到期合同未收款 "_s + QString::number(receivable) + u" 笔"_s, receivable);
             w.setCount(2, u"到期合同未付款 "_s + QString::number(payable) + u" 笔"_s, payable);

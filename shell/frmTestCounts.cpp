@@ -278,9 +278,13 @@ IndicatorTexts BusinessTexts(qint64 income, qint64 expense)
 
 IndicatorTexts OutputTexts(qint64 output, qint64 settled)
 {
+    const QString totals
+        = u"产值累计: "_s + AmountText(output) + u"\n 结算累计: "_s + AmountText(settled);
+    // A settled total over no output has no ratio: the ratio label keeps its
+    // first text, while the totals still show what was settled.
     if (settled != 0 && output <= 0)
-        return {u"产值累计:0\n结算累计: 0"_s, u"差额: 0  \n完成比: 0"_s};
-    return {u"产值累计: "_s + AmountText(output) + u"\n 结算累计: "_s + AmountText(settled),
+        return {totals, u"差额: 0  \n完成比: 0"_s};
+    return {totals,
         u"差额: "_s + AmountText(output - settled) + u"\n 完成比: "_s
             + (settled != 0 ? PercentText(settled, output) : u"0%"_s)};
 }
@@ -364,13 +368,16 @@ ChartData ChartStatistic(int kind, const QDate &from, const QDate &to, const Dat
     const SqlFilter approvedLines = contracts && term(u"T_ContractSZ.ISSP=1"_s);
     const QString settled = u"T_ContractSZ.Sssfje"_s;
     const QString settledOn = u"T_ContractSZ.Sssfrq"_s;
+    // The charts' payments are those of paying contracts only: a contract of
+    // neither kind pays nothing here, though the desktop's counts take it as paying.
+    const QString paying = u"T_Contract.SFLX=11"_s;
     ChartData data;
     if (kind == 2 || kind == 3) {
         const bool receiving = kind == 2;
         data.title = receiving ? u"合同收款月度分布图"_s : u"合同付款月度分布图"_s;
         data.columns << u"月度"_s;
         QList<std::optional<double>> sums = monthlySums(db, months, settled, settledOn,
-            approvedLines && term(receiving ? ReceivingTerm() : PayingTerm()));
+            approvedLines && term(receiving ? ReceivingTerm() : paying));
         for (std::optional<double> &v : sums)
             v = v.value_or(0.0);
         data.values << sums;
@@ -385,7 +392,7 @@ ChartData ChartStatistic(int kind, const QDate &from, const QDate &to, const Dat
         data.values << monthlySums(
             db, months, settled, settledOn, approvedLines && term(ReceivingTerm()))
                     << monthlySums(
-                           db, months, settled, settledOn, approvedLines && term(PayingTerm()));
+                           db, months, settled, settledOn, approvedLines && term(paying));
         return data;
     }
     data.title = u"合同收款安排与实际结算月度对比图"_s;

@@ -4,6 +4,9 @@
 #include "platform/ui/StyledButton.h"
 #include "platform/ui/Twips.h"
 
+#include <QGraphicsItem>
+#include <QGraphicsScene>
+#include <QGraphicsView>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -11,7 +14,10 @@
 #include <QPrintDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QScrollBar>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -133,6 +139,7 @@ MergePreview::MergePreview(const PdfPages &pages, QWidget *parent)
     connect(vp, &QPrintPreviewWidget::paintRequested, this,
         [this](QPrinter *printer) { m_pages.paint(printer, 150); });
     connect(vp, &QPrintPreviewWidget::previewChanged, this, &MergePreview::showPageLabel);
+    connect(vp, &QPrintPreviewWidget::previewChanged, this, &MergePreview::showPageTop);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, twipsToPixels(45), 0, 0);
@@ -165,6 +172,31 @@ void MergePreview::cmdPrint_Click()
     QPrintDialog dialog(m_printer.get(), this);
     if (ShowModal(&dialog) == QDialog::Accepted)
         m_pages.paint(m_printer.get(), 300);
+}
+
+void MergePreview::showPageTop()
+{
+    // Fitting a page to the width centres the view on the page, so a page
+    // taller than the window would first show its blank middle. After each
+    // new fit (the first layout, a change of the window's width) the view
+    // goes to the top of the current page; the operator's own scrolling,
+    // which changes no scale, is left alone.
+    auto *view = vp->findChild<QGraphicsView *>();
+    if (!view || !view->scene() || view->transform().m11() == m_fittedScale)
+        return;
+    m_fittedScale = view->transform().m11();
+    QList<QRectF> pages;
+    for (const QGraphicsItem *item : view->scene()->items()) {
+        if (!item->parentItem())
+            pages << item->sceneBoundingRect();
+    }
+    std::sort(pages.begin(), pages.end(),
+        [](const QRectF &a, const QRectF &b) { return a.top() < b.top(); });
+    const int index = vp->currentPage() - 1;
+    if (index < 0 || index >= pages.size())
+        return;
+    QScrollBar *bar = view->verticalScrollBar();
+    bar->setValue(bar->value() + view->mapFromScene(pages.at(index).topLeft()).y());
 }
 
 void MergePreview::showPageLabel()

@@ -59,7 +59,9 @@ public:
 
 private:
     void showPageLabel();
+    void showPageTop();
 
     const PdfPages &m_pages;
     std::unique_ptr<QPrinter> m_printer;
+    qreal m_fittedScale = 0;
 };

@@ -234,9 +234,16 @@ bool OpenWithAssociated(const QString &pathOrUrl)
 
 bool OpenOrShowPath(const QString &path, const QString &title)
 {
-    if (QFileInfo::exists(path) && OpenWithAssociated(path))
+    const QFileInfo info(path);
+    if (info.exists() && OpenWithAssociated(path))
         return true;
-    MsgBox(u"无法打开 ’"_s + path + u"’"_s, vbInformation | vbOKOnly, title);
+    QString prompt = u"无法打开 ’"_s + path + u"’"_s;
+    // A path that is there failed for want of a program that opens it: the
+    // operator is told so, or would look for what is wrong with the file.
+    if (info.exists())
+        prompt += info.isDir() ? u"\n系统中没有设置打开文件夹的程序。"_s
+                               : u"\n系统中没有设置打开这类文件的程序。"_s;
+    MsgBox(prompt, vbInformation | vbOKOnly, title);
     return false;
 }
 

@@ -66,7 +66,8 @@ bool OpenWithAssociated(const QString &pathOrUrl);
 // Opens a file or folder with its associated program; when it is missing or
 // the desktop cannot open it, tells the operator so with its full path ("无法打开 ’…’", information icon)
 // under the caption given, so a file made for the operator is never lost from
-// sight. Returns whether it opened.
+// sight; for a file or folder that is there the message adds that no program
+// is set up to open it. Returns whether it opened.
 bool OpenOrShowPath(const QString &path, const QString &title);
 QString OpenFileName(const QString &title, const QString &filter);
 // The file chooser: Qt's own, which tells the files' types by their names

@@ -108,6 +108,9 @@ public:
     bool setData(const QModelIndex &index, const QVariant &value, int role) override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
+    // The private span() of a cell's text is an overload of its own; the
+    // model's span() of merged cells stays visible beside it.
+    using QAbstractTableModel::span;
 
     void setEditable(bool editable) { m_editable = editable; }
     bool editable() const { return m_editable; }

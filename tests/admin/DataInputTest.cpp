@@ -84,7 +84,8 @@ TEST_F(DataInputTest, ChoosingAWorkbookAndConfirmingImportsIt)
     QTest::mouseClick(window.CurtButton2, Qt::LeftButton);
     ASSERT_EQ(desktop->messages.size(), 2);
     EXPECT_EQ(desktop->messages[1].prompt,
-        u"无法打开 ’"_s + ws.file(u"sample/shoplist.xlsx"_s) + u"’"_s);
+        u"无法打开 ’"_s + ws.file(u"sample/shoplist.xlsx"_s)
+            + u"’\n系统中没有设置打开这类文件的程序。"_s);
     EXPECT_EQ(desktop->messages[1].style, vbInformation | vbOKOnly);
     EXPECT_EQ(desktop->messages[1].title, gSysTitle);
     desktop->openSucceeds = true;

@@ -3,9 +3,14 @@
 #include "tests/support/ScriptedDesktop.h"
 #include "tests/support/Workstation.h"
 
+#include <QFile>
+#include <QFileDialog>
+#include <QFileSystemModel>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
 
 #include <gtest/gtest.h>
 
@@ -74,6 +79,39 @@ TEST_F(CommandGuardTest, ExceptionLeavingASlotIsShownAndTheEventLoopGoesOn)
     button.click();
     EXPECT_TRUE(QTest::qWaitFor([this] { return !desktop->messages.isEmpty(); }));
     expectMessages({u"T_ShopKind"_s});
+}
+
+// The interface is Chinese whatever the system's locale (the tests run under
+// C.UTF-8): Qt's file chooser lists a file's type and date in Chinese.
+TEST(GuardedApplication, QtsFileChooserSpeaksChineseWhateverTheSystemsLocale)
+{
+    const QLocale chinese(QLocale::Chinese, QLocale::China);
+    EXPECT_EQ(QLocale(), chinese);
+    QTemporaryDir dir;
+    QFile file(dir.filePath(u"合同.txt"_s));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("合同正文");
+    file.flush();
+    const QDateTime modified(QDate(2024, 3, 5), QTime(14, 30));
+    ASSERT_TRUE(file.setFileTime(modified, QFileDevice::FileModificationTime));
+    file.close();
+
+    QFileDialog dialog(nullptr, u"打开"_s, dir.path());
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setViewMode(QFileDialog::Detail);
+    dialog.show();
+    auto *view = dialog.findChild<QTreeView *>(u"treeView"_s);
+    ASSERT_NE(view, nullptr);
+    auto *model = qobject_cast<QFileSystemModel *>(view->model());
+    ASSERT_NE(model, nullptr);
+    const QModelIndex folder = model->index(dir.path());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model->rowCount(folder) == 1; }, 5000));
+    const auto cell = [&](int column) {
+        return model->index(0, column, folder).data().toString().toStdString();
+    };
+    EXPECT_EQ(cell(0), "合同.txt");
+    EXPECT_EQ(cell(2), "纯文本文档");
+    EXPECT_EQ(cell(3), "2024/3/5 14:30");
 }
 
 } // namespace

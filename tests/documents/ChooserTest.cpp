@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -90,6 +91,33 @@ TEST_F(ChooserTest, ListsEveryTemplateBelowRow83NewestFirst)
     EXPECT_EQ(chooser->LSV1->selectionMode(), QAbstractItemView::SingleSelection);
     Q_UNUSED(sales);
     Q_UNUSED(steel);
+}
+
+// At the window's own size every column shows within the list, each text
+// whole: the date was cut at the list's right edge.
+TEST_F(ChooserTest, EveryColumnShowsWholeAtTheDefaultSize)
+{
+    const qint64 id = storeTemplate(u"钢材采购合同模板.docx"_s, QByteArray(1536, 'x'), SteelTemplates);
+    open({7});
+    const QString shots = qEnvironmentVariable("ZENTARO_SHOTS");
+    if (!shots.isEmpty()) {
+        QDir().mkpath(shots);
+        chooser->grab().save(shots + u"/template-chooser.png"_s);
+    }
+    QTreeWidgetItem *item = row(id);
+    ASSERT_NE(item, nullptr);
+    QHeaderView *header = chooser->LSV1->header();
+    const QFontMetrics metrics(chooser->LSV1->font());
+    for (int c = 0; c < chooser->LSV1->columnCount(); ++c) {
+        SCOPED_TRACE(c);
+        EXPECT_LE(header->sectionViewportPosition(c) + header->sectionSize(c),
+            chooser->LSV1->viewport()->width());
+        if (c > 0) {
+            EXPECT_LT(metrics.horizontalAdvance(item->text(c)), header->sectionSize(c) - 6);
+        }
+    }
+    // The widest date of all, not only this one's.
+    EXPECT_LT(metrics.horizontalAdvance(u"2026-12-28"_s), header->sectionSize(4) - 6);
 }
 
 TEST_F(ChooserTest, NoTemplateCategoriesListNothingWithoutAnError)

@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QGraphicsView>
 #include <QLabel>
 #include <QPainter>
 #include <QPdfDocument>
@@ -20,6 +21,7 @@
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QProcess>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -321,6 +323,38 @@ TEST(ContractMerge, PrintsEveryPageOfEveryContractInItsOwnSize)
     const QString notPdf = dir.filePath(u"not.pdf"_s);
     QFile(notPdf).open(QIODevice::WriteOnly);
     EXPECT_FALSE(pages.load({first, notPdf}).isEmpty());
+}
+
+// The preview opens on the top of the first page, where the text begins,
+// and keeps where the operator scrolls to.
+TEST(ContractMerge, PreviewOpensAtTheTopOfTheFirstPage)
+{
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(u"1.pdf"_s);
+    WritePdf(pdf, {QPageSize(QPageSize::A4), QPageSize(QPageSize::A4)});
+    PdfPages pages;
+    ASSERT_TRUE(pages.load({pdf}).isEmpty());
+    MergePreview preview(pages);
+    preview.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&preview));
+    QTest::qWait(100);
+    const QString shots = qEnvironmentVariable("ZENTARO_SHOTS");
+    if (!shots.isEmpty()) {
+        QDir().mkpath(shots);
+        preview.grab().save(shots + u"/merge-preview-top.png"_s);
+    }
+    auto *view = preview.vp->findChild<QGraphicsView *>();
+    ASSERT_NE(view, nullptr);
+    QScrollBar *bar = view->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), bar->minimum()); // a page is taller than the window
+    EXPECT_EQ(preview.vp->currentPage(), 1);
+    EXPECT_EQ(bar->value(), bar->minimum());
+
+    const int scrolled = bar->minimum() + (bar->maximum() - bar->minimum()) * 3 / 4;
+    bar->setValue(scrolled);
+    QTest::qWait(50);
+    EXPECT_EQ(bar->value(), scrolled);
+    EXPECT_EQ(preview.vp->currentPage(), 2);
 }
 
 QString PdfText(const QString &pdf)

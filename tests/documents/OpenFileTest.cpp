@@ -141,6 +141,22 @@ TEST_F(OpenFileTest, SavesIntoAFolderThatHoldsOneOfTheirNamesWithoutReplacingAny
     EXPECT_TRUE(entries(ws.file(u"temp/read"_s)).isEmpty());
 }
 
+// The saved documents stay in their folder; with no program that opens
+// folders the operator learns where they are and why nothing opened.
+TEST_F(OpenFileTest, FolderThatNoProgramOpensIsNamedWithTheReason)
+{
+    const qint64 a = store(u"合同.docx"_s, "contract");
+    const qint64 b = store(u"报价.xlsx"_s, "offer");
+    desktop->openSucceeds = false;
+    run({a, b}, {u"合同.docx"_s, u"报价.xlsx"_s},
+        [&](frmOpenFile &d) { saveInto(d, target.path()); });
+    EXPECT_EQ(entries(target.path()), (QStringList {u"合同.docx"_s, u"报价.xlsx"_s}));
+    ASSERT_EQ(desktop->messages.size(), 1);
+    EXPECT_EQ(desktop->messages[0].prompt,
+        u"无法打开 ’"_s + target.path() + u"’\n系统中没有设置打开文件夹的程序。"_s);
+    EXPECT_EQ(desktop->messages[0].icon(), vbInformation);
+}
+
 TEST_F(OpenFileTest, CancelTakesEffectAtTheStartOfTheNextDocument)
 {
     const QList<qint64> ids
@@ -239,7 +255,8 @@ TEST_F(OpenFileTest, OpensOneDocumentFromTheDownloadFolder)
     run({id}, {u"合同正本.pdf"_s},
         [&](frmOpenFile &d) { QTest::mouseClick(d.Command1, Qt::LeftButton); });
     ASSERT_EQ(desktop->messages.size(), 1);
-    EXPECT_EQ(desktop->messages[0].prompt, u"无法打开 ’"_s + download(u"合同正本.pdf"_s) + u"’"_s);
+    EXPECT_EQ(desktop->messages[0].prompt,
+        u"无法打开 ’"_s + download(u"合同正本.pdf"_s) + u"’\n系统中没有设置打开这类文件的程序。"_s);
     EXPECT_EQ(desktop->messages[0].icon(), vbInformation);
     EXPECT_EQ(content(download(u"合同正本.pdf"_s)), "%PDF-1.4 new");
 }

@@ -125,7 +125,8 @@ TEST_F(GridExportTest, WorkbookThatNoProgramOpensIsNamedWithItsFullPath)
     const QString workbook = m_desktop->opened.value(0);
     EXPECT_TRUE(QFileInfo(workbook).isAbsolute());
     ASSERT_EQ(m_desktop->messages.size(), 1);
-    EXPECT_EQ(m_desktop->messages[0].prompt, u"无法打开 ’"_s + workbook + u"’"_s);
+    EXPECT_EQ(m_desktop->messages[0].prompt,
+        u"无法打开 ’"_s + workbook + u"’\n系统中没有设置打开这类文件的程序。"_s);
     EXPECT_EQ(m_desktop->messages[0].style, vbInformation | vbOKOnly);
     EXPECT_EQ(m_desktop->messages[0].title, u"导出"_s);
 }

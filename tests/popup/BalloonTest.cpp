@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QDir>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -247,14 +248,32 @@ TEST_F(Balloon, InputBoxesRunBelowTheMessage)
         EXPECT_EQ(b->Twips(b->cmdOK), QRectF(3855 - 1050, 480, 855, 285));
         EXPECT_EQ(b->Twips(b->cmdNo), QRectF(3855 - 1050, 840, 855, 285));
         EXPECT_TRUE(b->cmdYes->isHidden());
-        EXPECT_EQ(b->Twips(b->txtInput), QRectF(240, top, 3855 - 430, 285));
+        // Beside Cancel the first box ends short of it.
+        EXPECT_EQ(b->Twips(b->txtInput), QRectF(240, top, 3855 - 1050 - 120 - 240, 285));
+        EXPECT_FALSE(b->txtInput->geometry().intersects(b->cmdNo->geometry()));
+        EXPECT_EQ(b->Twips(b->txtInput2).width(), 3855 - 430);
         EXPECT_EQ(b->txtInput2->isHidden(), boxes == 1);
         EXPECT_EQ(b->Twips(b->txtInput2).top(), boxes == 2 ? top + 430 : 1440);
         EXPECT_EQ(b->WindowHeight(), boxes == 2 ? top + 430 + 420 : top + 450);
         EXPECT_TRUE(b->imgX->isHidden());
+        if (const QString shots = qEnvironmentVariable("ZENTARO_SHOTS"); !shots.isEmpty()) {
+            QDir().mkpath(shots);
+            b->grab().save(shots + u"/balloon-input-%1.png"_s.arg(boxes));
+        }
         b->cmdNo_Click();
         Closed();
     }
+    // Below a taller message the first box starts under Cancel and runs across.
+    BalloonArgs a;
+    a.Message = u"一\n二\n三\n四"_s;
+    a.Style = u"Input"_s;
+    a.intBoxes = 1;
+    frmBalloon *b = Show(a);
+    ASSERT_NE(b, nullptr);
+    ASSERT_GE(b->Twips(b->txtInput).top(), b->Twips(b->cmdNo).bottom());
+    EXPECT_EQ(b->Twips(b->txtInput).width(), b->WindowWidth() - 430);
+    b->cmdNo_Click();
+    Closed();
 }
 
 TEST_F(Balloon, PlacementKeepsClearOfTheScreenEdges)

@@ -391,7 +391,11 @@ TEST(DashboardTexts, IndicatorTextsAndZeroDivisors)
             {u"产值累计: 8000\n 结算累计: 1000"_s, u"差额: 7000\n 完成比: 12%"_s}},
         {Dashboard::OutputTexts(800000, 0),
             {u"产值累计: 8000\n 结算累计: 0"_s, u"差额: 8000\n 完成比: 0%"_s}},
-        {Dashboard::OutputTexts(0, 100), {u"产值累计:0\n结算累计: 0"_s, u"差额: 0  \n完成比: 0"_s}},
+        // Settled over no output: the totals show, the ratio label keeps its first text.
+        {Dashboard::OutputTexts(0, 50000),
+            {u"产值累计: 0\n 结算累计: 500"_s, u"差额: 0  \n完成比: 0"_s}},
+        {Dashboard::OutputTexts(-12050, 100),
+            {u"产值累计: -120.5\n 结算累计: 1"_s, u"差额: 0  \n完成比: 0"_s}},
         {Dashboard::FundsTexts(300000, 100000),
             {u"合同收款: 3000\n 合同付款: 1000"_s, u"差额: 2000\n 收支比: 300%"_s}},
         {Dashboard::FundsTexts(200, 300),
@@ -446,6 +450,13 @@ TEST(DashboardTexts, CountAxisStepsInWholeNumbers)
 TEST_F(DashboardTest, ChartStatistics)
 {
     setScope(Everything);
+    // Approved lines settled in March of a paying contract (2) and of one of
+    // neither kind (3): only the first is a payment of the charts, and neither
+    // is one of contract 4's fourth kind.
+    for (const auto &[contract, amount, day] : {std::tuple {2, 7.0, 5}, {3, 2.0, 6}})
+        gConn.insert(u"T_ContractSZ"_s,
+            {u"Contract_ID"_s, u"Ysyfrq"_s, u"Ysyfje"_s, u"Sssfje"_s, u"ISSP"_s, u"Sssfrq"_s},
+            {contract, at(2024, 3, day), amount, amount, 1, at(2024, 3, day)});
     using V = QList<std::optional<double>>;
     const std::optional<double> none;
     struct Case {
@@ -464,9 +475,9 @@ TEST_F(DashboardTest, ChartStatistics)
         {2, {2023, 12, 5}, {2024, 3, 1}, u"合同收款月度分布图"_s, {u"月度"_s},
             {u"202312"_s, u"202401"_s, u"202402"_s, u"202403"_s}, {V {0.0, 0.0, 0.0, 50.5}}},
         {3, {2024, 3, 1}, {2024, 3, 1}, u"合同付款月度分布图"_s, {u"月度"_s}, {u"202403"_s},
-            {V {0.3}}},
+            {V {7.0}}},
         {4, {2024, 2, 1}, {2024, 3, 31}, u"合同实际收款与付款月度对比图"_s, {u"收款"_s, u"付款"_s},
-            {u"2024-02"_s, u"2024-03"_s}, {V {none, 50.5}, V {none, 0.3}}},
+            {u"2024-02"_s, u"2024-03"_s}, {V {none, 50.5}, V {none, 7.0}}},
         // Planned against settled receipts, approved or not: contract 1 only.
         {5, {2024, 3, 1}, {2024, 4, 30}, u"合同收款安排与实际结算月度对比图"_s,
             {u"应收"_s, u"实收"_s}, {u"2024-03"_s, u"2024-04"_s},

@@ -11,13 +11,16 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStringEncoder>
+#include <QTest>
 #include <QToolBox>
 
 using namespace Qt::StringLiterals;
@@ -86,6 +89,28 @@ TEST_F(MainWindowTest, FrameTreesAndSettingsList)
         (QStringList {
             u"yhqx"_s, u"cssz"_s, u"htbm"_s, u"htfl"_s, u"khfl"_s, u"xmfl"_s, u"hpfl"_s}));
     EXPECT_EQ(main.StatusBar1->panelText(1), u"完成"_s);
+}
+
+// At the navigation pane's starting width every report's name in the
+// statistics tree shows whole, the deepest and longest included.
+TEST_F(MainWindowTest, StatisticsTreeNamesShowWholeAtTheStartingWidth)
+{
+    addOperator(u"li4"_s, u","_s);
+    frmMDIForm &main = loginAs(u"li4"_s);
+    main.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    main.PanelControl1->setCurrentIndex(5);
+    TreeView *stats = main.TreeView1[4];
+    for (QTreeWidgetItem *n : stats->allNodes())
+        n->setExpanded(true);
+    QTest::qWait(50);
+    if (const QString shots = qEnvironmentVariable("ZENTARO_SHOTS"); !shots.isEmpty()) {
+        QDir().mkpath(shots);
+        main.Picture1->grab().save(shots + u"/statistics-tree.png"_s);
+    }
+    // The column takes the widest row, its indentation included.
+    EXPECT_LE(stats->columnWidth(0), stats->viewport()->width());
+    EXPECT_FALSE(stats->horizontalScrollBar()->isVisible());
 }
 
 TEST_F(MainWindowTest, ToolbarViewCommands)
@@ -215,7 +240,8 @@ TEST_F(MainWindowTest, NotepadHelpAboutAndCalendar)
     again.open(QIODevice::ReadOnly);
     EXPECT_EQ(again.readAll(), QByteArray("mine"));
     ASSERT_EQ(desktop->messages.size(), 1);
-    EXPECT_EQ(desktop->messages[0].prompt, u"无法打开 ’"_s + ws.file(u"jsb.txt"_s) + u"’"_s);
+    EXPECT_EQ(desktop->messages[0].prompt,
+        u"无法打开 ’"_s + ws.file(u"jsb.txt"_s) + u"’\n系统中没有设置打开这类文件的程序。"_s);
     EXPECT_EQ(desktop->messages[0].icon(), vbInformation);
     EXPECT_EQ(desktop->messages[0].title, u"zentaroht"_s);
 
@@ -234,6 +260,34 @@ TEST_F(MainWindowTest, NotepadHelpAboutAndCalendar)
     for (QMdiSubWindow *sub : main.MDIClient->subWindowList())
         calendars += qobject_cast<frmWnl *>(sub->widget()) ? 1 : 0;
     EXPECT_EQ(calendars, 1);
+}
+
+// Enter presses "确定" when the box opens and while the web link has the
+// focus; the link opens only when it is clicked.
+TEST_F(MainWindowTest, AboutBoxClosesWithEnterAndOpensTheLinkOnlyWhenClicked)
+{
+    for (bool onLink : {false, true}) {
+        SCOPED_TRACE(onLink);
+        frmAbout about;
+        about.show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&about));
+        if (onLink)
+            about.CurtButton2->setFocus();
+        QTest::keyClick(about.focusWidget() ? about.focusWidget() : &about, Qt::Key_Return);
+        EXPECT_EQ(about.result(), int(QDialog::Accepted));
+        EXPECT_TRUE(about.isHidden());
+        EXPECT_TRUE(desktop->opened.isEmpty());
+    }
+    const QString shots = qEnvironmentVariable("ZENTARO_SHOTS");
+    frmAbout about;
+    about.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&about));
+    if (!shots.isEmpty()) {
+        QDir().mkpath(shots);
+        about.grab().save(shots + u"/about-box.png"_s);
+    }
+    QTest::mouseClick(about.CurtButton2, Qt::LeftButton);
+    EXPECT_EQ(desktop->opened, QStringList {about.CurtButton2->text()});
 }
 
 TEST_F(MainWindowTest, ChosenStyleIsSavedAndAppliedAtTheNextLogin)
