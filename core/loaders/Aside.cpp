@@ -93,6 +93,11 @@ ReaderPool::~ReaderPool()
     waitForDone();
 }
 
+void EndReaderThreads()
+{
+    waitForReaderPools();
+}
+
 Database::CopySettings ReaderSettings(Reads reads)
 {
     Database::CopySettings settings = gConn.copySettings();

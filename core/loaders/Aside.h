@@ -18,6 +18,10 @@ public:
     ~ReaderPool() override;
 };
 
+// Ends the threads of every reader pool once their work is done, and with
+// them the connections they keep; a pool starts new threads for later work.
+void EndReaderThreads();
+
 // How the statements of a pool read the file: looking rows up all over it
 // (the reports, the desktop's counts, a list's page), or sweeping long runs of
 // its pages (a list's count and sums). The first read through a mapping, the
