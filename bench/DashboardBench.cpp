@@ -608,6 +608,8 @@ void product(benchmark::State &state, int statement)
     asOperator(int(state.range(0)));
     const auto db = reader();
     const Statement s = statements().at(statement);
+    // Once untimed: the cold runs before have just dropped the pages.
+    benchmark::DoNotOptimize(s.product(*db));
     for (auto _ : state)
         benchmark::DoNotOptimize(s.product(*db));
 }
@@ -617,6 +619,7 @@ void bare(benchmark::State &state, int statement)
     asOperator(int(state.range(0)));
     const auto db = reader();
     const Statement s = statements().at(statement);
+    benchmark::DoNotOptimize(runBare(*db, s));
     for (auto _ : state)
         benchmark::DoNotOptimize(runBare(*db, s));
 }
@@ -698,9 +701,13 @@ int main(int argc, char **argv)
     for (int i = 0; i < list.size(); ++i) {
         const std::string name = list[i].name;
         both(benchmark::RegisterBenchmark(
-            ("product/" + name).c_str(), [i](benchmark::State &s) { product(s, i); }));
+                 ("product/" + name).c_str(), [i](benchmark::State &s) { product(s, i); }))
+            ->Repetitions(3)
+            ->ReportAggregatesOnly(true);
         both(benchmark::RegisterBenchmark(
-            ("bare/" + name).c_str(), [i](benchmark::State &s) { bare(s, i); }));
+                 ("bare/" + name).c_str(), [i](benchmark::State &s) { bare(s, i); }))
+            ->Repetitions(3)
+            ->ReportAggregatesOnly(true);
     }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
