@@ -189,8 +189,10 @@ QList<Statement> statements()
     const auto texts = [](const IndicatorTexts &t) -> QString { return t.totals + u" | "_s + t.ratio; };
     return {
         {"due_lines",
-            // In parts side by side, as the window takes it.
-            [=](const Database &) {
+            // In parts side by side where the window takes it so.
+            [=](const Database &db) {
+                if (!CountDueLinesInParts())
+                    return pairText(CountByDirection(DueLines(d.since2006, d.today), db));
                 const std::vector<qint64> f = Mod_DataManager::SplitSum(
                     *QThreadPool::globalInstance(),
                     Mod_DataManager::ReaderSettings(Mod_DataManager::Reads::Lookups),

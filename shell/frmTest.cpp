@@ -380,28 +380,35 @@ void frmTest::setCount(int n, const QString &caption, qint64 count)
 
 void frmTest::GetCount_SFKDQ()
 {
-    // Hundreds of thousands of lines for a manager: counted in parts by
-    // ranges of their contracts, side by side, and added up.
     const Dashboard::CountQuery due
         = Dashboard::DueLines(DTPicker[1]->value(), DTPicker[2]->value());
+    const auto show = [](qint64 receivable, qint64 payable) -> Shown {
+        return [=](frmTest &w) {
+            w.setCount(1, u"到期合同未收款 "_s + QString::number(receivable) + u" 笔"_s, receivable);
+            w.setCount(2, u"到期合同未付款 "_s + QString::number(payable) + u" 笔"_s, payable);
+        };
+    };
+    if (!Dashboard::CountDueLinesInParts()) {
+        aside(DuePanel, [due, show](const Database &db) -> Shown {
+            const auto [receivable, payable] = Dashboard::CountByDirection(due, db);
+            return show(receivable, payable);
+        });
+        return;
+    }
+    // Hundreds of thousands of lines for an operator who sees every contract:
+    // counted in parts by ranges of their contracts, side by side, and added up.
     const Arrival arrive = arrival(DuePanel);
     Mod_DataManager::StartSplitSum(countPool(),
         Mod_DataManager::ReaderSettings(Mod_DataManager::Reads::Lookups),
-        Dashboard::DueLinesInParts(due), DueLineParts, [arrive](const Mod_DataManager::SplitSumOutcome &o) {
+        Dashboard::DueLinesInParts(due), DueLineParts,
+        [arrive, show](const Mod_DataManager::SplitSumOutcome &o) {
             if (o.error) {
                 arrive({}, std::make_exception_ptr(DbError(*o.error)));
                 return;
             }
             const qint64 receivable = o.figures.size() == 2 ? o.figures[0] : 0;
             const qint64 payable = o.figures.size() == 2 ? o.figures[1] : 0;
-            arrive(
-                [=](frmTest &w) {
-                    w.setCount(
-                        1, u"到期合同未收款 "_s + QString::number(receivable) + u" 笔"_s, receivable);
-                    w.setCount(
-                        2, u"到期合同未付款 "_s + QString::number(payable) + u" 笔"_s, payable);
-                },
-                nullptr);
+            arrive(show(receivable, payable), nullptr);
         });
 }
 

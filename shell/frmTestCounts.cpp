@@ -250,6 +250,11 @@ std::pair<qint64, qint64> CountByDirection(const CountQuery &query, const Databa
     return byDirection(db, countOf, u"1"_s, query.tables, query.where);
 }
 
+bool CountDueLinesInParts()
+{
+    return gContractScope.clause.trimmed() == u"1=1"_s && gContractScope.binds.isEmpty();
+}
+
 Mod_DataManager::SplitSumQuery DueLinesInParts(const CountQuery &due)
 {
     return {byDirectionSelect(countOf, u"1"_s, due.tables), due.where,

@@ -66,6 +66,11 @@ std::pair<qint64, qint64> CountByDirection(const CountQuery &query, const Databa
 // by ranges of the lines' contracts, whose index of the lines still due runs
 // in contract order: each part reads one stretch of it.
 Mod_DataManager::SplitSumQuery DueLinesInParts(const CountQuery &due);
+// Whether the operator's due lines are counted faster in parts: when the
+// operator sees every contract. A narrower row visibility is found from the
+// operator's own contracts, which one statement reads in a fraction of the
+// time the parts take to walk their stretches of every line still due.
+bool CountDueLinesInParts();
 
 // A receiving contract is kind 10; every other kind, or none, pays.
 QString ReceivingTerm();
