@@ -195,7 +195,7 @@ QList<Statement> statements()
                     return pairText(CountByDirection(DueLines(d.since2006, d.today), db));
                 const std::vector<qint64> f = Mod_DataManager::SplitSum(
                     *QThreadPool::globalInstance(),
-                    Mod_DataManager::ReaderSettings(Mod_DataManager::Reads::Lookups),
+                    Mod_DataManager::ReaderSettings(Mod_DataManager::Reads::Sweeps),
                     DueLinesInParts(DueLines(d.since2006, d.today)),
                     std::max(2, QThread::idealThreadCount()));
                 return pairText({f.at(0), f.at(1)});

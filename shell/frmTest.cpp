@@ -399,7 +399,7 @@ void frmTest::GetCount_SFKDQ()
     // counted in parts by ranges of their contracts, side by side, and added up.
     const Arrival arrive = arrival(DuePanel);
     Mod_DataManager::StartSplitSum(countPool(),
-        Mod_DataManager::ReaderSettings(Mod_DataManager::Reads::Lookups),
+        Mod_DataManager::ReaderSettings(Mod_DataManager::Reads::Sweeps),
         Dashboard::DueLinesInParts(due), DueLineParts,
         [arrive, show](const Mod_DataManager::SplitSumOutcome &o) {
             if (o.error) {
