@@ -130,17 +130,15 @@ std::vector<SplitRange> SplitRanges(qint64 first, qint64 last, int parts)
     std::vector<SplitRange> ranges;
     if (last < first || parts < 1)
         return ranges;
-    // In unsigned arithmetic, so that the widest range of values still counts.
-    const quint64 values = quint64(last) - quint64(first) + 1; // 0: all 2^64 values
-    quint64 n = quint64(parts);
-    if (values != 0 && values < n)
-        n = values;
-    const quint64 width = values == 0 ? (~quint64(0) / n) : values / n;
-    const quint64 wider = values == 0 ? 0 : values % n; // the first ones get one value more
-    quint64 start = quint64(first);
-    for (quint64 i = 0; i < n; ++i) {
-        const quint64 size = width + (i < wider ? 1 : 0);
-        const quint64 end = i + 1 == n ? quint64(last) : start + size - 1;
+    // In 128 bits, so that the widest range of values still counts.
+    using Wide = __int128;
+    const Wide values = Wide(last) - Wide(first) + 1;
+    const Wide n = std::min<Wide>(values, parts);
+    const Wide width = values / n;
+    const Wide wider = values % n; // the first ones get one value more
+    Wide start = first;
+    for (Wide i = 0; i < n; ++i) {
+        const Wide end = start + width + (i < wider ? 1 : 0) - 1;
         ranges.push_back({qint64(start), qint64(end)});
         start = end + 1;
     }
