@@ -24,7 +24,7 @@ inline double residentShare(const QString &path)
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
     if (fd < 0)
         return -1;
-    struct stat st {};
+    struct stat st { };
     double share = -1;
     if (::fstat(fd, &st) == 0 && st.st_size > 0) {
         void *map = ::mmap(nullptr, size_t(st.st_size), PROT_READ, MAP_SHARED, fd, 0);
@@ -50,7 +50,8 @@ inline double residentShare(const QString &path)
 // Drops the file, its -wal and its -shm from the OS cache.
 inline void dropFromCache(const QString &path)
 {
-    for (const QString &p : QStringList {path, path + QStringLiteral("-wal"), path + QStringLiteral("-shm")}) {
+    for (const QString &p :
+        QStringList {path, path + QStringLiteral("-wal"), path + QStringLiteral("-shm")}) {
         const int fd = ::open(QFile::encodeName(p).constData(), O_RDONLY);
         if (fd < 0)
             continue;

@@ -126,8 +126,8 @@ QString accountOf(int who)
 {
     if (who == 0)
         return u"Admin"_s;
-    QSqlQuery q = gConn.query(
-        u"SELECT Zh FROM T_User WHERE BmID NOT IN ('0','-1') ORDER BY ID LIMIT 1"_s);
+    QSqlQuery q
+        = gConn.query(u"SELECT Zh FROM T_User WHERE BmID NOT IN ('0','-1') ORDER BY ID LIMIT 1"_s);
     if (!q.next())
         qFatal("no department operator");
     return q.value(0).toString();
@@ -137,8 +137,8 @@ QString accountOf(int who)
 void asOperator(int who)
 {
     openGenerated();
-    QSqlQuery q = gConn.query(
-        u"SELECT Zh, IsManager, BmID FROM T_User WHERE Zh=?"_s, {accountOf(who)});
+    QSqlQuery q
+        = gConn.query(u"SELECT Zh, IsManager, BmID FROM T_User WHERE Zh=?"_s, {accountOf(who)});
     if (!q.next())
         qFatal("no such operator");
     gUserAccount = q.value(0).toString();
@@ -193,11 +193,11 @@ QList<Statement> statements()
             [=](const Database &db) {
                 if (!CountDueLinesInParts())
                     return pairText(CountByDirection(DueLines(d.since2006, d.today), db));
-                const std::vector<qint64> f = Mod_DataManager::SplitSum(
-                    *QThreadPool::globalInstance(),
-                    Mod_DataManager::ReaderSettings(Mod_DataManager::Reads::Sweeps),
-                    DueLinesInParts(DueLines(d.since2006, d.today)),
-                    std::max(2, QThread::idealThreadCount()));
+                const std::vector<qint64> f
+                    = Mod_DataManager::SplitSum(*QThreadPool::globalInstance(),
+                        Mod_DataManager::ReaderSettings(Mod_DataManager::Reads::Sweeps),
+                        DueLinesInParts(DueLines(d.since2006, d.today)),
+                        std::max(2, QThread::idealThreadCount()));
                 return pairText({f.at(0), f.at(1)});
             },
             u"SELECT SUM(IFNULL(T_Contract.SFLX=10,0)), SUM(NOT IFNULL(T_Contract.SFLX=10,0)) FROM "_s
@@ -579,14 +579,17 @@ void bareParallel(benchmark::State &state, Cache cache, bool split)
             if (split && qstrcmp(s.name, DueLines) == 0) {
                 for (const auto &r : ranges) {
                     Statement part = s;
-                    part.sql += u" AND T_ContractSZ.Contract_ID>=? AND T_ContractSZ.Contract_ID<=?"_s;
-                    pool.start([&, part, r] {
-                        Database *db = Mod_DataManager::ThreadReader(settings);
-                        if (!db)
-                            qFatal("no reader's connection");
-                        benchmark::DoNotOptimize(runBare(*db, part, {r.first, r.last}));
-                        done.release();
-                    }, 1);
+                    part.sql
+                        += u" AND T_ContractSZ.Contract_ID>=? AND T_ContractSZ.Contract_ID<=?"_s;
+                    pool.start(
+                        [&, part, r] {
+                            Database *db = Mod_DataManager::ThreadReader(settings);
+                            if (!db)
+                                qFatal("no reader's connection");
+                            benchmark::DoNotOptimize(runBare(*db, part, {r.first, r.last}));
+                            done.release();
+                        },
+                        1);
                     ++started;
                 }
                 continue;

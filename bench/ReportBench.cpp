@@ -330,8 +330,8 @@ void bare(benchmark::State &state, const QString &kind, bool allYears, Cache cac
     // settled lines awaiting approval through the indexes that hold them
     // alone, whose rows then need a sort by id.
     const ReportRequest request = requestOf(kind, allYears);
-    const SqlFilter period {
-        u"%1>=? AND %1<?"_s, {QDateTime(request.from, QTime(0, 0)), QDateTime(request.to.addDays(1), QTime(0, 0))}};
+    const SqlFilter period {u"%1>=? AND %1<?"_s,
+        {QDateTime(request.from, QTime(0, 0)), QDateTime(request.to.addDays(1), QTime(0, 0))}};
     QString sql = bareSql(kind);
     const auto onDate = [&](const QString &column) {
         return SqlFilter {period.clause.arg(column), period.binds};
@@ -348,7 +348,8 @@ void bare(benchmark::State &state, const QString &kind, bool allYears, Cache cac
                           "ROUND(T_ContractSZ.Sssfje,2)<>ROUND(T_ContractSZ.Ysyfje,2)"_s,
                 {}}
             && onDate(u"T_ContractSZ.Ysyfrq"_s);
-        sql.replace(u"JOIN T_ContractSZ ON"_s, u"JOIN T_ContractSZ INDEXED BY IX_ContractSZ_Due ON"_s);
+        sql.replace(
+            u"JOIN T_ContractSZ ON"_s, u"JOIN T_ContractSZ INDEXED BY IX_ContractSZ_Due ON"_s);
     } else if (kind == u"dsjejs"_s) {
         where = gContractScope
             && SqlFilter {u"ROUND(T_ContractSZ.Sssfje,2)<>0 AND T_Contract.ISSP=1 AND "
@@ -356,8 +357,8 @@ void bare(benchmark::State &state, const QString &kind, bool allYears, Cache cac
                           "ROUND(T_ContractSZ.Sssfje,2)=ROUND(T_ContractSZ.Ysyfje,2)"_s,
                 {}}
             && onDate(u"T_ContractSZ.Sssfrq"_s);
-        sql.replace(
-            u"JOIN T_ContractSZ ON"_s, u"JOIN T_ContractSZ INDEXED BY IX_ContractSZ_Unapproved ON"_s);
+        sql.replace(u"JOIN T_ContractSZ ON"_s,
+            u"JOIN T_ContractSZ INDEXED BY IX_ContractSZ_Unapproved ON"_s);
     }
     sql = sql.arg(u" WHERE "_s + where.clause);
     if (cache == Warm)
@@ -403,7 +404,8 @@ int main(int argc, char **argv)
             ->Unit(benchmark::kMillisecond)
             ->Repetitions(3)
             ->ReportAggregatesOnly(true);
-        const std::string cold = name.substr(0, name.find('/')) + "_cold" + name.substr(name.find('/'));
+        const std::string cold
+            = name.substr(0, name.find('/')) + "_cold" + name.substr(name.find('/'));
         benchmark::RegisterBenchmark(cold.c_str(), [run](benchmark::State &s) { run(s, Cold); })
             ->Unit(benchmark::kMillisecond)
             ->Iterations(1)
@@ -412,10 +414,12 @@ int main(int argc, char **argv)
     };
     for (const ReportKind &kind : ReportKinds()) {
         const std::string key = kind.key.toStdString();
-        add("report/" + key, [k = kind.key](benchmark::State &s, Cache c) { build(s, k, false, c); });
+        add("report/" + key,
+            [k = kind.key](benchmark::State &s, Cache c) { build(s, k, false, c); });
         add("bare/" + key, [k = kind.key](benchmark::State &s, Cache c) { bare(s, k, false, c); });
     }
-    add("report/kstx_all_years", [](benchmark::State &s, Cache c) { build(s, u"kstx"_s, true, c); });
+    add("report/kstx_all_years",
+        [](benchmark::State &s, Cache c) { build(s, u"kstx"_s, true, c); });
     add("bare/kstx_all_years", [](benchmark::State &s, Cache c) { bare(s, u"kstx"_s, true, c); });
     benchmark::Initialize(&argc, argv);
     std::fprintf(stderr, "load average at start: %s\n", loadAverage().constData());

@@ -415,8 +415,7 @@ private:
                                                 {m_start, m_endNext})
                                             .toLongLong();
                 const qint64 lines
-                    = gConn.scalar(u"SELECT COALESCE(MAX(ID),0) FROM T_ContractSZ"_s)
-                          .toLongLong();
+                    = gConn.scalar(u"SELECT COALESCE(MAX(ID),0) FROM T_ContractSZ"_s).toLongLong();
                 walk = inPeriod * ManyLinesShare > lines;
             } catch (const DbError &) {
             }

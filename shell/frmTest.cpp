@@ -384,7 +384,8 @@ void frmTest::GetCount_SFKDQ()
         = Dashboard::DueLines(DTPicker[1]->value(), DTPicker[2]->value());
     const auto show = [](qint64 receivable, qint64 payable) -> Shown {
         return [=](frmTest &w) {
-            w.setCount(1, u"到期合同未收款 "_s + QString::number(receivable) + u" 笔"_s, receivable);
+            w.setCount(
+                1, u"到期合同未收款 "_s + QString::number(receivable) + u" 笔"_s, receivable);
             w.setCount(2, u"到期合同未付款 "_s + QString::number(payable) + u" 笔"_s, payable);
         };
     };

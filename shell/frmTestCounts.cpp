@@ -45,16 +45,15 @@ QString byDirectionSelect(const std::function<QString(const QString &)> &aggrega
         + u" ELSE 0 END"_s;
     const QString paying = u"CASE WHEN "_s + ReceivingTerm() + u" THEN 0 ELSE "_s + value
         + u" END"_s;
-    return u"SELECT "_s + aggregate(receiving) + u", "_s + aggregate(paying) + u" FROM "_s
-        + tables;
+    return u"SELECT "_s + aggregate(receiving) + u", "_s + aggregate(paying) + u" FROM "_s + tables;
 }
 
 std::pair<qint64, qint64> byDirection(const Database &db,
     const std::function<QString(const QString &)> &aggregate, const QString &value,
     const QString &tables, const SqlFilter &where)
 {
-    QSqlQuery q = db.query(byDirectionSelect(aggregate, value, tables) + where.whereClause(),
-        where.binds);
+    QSqlQuery q
+        = db.query(byDirectionSelect(aggregate, value, tables) + where.whereClause(), where.binds);
     if (!q.next())
         return {0, 0};
     return {q.value(0).toLongLong(), q.value(1).toLongLong()};

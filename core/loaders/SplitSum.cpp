@@ -148,8 +148,8 @@ std::vector<SplitRange> SplitRanges(qint64 first, qint64 last, int parts)
 SplitStatement SplitPart(const SplitSumQuery &query, const SplitRange &range)
 {
     const SqlFilter part = query.where
-        && SqlFilter {query.column + u">=? AND "_s + query.column + u"<=?"_s,
-            {range.first, range.last}};
+        && SqlFilter {
+            query.column + u">=? AND "_s + query.column + u"<=?"_s, {range.first, range.last}};
     return {query.select + part.whereClause(), part.binds};
 }
 
@@ -183,8 +183,8 @@ void StartSplitSum(QThreadPool &pool, const Database::CopySettings &settings,
         }
         if (!bounds) {
             // The column holds no value: the statement whole, which reads next to nothing.
-            auto figures = runPart(settings, query.select + query.where.whereClause(),
-                query.where.binds, error);
+            auto figures = runPart(
+                settings, query.select + query.where.whereClause(), query.where.binds, error);
             finishPart(shared, std::move(figures), std::move(error), false);
             return;
         }

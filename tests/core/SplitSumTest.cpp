@@ -86,9 +86,9 @@ TEST(SplitSumTest, PartsAddUpToTheSingleStatement)
     QThreadPool pool;
     pool.setMaxThreadCount(3);
     const Database::CopySettings settings = ReaderSettings(Reads::Lookups);
-    const SplitSumQuery queries[] = {lineQuery(),
-        lineQuery({u"T_Contract.ISSP=? AND T_ContractSZ.ISSP=0"_s, {1}}),
-        lineQuery({u"T_Contract.ID IN (3,97)"_s, {}})};
+    const SplitSumQuery queries[]
+        = {lineQuery(), lineQuery({u"T_Contract.ISSP=? AND T_ContractSZ.ISSP=0"_s, {1}}),
+            lineQuery({u"T_Contract.ID IN (3,97)"_s, {}})};
     for (const SplitSumQuery &q : queries) {
         const std::vector<qint64> expected = whole(q);
         ASSERT_EQ(expected.size(), 3u);
