@@ -3,16 +3,26 @@
 // shown grouping grid as the report window does it (rows, longest stretch
 // without a turn of the event loop). Beside each stands the bare way: one
 // hand-written statement that yields the same content (names by join, paths
-// by joins up the trees, sums in whole cents), every value read by position
-// into plain containers. One more pair lists the customer follow-ups of all
-// years, more than 100,000 rows.
+// by joins up the trees, sums in whole cents), written for the fastest plan
+// among all the file's indexes (its plan is printed), on a reader's
+// connection with the settings of the report window's readers, every value
+// read by position into plain containers. One more pair lists the customer
+// follow-ups of all years, more than 100,000 rows.
+//
+// Each runs warm (medians of repetitions, after one untimed round) and cold
+// (report_cold/, bare_cold/): the report window's reader threads ended with
+// their connections, the main connection closed, the file, its -wal and its
+// -shm dropped from the OS cache (what stays resident is printed) and the
+// main connection opened again, before each round.
 //
 // The database is made once and kept in ZENTARO_BENCH_DATA (default:
 // bench-data beside the program).
+#include "bench/BenchCold.h"
 #include "bench/DataGenerator.h"
 #include "core/Globals.h"
 #include "core/common/Purview.h"
 #include "core/grid/VSFlexGroup.h"
+#include "core/loaders/Aside.h"
 #include "platform/db/ConnectionString.h"
 #include "platform/protect/PasswordHash.h"
 #include "platform/ui/VSFlexGrid.h"
@@ -47,6 +57,13 @@ QString databasePath()
     return folder + u"/reports-%1.db"_s.arg(Contracts);
 }
 
+void openMain()
+{
+    QString error;
+    if (!gConn.open(ConnectionString::build({}, {}, databasePath(), u"sqlite"_s), {}, &error))
+        qFatal("%s", qPrintable(error));
+}
+
 void useDatabase()
 {
     if (gConn.isOpen())
@@ -64,9 +81,7 @@ void useDatabase()
             qFatal("%s", qPrintable(error));
         }
     }
-    QString error;
-    if (!gConn.open(ConnectionString::build({}, {}, path, u"sqlite"_s), {}, &error))
-        qFatal("%s", qPrintable(error));
+    openMain();
     gIsManager = true;
     Pub_Common::SetScopes(Pub_Common::BuildScopes(true, u"-1"_s, u"Admin"_s));
 }
@@ -123,14 +138,50 @@ private:
     double m_maxGap = 0;
 };
 
-void build(benchmark::State &state, const QString &kind, bool allYears)
+enum Cache { Warm, Cold };
+
+// The bare side's connection: a reader's, as the report window's statements have.
+std::unique_ptr<Database> bareReader;
+
+Database &bareConnection()
+{
+    if (!bareReader) {
+        bareReader = std::make_unique<Database>();
+        if (!bareReader->openCopy(Mod_DataManager::ReaderSettings(Mod_DataManager::Reads::Lookups)))
+            qFatal("no reader's connection");
+    }
+    return *bareReader;
+}
+
+// The first open of the day: every connection to the file ends, the file,
+// its log and its shared memory leave the OS cache, and the main connection
+// opens again as the program's start opens it.
+void dropCache()
+{
+    Mod_DataManager::EndReaders();
+    bareReader.reset();
+    gConn.close();
+    BenchCold::dropFromCache(databasePath());
+    BenchCold::printResident("after the drop", databasePath());
+    openMain();
+}
+
+void build(benchmark::State &state, const QString &kind, bool allYears, Cache cache)
 {
     useDatabase();
     VSFlexGrid *grid = shownGroup().FlexGrid();
     const ReportRequest request = requestOf(kind, allYears);
-    BuildReport(*grid, request); // warms the caches
+    if (cache == Warm)
+        BuildReport(*grid, request); // warms the caches
     double frozen = 0;
     for (auto _ : state) {
+        if (cache == Cold) {
+            state.PauseTiming();
+            grid->setRows(1);
+            QCoreApplication::processEvents();
+            dropCache();
+            state.ResumeTiming();
+        }
         FreezeWatch watch;
         BuildReport(*grid, request);
         frozen = std::max(frozen, watch.stop());
@@ -260,34 +311,62 @@ QString bareSql(const QString &kind)
 // a bare that takes a slower path than a careful engineer would shows it.
 void printPlan(const QString &kind, const QString &sql, const QVariantList &binds)
 {
-    QSqlQuery q = gConn.query(u"EXPLAIN QUERY PLAN "_s + sql, binds);
+    QSqlQuery q = bareConnection().query(u"EXPLAIN QUERY PLAN "_s + sql, binds);
     std::fprintf(stderr, "plan of bare/%s:\n", qPrintable(kind));
     while (q.next())
         std::fprintf(stderr, "  %s\n", qPrintable(q.value(3).toString()));
 }
 
-void bare(benchmark::State &state, const QString &kind, bool allYears)
+void bare(benchmark::State &state, const QString &kind, bool allYears, Cache cache)
 {
     useDatabase();
     const SqlFilter condition = ReportCondition(requestOf(kind, allYears));
     SqlFilter where = condition;
     if (kind == u"sfkhz"_s)
         where = gContractScope && condition;
-    // A year of payment lines is read fastest by walking the lines newest
-    // first, in the report's order: the date index would look each of them
-    // and its contract up at random. The unary plus keeps the planner off it.
-    if (kind == u"sfkjsbb"_s || kind == u"ysyf"_s || kind == u"dsjejs"_s) {
-        for (const QString &column : {u"T_ContractSZ.Sssfrq"_s, u"T_ContractSZ.Ysyfrq"_s}) {
-            where.clause.replace(u"+"_s + column, column);
-            where.clause.replace(column, u"+"_s + column);
-        }
+    // The payment lines by hand, checked against every index of the file: a
+    // year of settled lines through the settlement dates' index (twice as
+    // fast as a walk of every line newest first); the lines still due and the
+    // settled lines awaiting approval through the indexes that hold them
+    // alone, whose rows then need a sort by id.
+    const ReportRequest request = requestOf(kind, allYears);
+    const SqlFilter period {u"%1>=? AND %1<?"_s,
+        {QDateTime(request.from, QTime(0, 0)), QDateTime(request.to.addDays(1), QTime(0, 0))}};
+    QString sql = bareSql(kind);
+    const auto onDate = [&](const QString &column) {
+        return SqlFilter {period.clause.arg(column), period.binds};
+    };
+    if (kind == u"sfkjsbb"_s) {
+        where = gContractScope
+            && SqlFilter {u"T_ContractSZ.ISSP=1 AND ROUND(T_ContractSZ.Sssfje,2)<>0 AND "
+                          "T_Contract.ISSP=1"_s,
+                {}}
+            && onDate(u"T_ContractSZ.Sssfrq"_s);
+    } else if (kind == u"ysyf"_s) {
+        where = gContractScope
+            && SqlFilter {u"T_Contract.ISSP=1 AND T_ContractSZ.ISSP=0 AND "
+                          "ROUND(T_ContractSZ.Sssfje,2)<>ROUND(T_ContractSZ.Ysyfje,2)"_s,
+                {}}
+            && onDate(u"T_ContractSZ.Ysyfrq"_s);
+        sql.replace(
+            u"JOIN T_ContractSZ ON"_s, u"JOIN T_ContractSZ INDEXED BY IX_ContractSZ_Due ON"_s);
+    } else if (kind == u"dsjejs"_s) {
+        where = gContractScope
+            && SqlFilter {u"ROUND(T_ContractSZ.Sssfje,2)<>0 AND T_Contract.ISSP=1 AND "
+                          "T_ContractSZ.ISSP=0 AND "
+                          "ROUND(T_ContractSZ.Sssfje,2)=ROUND(T_ContractSZ.Ysyfje,2)"_s,
+                {}}
+            && onDate(u"T_ContractSZ.Sssfrq"_s);
+        sql.replace(u"JOIN T_ContractSZ ON"_s,
+            u"JOIN T_ContractSZ INDEXED BY IX_ContractSZ_Unapproved ON"_s);
     }
-    const QString sql = bareSql(kind).arg(u" WHERE "_s + where.clause);
-    printPlan(kind, sql, where.binds);
+    sql = sql.arg(u" WHERE "_s + where.clause);
+    if (cache == Warm)
+        printPlan(kind, sql, where.binds);
     std::vector<QString> cells;
     auto run = [&] {
         cells.clear();
-        QSqlQuery q = gConn.query(sql, where.binds);
+        QSqlQuery q = bareConnection().query(sql, where.binds);
         const int n = q.record().count();
         while (q.next()) {
             for (int i = 0; i < n; ++i)
@@ -295,34 +374,60 @@ void bare(benchmark::State &state, const QString &kind, bool allYears)
         }
         return n;
     };
-    int columns = run(); // warms the caches
-    for (auto _ : state)
+    int columns = cache == Warm ? run() : 0; // warms the caches
+    for (auto _ : state) {
+        if (cache == Cold) {
+            state.PauseTiming();
+            dropCache();
+            state.ResumeTiming();
+        }
         columns = run();
+    }
     state.counters["rows"] = columns ? double(cells.size()) / columns : 0;
+}
+
+QByteArray loadAverage()
+{
+    QFile f(u"/proc/loadavg"_s);
+    return f.open(QIODevice::ReadOnly) ? f.readAll().trimmed() : QByteArray("?");
 }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    const auto add = [](const std::string &name, auto run) {
+        benchmark::RegisterBenchmark(name.c_str(), [run](benchmark::State &s) { run(s, Warm); })
+            ->Unit(benchmark::kMillisecond)
+            ->Repetitions(3)
+            ->ReportAggregatesOnly(true);
+        const std::string cold
+            = name.substr(0, name.find('/')) + "_cold" + name.substr(name.find('/'));
+        benchmark::RegisterBenchmark(cold.c_str(), [run](benchmark::State &s) { run(s, Cold); })
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(1)
+            ->Repetitions(3)
+            ->ReportAggregatesOnly(true);
+    };
     for (const ReportKind &kind : ReportKinds()) {
         const std::string key = kind.key.toStdString();
-        benchmark::RegisterBenchmark(
-            ("report/" + key).c_str(), [k = kind.key](benchmark::State &s) { build(s, k, false); })
-            ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark(("bare/" + key).c_str(), [k = kind.key](benchmark::State &s) {
-            bare(s, k, false);
-        })->Unit(benchmark::kMillisecond);
+        add("report/" + key,
+            [k = kind.key](benchmark::State &s, Cache c) { build(s, k, false, c); });
+        add("bare/" + key, [k = kind.key](benchmark::State &s, Cache c) { bare(s, k, false, c); });
     }
-    benchmark::RegisterBenchmark("report/kstx_all_years", [](benchmark::State &s) {
-        build(s, u"kstx"_s, true);
-    })->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("bare/kstx_all_years", [](benchmark::State &s) {
-        bare(s, u"kstx"_s, true);
-    })->Unit(benchmark::kMillisecond);
+    add("report/kstx_all_years",
+        [](benchmark::State &s, Cache c) { build(s, u"kstx"_s, true, c); });
+    add("bare/kstx_all_years", [](benchmark::State &s, Cache c) { bare(s, u"kstx"_s, true, c); });
     benchmark::Initialize(&argc, argv);
+    std::fprintf(stderr, "load average at start: %s\n", loadAverage().constData());
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    std::fprintf(stderr, "load average at end: %s\n", loadAverage().constData());
+    Mod_DataManager::EndReaders();
+    bareReader.reset();
+    gConn.close();
     return 0;
 }

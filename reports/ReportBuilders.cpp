@@ -363,24 +363,21 @@ public:
     {
         if (!m_request.applyPeriod)
             return;
-        bool walk = false;
-        if (gConn.engine() == SqlDialect::Engine::SQLite) {
-            // Only a choice of plan: a failing count leaves it to the report's
-            // own statement to fail, after the grid is back to its headers.
-            try {
-                const qint64 inPeriod = gConn
-                                            .scalar(u"SELECT COUNT(*) FROM T_ContractSZ WHERE "_s
-                                                    + column + u">=? AND "_s + column + u"<?"_s,
-                                                {m_start, m_endNext})
-                                            .toLongLong();
-                const qint64 lines
-                    = gConn.scalar(u"SELECT COALESCE(MAX(ID),0) FROM T_ContractSZ"_s)
-                          .toLongLong();
-                walk = inPeriod * ManyLinesShare > lines;
-            } catch (const DbError &) {
-            }
-        }
-        period(walk ? u'+' + column : column);
+        period(linePeriodColumn(column));
+    }
+    // Lines that an index of their own holds (those still due, those settled
+    // in full and awaiting approval), gathered through it by a statement over
+    // the lines alone and then read by their ids. Over the joined tables the
+    // planner walks every line newest first instead, in the report's order,
+    // and tests each: ten times slower than the index for a year's lines. A
+    // short period still finds its lines through the date's own index.
+    void indexedLines(const QString &lineTerms, const QString &column)
+    {
+        QString lines = u"SELECT T_ContractSZ.ID FROM T_ContractSZ WHERE "_s + lineTerms;
+        QVariantList binds;
+        if (m_request.applyPeriod)
+            lines += u" AND "_s + within(linePeriodColumn(column), binds);
+        add(u"T_ContractSZ.ID IN ("_s + lines + u')', binds);
     }
     void eitherPeriod(const QString &first, const QString &second)
     {
@@ -403,6 +400,29 @@ public:
     SqlFilter filter() const { return {m_terms.join(u" AND "_s), m_binds}; }
 
 private:
+    // The column as the period's term names it: with a unary plus when the
+    // period holds so large a share of the lines that a walk beats the index.
+    QString linePeriodColumn(const QString &column) const
+    {
+        bool walk = false;
+        if (gConn.engine() == SqlDialect::Engine::SQLite) {
+            // Only a choice of plan: a failing count leaves it to the report's
+            // own statement to fail, after the grid is back to its headers.
+            try {
+                const qint64 inPeriod = gConn
+                                            .scalar(u"SELECT COUNT(*) FROM T_ContractSZ WHERE "_s
+                                                    + column + u">=? AND "_s + column + u"<?"_s,
+                                                {m_start, m_endNext})
+                                            .toLongLong();
+                const qint64 lines
+                    = gConn.scalar(u"SELECT COALESCE(MAX(ID),0) FROM T_ContractSZ"_s).toLongLong();
+                walk = inPeriod * ManyLinesShare > lines;
+            } catch (const DbError &) {
+            }
+        }
+        return walk ? u'+' + column : column;
+    }
+
     // One line in ten or more: there the walk was faster, or as fast, with
     // a small page cache and a large one alike.
     static constexpr qint64 ManyLinesShare = 10;
@@ -422,12 +442,14 @@ struct Term {
         CustomerScope,
         Period,
         LinePeriod,
+        IndexedLines,
         EitherPeriod,
         Projects
     };
     Kind kind;
     const char16_t *column = nullptr; // the text, or the period's column
-    const char16_t *other = nullptr; // the second column of EitherPeriod
+    // The second column of EitherPeriod, the lines' own terms of IndexedLines.
+    const char16_t *other = nullptr;
 };
 
 Term text(const char16_t *term)
@@ -477,11 +499,16 @@ const QHash<QString, std::vector<Term>> &kindTerms()
         {u"ysyf"_s,
             {contracts, approved, text(u"T_ContractSZ.ISSP=0"),
                 text(u"ROUND(T_ContractSZ.Sssfje,2)<>ROUND(T_ContractSZ.Ysyfje,2)"),
-                linePeriod(u"T_ContractSZ.Ysyfrq")}},
+                {Term::IndexedLines, u"T_ContractSZ.Ysyfrq",
+                    u"T_ContractSZ.ISSP=0 AND "
+                    u"ROUND(T_ContractSZ.Sssfje,2)<>ROUND(T_ContractSZ.Ysyfje,2)"}}},
         {u"dsjejs"_s,
             {settled, contracts, approved, text(u"T_ContractSZ.ISSP=0"),
                 text(u"ROUND(T_ContractSZ.Sssfje,2)=ROUND(T_ContractSZ.Ysyfje,2)"),
-                linePeriod(u"T_ContractSZ.Sssfrq")}},
+                {Term::IndexedLines, u"T_ContractSZ.Sssfrq",
+                    u"T_ContractSZ.ISSP=0 AND "
+                    u"ROUND(T_ContractSZ.Sssfje,2)=ROUND(T_ContractSZ.Ysyfje,2) AND "
+                    u"ROUND(T_ContractSZ.Sssfje,2)<>0"}}},
         {u"dsfhjl"_s,
             {contracts, approved, text(u"T_ContractFHXX.ISSP=0"),
                 period(u"T_ContractFHXX.Addtime")}},
@@ -510,6 +537,9 @@ void addTerm(Terms &t, const Term &term)
         break;
     case Term::LinePeriod:
         t.linePeriod(column);
+        break;
+    case Term::IndexedLines:
+        t.indexedLines(QString::fromUtf16(term.other), column);
         break;
     case Term::EitherPeriod:
         t.eitherPeriod(column, QString::fromUtf16(term.other));

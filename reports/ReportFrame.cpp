@@ -7,6 +7,7 @@
 #include "core/loaders/CellText.h"
 #include "core/schema/Schema.h"
 #include "platform/db/Database.h"
+#include "platform/ui/GridModel.h"
 #include "platform/ui/VSFlexGrid.h"
 
 #include <QCoreApplication>
@@ -74,45 +75,52 @@ QThreadPool &statementPool()
 
 } // namespace
 
-std::vector<QStringList> ReportFrame::fetch(
+ReportFrame::Fetched ReportFrame::fetch(
     const QString &sql, const QVariantList &binds, const RowCells &cells)
 {
     // The statement and the making of the cells run on a connection of their
     // own beside the window, which keeps its turns meanwhile; the row
     // function reads only the record and what its builder made beforehand.
-    std::vector<QStringList> rows;
+    Fetched fetched;
     const bool opened = Mod_DataManager::RunAside(statementPool(), [&](Database &db) {
         QSqlQuery q = db.query(sql, binds);
         QStringList row;
         while (q.next()) {
             row.clear();
             cells(q, row);
-            rows.push_back(row);
+            for (const QString &cell : std::as_const(row))
+                fetched.chars += cell.size();
+            fetched.rows.push_back(row);
         }
         if (q.lastError().isValid())
             throw DbError(q.lastError().text());
     });
     if (!opened)
         throw DbError(QString::fromUtf16(Mod_Main::OpenFailedText));
-    return rows;
+    return fetched;
 }
 
 void ReportFrame::fill(const QString &sql, const QVariantList &binds, const RowCells &cells)
 {
     try {
-        const std::vector<QStringList> rows = fetch(sql, binds, cells);
+        Fetched fetched = fetch(sql, binds, cells);
         // A newer build of the grid, or the grid's end, while the statement ran.
         if (m_guard.superseded())
             return;
+        // The grid's storage grows once for all the rows, and each row's
+        // texts go as soon as the grid holds them: a hundred thousand rows
+        // otherwise cost a stall of their own at each growth and at the end.
+        m_grid.gridModel()->reserveRows(qsizetype(fetched.rows.size()), fetched.chars);
         // The rows are at hand: a small report goes in without a turn (and
         // a repaint) of its own, a large one gives the event loop its turns.
         QElapsedTimer sinceTurn;
         sinceTurn.start();
-        for (const QStringList &row : rows) {
+        for (QStringList &row : fetched.rows) {
             m_grid.AddItem(row);
-            if (sinceTurn.elapsed() < Mod_DataManager::FillGuard::TurnInterval)
+            row = QStringList();
+            if (sinceTurn.elapsed() < TurnInterval)
                 continue;
-            if (!m_guard.turn())
+            if (!turn())
                 return;
             sinceTurn.start();
         }
@@ -120,6 +128,18 @@ void ReportFrame::fill(const QString &sql, const QVariantList &binds, const RowC
         clearToHeader();
         throw;
     }
+}
+
+bool ReportFrame::turn()
+{
+    if (m_guard.superseded())
+        return false;
+    if (!m_sinceShown.isValid() || m_sinceShown.elapsed() >= ShowInterval) {
+        m_grid.gridModel()->showPendingRows();
+        m_sinceShown.start();
+    }
+    QCoreApplication::processEvents();
+    return !m_guard.superseded();
 }
 
 namespace ReportCells {

@@ -8,6 +8,7 @@
 #include "core/common/Purview.h"
 #include "core/loaders/Aside.h"
 #include "core/loaders/ListLoaders.h"
+#include "core/loaders/SplitSum.h"
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/ControlNames.h"
 #include "platform/ui/DatePicker.h"
@@ -29,6 +30,7 @@
 #include <QPieSeries>
 #include <QPointer>
 #include <QSignalBlocker>
+#include <QThread>
 #include <QThreadPool>
 #include <QValueAxis>
 
@@ -52,6 +54,10 @@ enum Panel {
     FundsPanel,
     ChartPanel
 };
+
+// The parts of the due lines' count: as many as the machine has cores, so
+// that on a small machine the other panels' statements do not wait long.
+const int DueLineParts = std::max(2, QThread::idealThreadCount());
 
 // Counts still running when the program ends are waited for, so that their
 // connections close before the database drivers go.
@@ -236,27 +242,14 @@ bool frmTest::isLoaded()
     return theDashboard.exists();
 }
 
-void frmTest::aside(int panel, std::function<Shown(const Database &)> work)
+frmTest::Arrival frmTest::arrival(int panel)
 {
     const int generation = ++m_generation[panel];
     const int action = m_action;
     ++m_pending;
     // Only the user-interface thread ever looks at the window pointer.
     const auto self = std::make_shared<QPointer<frmTest>>(this);
-    const Database::CopySettings connection
-        = Mod_DataManager::ReaderSettings(Mod_DataManager::Reads::Lookups);
-    countPool().start([=, work = std::move(work)] {
-        Shown shown;
-        std::exception_ptr failure;
-        try {
-            Database *db = Mod_DataManager::ThreadReader(connection);
-            if (!db)
-                throw DbError(u"数据库打开出错"_s);
-            shown = work(*db);
-        } catch (const std::exception &) {
-            Mod_DataManager::DropThreadReader();
-            failure = std::current_exception();
-        }
+    return [=](Shown shown, std::exception_ptr failure) {
         Mod_DataManager::PostToInterface([=] {
             frmTest *window = self->data();
             if (!window)
@@ -274,6 +267,27 @@ void frmTest::aside(int panel, std::function<Shown(const Database &)> work)
             if (frmTest *still = self->data(); still && still->m_pending == 0)
                 emit still->countsFinished();
         });
+    };
+}
+
+void frmTest::aside(int panel, std::function<Shown(const Database &)> work)
+{
+    const Arrival arrive = arrival(panel);
+    const Database::CopySettings connection
+        = Mod_DataManager::ReaderSettings(Mod_DataManager::Reads::Lookups);
+    countPool().start([=, work = std::move(work)] {
+        Shown shown;
+        std::exception_ptr failure;
+        try {
+            Database *db = Mod_DataManager::ThreadReader(connection);
+            if (!db)
+                throw DbError(u"数据库打开出错"_s);
+            shown = work(*db);
+        } catch (const std::exception &) {
+            Mod_DataManager::DropThreadReader();
+            failure = std::current_exception();
+        }
+        arrive(shown, failure);
     });
 }
 
@@ -368,14 +382,35 @@ void frmTest::GetCount_SFKDQ()
 {
     const Dashboard::CountQuery due
         = Dashboard::DueLines(DTPicker[1]->value(), DTPicker[2]->value());
-    aside(DuePanel, [due](const Database &db) -> Shown {
-        const auto [receivable, payable] = Dashboard::CountByDirection(due, db);
-        return [receivable = receivable, payable = payable](frmTest &w) {
+    const auto show = [](qint64 receivable, qint64 payable) -> Shown {
+        return [=](frmTest &w) {
             w.setCount(
                 1, u"到期合同未收款 "_s + QString::number(receivable) + u" 笔"_s, receivable);
             w.setCount(2, u"到期合同未付款 "_s + QString::number(payable) + u" 笔"_s, payable);
         };
-    });
+    };
+    if (!Dashboard::CountDueLinesInParts()) {
+        aside(DuePanel, [due, show](const Database &db) -> Shown {
+            const auto [receivable, payable] = Dashboard::CountByDirection(due, db);
+            return show(receivable, payable);
+        });
+        return;
+    }
+    // Hundreds of thousands of lines for an operator who sees every contract:
+    // counted in parts by ranges of their contracts, side by side, and added up.
+    const Arrival arrive = arrival(DuePanel);
+    Mod_DataManager::StartSplitSum(countPool(),
+        Mod_DataManager::ReaderSettings(Mod_DataManager::Reads::Sweeps),
+        Dashboard::DueLinesInParts(due), DueLineParts,
+        [arrive, show](const Mod_DataManager::SplitSumOutcome &o) {
+            if (o.error) {
+                arrive({}, std::make_exception_ptr(DbError(*o.error)));
+                return;
+            }
+            const qint64 receivable = o.figures.size() == 2 ? o.figures[0] : 0;
+            const qint64 payable = o.figures.size() == 2 ? o.figures[1] : 0;
+            arrive(show(receivable, payable), nullptr);
+        });
 }
 
 // One count on one button; the ending contracts' button opens only what it counted.

@@ -3,6 +3,7 @@
 #include <QWidget>
 
 #include <array>
+#include <exception>
 #include <functional>
 #include <memory>
 
@@ -92,6 +93,10 @@ private:
     // count of the same panel started meanwhile. The failures of one action
     // (the load, a date change) show one message.
     using Shown = std::function<void(frmTest &)>;
+    // Starts a panel's count: what it brings back (or its failure) is handed
+    // to the window through the function returned, from any thread.
+    using Arrival = std::function<void(Shown, std::exception_ptr)>;
+    Arrival arrival(int panel);
     void aside(int panel, std::function<Shown(const Database &)> work);
     void countOn(int panel, int button, const Dashboard::CountQuery &query, const QString &prefix,
         const QString &unit);

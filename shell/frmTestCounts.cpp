@@ -38,20 +38,30 @@ QDateTime dayStart(const QDate &day)
 // of one row: aggregate is made of the value each row adds, 0 for the rows of
 // the other direction. The paying half is the receiving one's complement, so
 // the two add up. A grouping would sort every row it reads.
-std::pair<qint64, qint64> byDirection(const Database &db,
-    const std::function<QString(const QString &)> &aggregate, const QString &value,
-    const QString &tables, const SqlFilter &where)
+QString byDirectionSelect(const std::function<QString(const QString &)> &aggregate,
+    const QString &value, const QString &tables)
 {
     const QString receiving = u"CASE WHEN "_s + ReceivingTerm() + u" THEN "_s + value
         + u" ELSE 0 END"_s;
     const QString paying = u"CASE WHEN "_s + ReceivingTerm() + u" THEN 0 ELSE "_s + value
         + u" END"_s;
-    QSqlQuery q = db.query(u"SELECT "_s + aggregate(receiving) + u", "_s + aggregate(paying)
-            + u" FROM "_s + tables + where.whereClause(),
-        where.binds);
+    return u"SELECT "_s + aggregate(receiving) + u", "_s + aggregate(paying) + u" FROM "_s + tables;
+}
+
+std::pair<qint64, qint64> byDirection(const Database &db,
+    const std::function<QString(const QString &)> &aggregate, const QString &value,
+    const QString &tables, const SqlFilter &where)
+{
+    QSqlQuery q
+        = db.query(byDirectionSelect(aggregate, value, tables) + where.whereClause(), where.binds);
     if (!q.next())
         return {0, 0};
     return {q.value(0).toLongLong(), q.value(1).toLongLong()};
+}
+
+QString countOf(const QString &v)
+{
+    return u"COALESCE(SUM("_s + v + u"),0)"_s;
 }
 
 // Sums in cents per direction.
@@ -236,9 +246,18 @@ qint64 Count(const CountQuery &query, const Database &db)
 
 std::pair<qint64, qint64> CountByDirection(const CountQuery &query, const Database &db)
 {
-    return byDirection(
-        db, [](const QString &v) -> QString { return u"COALESCE(SUM("_s + v + u"),0)"_s; }, u"1"_s,
-        query.tables, query.where);
+    return byDirection(db, countOf, u"1"_s, query.tables, query.where);
+}
+
+bool CountDueLinesInParts()
+{
+    return gContractScope.clause.trimmed() == u"1=1"_s && gContractScope.binds.isEmpty();
+}
+
+Mod_DataManager::SplitSumQuery DueLinesInParts(const CountQuery &due)
+{
+    return {byDirectionSelect(countOf, u"1"_s, due.tables), due.where,
+        u"T_ContractSZ.Contract_ID"_s, u"SELECT MIN(ID), MAX(ID) FROM T_Contract"_s};
 }
 
 QString AmountText(qint64 cents)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Globals.h"
+#include "core/loaders/SplitSum.h"
 #include "platform/db/SqlFilter.h"
 
 #include <QDate>
@@ -61,6 +62,15 @@ SqlFilter CustomerFollowUpTerms();
 qint64 Count(const CountQuery &query, const Database &db = gConn);
 // The count split by direction, in one statement: receiving, paying.
 std::pair<qint64, qint64> CountByDirection(const CountQuery &query, const Database &db = gConn);
+// The due lines' count by direction as CountByDirection() takes it, in parts
+// by ranges of the lines' contracts, whose index of the lines still due runs
+// in contract order: each part reads one stretch of it.
+Mod_DataManager::SplitSumQuery DueLinesInParts(const CountQuery &due);
+// Whether the operator's due lines are counted faster in parts: when the
+// operator sees every contract. A narrower row visibility is found from the
+// operator's own contracts, which one statement reads in a fraction of the
+// time the parts take to walk their stretches of every line still due.
+bool CountDueLinesInParts();
 
 // A receiving contract is kind 10; every other kind, or none, pays.
 QString ReceivingTerm();

@@ -225,6 +225,16 @@ void GridModel::addRow(std::initializer_list<QStringView> cells)
     addRow(list);
 }
 
+void GridModel::reserveRows(qsizetype rows, qsizetype chars)
+{
+    if (rows <= 0)
+        return;
+    m_rowInfo.reserve(m_rowInfo.size() + size_t(rows));
+    m_order.reserve(m_order.size() + size_t(rows));
+    m_cells.reserve(m_cells.size() + size_t(rows) * size_t(m_physCols));
+    m_text.reserve(m_text.size() + size_t(std::max<qsizetype>(chars, 0)));
+}
+
 void GridModel::removeRow(int row)
 {
     if (row < 0 || row >= rows())

@@ -44,6 +44,10 @@ public:
     void setDeferRows(bool defer);
     void showPendingRows();
     void addRow(std::initializer_list<QStringView> cells);
+    // Makes room for rows more rows holding chars characters in all, so that
+    // a long fill grows its storage once and not by copies of all it holds,
+    // each of which holds the event loop up for longer as the grid grows.
+    void reserveRows(qsizetype rows, qsizetype chars);
     void removeRow(int row);
     // Removes the rows from `first` to the end (never a fixed row) with one
     // removal notice to the view, rows still held back included.

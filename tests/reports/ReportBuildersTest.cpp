@@ -7,6 +7,7 @@
 
 #include <QDateTime>
 #include <QSqlDriver>
+#include <QSqlQuery>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -451,6 +452,49 @@ TEST_F(ReportBuildersTest, PaymentLineKindsListTheSameRowsWhateverShareThePeriod
         SCOPED_TRACE(QString::fromUtf16(kinds[k]).toStdString());
         EXPECT_FALSE(before[k].isEmpty());
         EXPECT_EQ(rowsOf(kinds[k]), before[k]);
+    }
+}
+
+// The lines still due and the settled lines awaiting approval have indexes
+// of their own: their reports read the lines through these (or, for a short
+// period, through the date's index), never by a walk of every line, for a
+// period that holds most lines and for the dashboard's opener without one.
+TEST_F(ReportBuildersTest, DueAndPendingLinesAreNeverFoundByAWalkOfEveryLine)
+{
+    // Lines over eight years, a seventh of them in March 2024; two in five
+    // still due and one in five settled in full and awaiting approval, as a
+    // large file holds them.
+    gConn.execute(u"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i<3000), "
+                  "d(i, day) AS (SELECT i, CASE WHEN i % 7 = 0 THEN '2024-03-15' ELSE "
+                  "date('2019-01-01', '+' || (i % 2900) || ' days') END FROM n) "
+                  "INSERT INTO T_ContractSZ (Contract_ID, Ysyfje, Ysyfrq, Sssfje, Sssfrq, ISSP) "
+                  "SELECT 1 + i % 6, 5, day || ' 00:00:00', CASE WHEN i % 5 < 2 THEN 0 ELSE 5 END, "
+                  "day || ' 10:00:00', CASE WHEN i % 5 < 3 THEN 0 ELSE 1 END FROM d"_s);
+    gConn.execute(u"ANALYZE"_s);
+    struct Case {
+        const char16_t *kind;
+        bool applyPeriod;
+        const char16_t *index;
+    } cases[] = {
+        {u"ysyf", true, u"IX_ContractSZ_Due"},
+        {u"dsjejs", true, u"IX_ContractSZ_Unapproved"},
+        {u"dsjejs", false, u"IX_ContractSZ_Unapproved"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(QString::fromUtf16(c.kind).toStdString());
+        const SqlFilter where
+            = ReportCondition({QString::fromUtf16(c.kind), March1, March31, {}, c.applyPeriod});
+        QSqlQuery q = gConn.query(u"EXPLAIN QUERY PLAN SELECT T_ContractSZ.ID, T_ContractSZ.Bz "
+                                  "FROM T_Contract INNER JOIN T_ContractSZ ON "
+                                  "T_Contract.ID=T_ContractSZ.Contract_ID"_s
+                + where.whereClause() + u" ORDER BY T_ContractSZ.ID DESC"_s,
+            where.binds);
+        QStringList plan;
+        while (q.next())
+            plan << q.value(3).toString();
+        EXPECT_FALSE(plan.contains(u"SCAN T_ContractSZ"_s)) << plan.join(u"; "_s).toStdString();
+        EXPECT_TRUE(plan.join(u' ').contains(QString::fromUtf16(c.index)))
+            << plan.join(u"; "_s).toStdString();
     }
 }
 
