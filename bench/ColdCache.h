@@ -62,6 +62,23 @@ inline void dropFile(const QString &path)
     ::close(fd);
 }
 
+// Drops the file, its -wal and its -shm from the OS cache; the caller has
+// ended every connection to it first.
+inline void dropFromCache(const QString &path)
+{
+    for (const char *suffix : {"", "-wal", "-shm"})
+        dropFile(path + QString::fromLatin1(suffix));
+}
+
+// Prints what stayed resident of the file and its log.
+inline void printResident(const char *when, const QString &path)
+{
+    const double file = residentShare(path);
+    const double wal = residentShare(path + QStringLiteral("-wal"));
+    std::fprintf(stderr, "resident %s: file %.1f%%, -wal %.1f%%\n", when,
+        file < 0 ? 0.0 : 100.0 * file, wal < 0 ? 0.0 : 100.0 * wal);
+}
+
 // Ends the pools' readers and drops the file with its -wal and -shm; gConn
 // must be closed by the caller. Returns the share of the file still resident
 // and prints it, with the -wal's, on stderr.
@@ -71,8 +88,7 @@ inline double dropDatabase(const QString &path)
     // The desktop's counts read on the application's global pool, whose
     // threads keep their readers too; its wait ends them as well.
     QThreadPool::globalInstance()->waitForDone();
-    for (const char *suffix : {"", "-wal", "-shm"})
-        dropFile(path + QString::fromLatin1(suffix));
+    dropFromCache(path);
     const double share = residentShare(path);
     const double wal = residentShare(path + QStringLiteral("-wal"));
     std::fprintf(stderr, "cold: %.1f%% of the file resident after the drop%s\n", share * 100,

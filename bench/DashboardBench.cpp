@@ -28,7 +28,7 @@
 // (made there when missing); ZENTARO_BENCH_CONTRACTS picks a smaller one. The
 // bench sets the two operators' passwords in it, and the program's start adds
 // its indexes: give it a copy.
-#include "bench/BenchCold.h"
+#include "bench/ColdCache.h"
 #include "bench/BenchDesktop.h"
 #include "bench/DataGenerator.h"
 #include "core/Globals.h"

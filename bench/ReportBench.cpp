@@ -17,7 +17,7 @@
 //
 // The database is made once and kept in ZENTARO_BENCH_DATA (default:
 // bench-data beside the program).
-#include "bench/BenchCold.h"
+#include "bench/ColdCache.h"
 #include "bench/DataGenerator.h"
 #include "core/Globals.h"
 #include "core/common/Purview.h"
