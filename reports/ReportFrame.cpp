@@ -24,7 +24,7 @@ using namespace Qt::StringLiterals;
 
 ReportFrame::ReportFrame(VSFlexGrid &grid, std::span<const ReportColumn> columns)
     : m_grid(grid)
-    , m_guard(&grid)
+    , m_guard(&grid, TurnInterval)
 {
     // Cleared before any statement runs, so that a failure leaves no old rows.
     grid.setRows(1);
@@ -93,7 +93,7 @@ ReportFrame::Fetched ReportFrame::fetch(
             fetched.rows.push_back(row);
         }
         if (q.lastError().isValid())
-            throw DbError(q.lastError().text());
+            throw db.failure(q.lastError());
     });
     if (!opened)
         throw DbError(QString::fromUtf16(Mod_Main::OpenFailedText));
@@ -120,7 +120,7 @@ void ReportFrame::fill(const QString &sql, const QVariantList &binds, const RowC
             row = QStringList();
             if (sinceTurn.elapsed() < TurnInterval)
                 continue;
-            if (!turn())
+            if (!m_guard.turn())
                 return;
             sinceTurn.start();
         }
@@ -128,18 +128,6 @@ void ReportFrame::fill(const QString &sql, const QVariantList &binds, const RowC
         clearToHeader();
         throw;
     }
-}
-
-bool ReportFrame::turn()
-{
-    if (m_guard.superseded())
-        return false;
-    if (!m_sinceShown.isValid() || m_sinceShown.elapsed() >= ShowInterval) {
-        m_grid.gridModel()->showPendingRows();
-        m_sinceShown.start();
-    }
-    QCoreApplication::processEvents();
-    return !m_guard.superseded();
 }
 
 namespace ReportCells {

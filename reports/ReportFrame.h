@@ -53,20 +53,15 @@ private:
     };
     Fetched fetch(const QString &sql, const QVariantList &binds, const RowCells &cells);
     void writeHeaders(std::span<const ReportColumn> columns);
-    // A turn of the event loop while the rows go in, with the rows added
-    // since the last batch shown now and then; false when a newer build or
-    // the grid's end stops this one. The turns come more often than a list's:
-    // the rows are at hand, so a turn's share of the time stays small, and
-    // each stretch without one, the turn's own repaint included, within what
-    // the operator does not notice.
-    bool turn();
+    // How often the event loop turns while the rows go in: more often than a
+    // list's, since the rows are at hand, so a turn's share of the time stays
+    // small, and each stretch without one, the turn's own repaint included,
+    // within what the operator does not notice.
     static constexpr int TurnInterval = 20; // ms
-    static constexpr int ShowInterval = 200; // ms
     void clearToHeader();
 
     VSFlexGrid &m_grid;
     Mod_DataManager::FillGuard m_guard;
-    QElapsedTimer m_sinceShown;
 };
 
 namespace ReportCells {

@@ -12,9 +12,10 @@ constexpr char GenerationProperty[] = "fillGeneration";
 
 } // namespace
 
-FillGuard::FillGuard(VSFlexGrid *grid)
+FillGuard::FillGuard(VSFlexGrid *grid, int turnIntervalMs)
     : m_grid(grid)
     , m_generation(grid->property(GenerationProperty).toInt() + 1)
+    , m_turnInterval(turnIntervalMs)
 {
     grid->setProperty(GenerationProperty, m_generation);
     grid->gridModel()->setDeferRows(true);
@@ -40,7 +41,7 @@ bool FillGuard::takenOver() const
 
 bool FillGuard::turn()
 {
-    if (m_sinceTurn.elapsed() < TurnInterval) {
+    if (m_sinceTurn.elapsed() < m_turnInterval) {
         // Early in the fill the calls queued for the event loop run once (a
         // newer load, a closed window), but nothing is painted: a repaint
         // would show a row or two and cost more than a short fill itself,

@@ -24,7 +24,7 @@ int AppendGridRow(VSFlexGrid *grid, const QStringList &cells);
 // gone stops. The newest fill's number is kept on the grid itself.
 //
 // While the fill runs, its rows reach the view in batches: at a turn of the
-// event loop (which comes at most every TurnInterval) once ShowInterval has
+// event loop (which comes at most every turn interval) once ShowInterval has
 // passed since the last batch, and when the fill ends (also by an error),
 // never one repaint per row: a repaint of a shown grid costs as much as
 // filling thousands of rows. Before the first turn is due, the calls queued
@@ -35,7 +35,9 @@ public:
     static constexpr int TurnInterval = 50; // ms
     static constexpr int ShowInterval = 200; // ms
 
-    explicit FillGuard(VSFlexGrid *grid);
+    // turnIntervalMs: how often a turn comes at most; a fill whose rows are
+    // at hand already can afford more frequent turns than one that reads them.
+    explicit FillGuard(VSFlexGrid *grid, int turnIntervalMs = TurnInterval);
     ~FillGuard();
     FillGuard(const FillGuard &) = delete;
     FillGuard &operator=(const FillGuard &) = delete;
@@ -49,6 +51,7 @@ public:
 private:
     QPointer<VSFlexGrid> m_grid;
     int m_generation;
+    int m_turnInterval;
     QElapsedTimer m_sinceTurn; // since the fill started, then since the last turn
     QElapsedTimer m_sinceShown;
     bool m_queuedRun = false;

@@ -90,6 +90,11 @@ public:
 
     bool inTransaction() const { return m_depth > 0; }
 
+    // The error to throw for a failed step of a statement of this connection
+    // (a row that could not be read): the operator's words for the faults of
+    // the disk, the file and the locks, as the statements' own failures get.
+    DbError failure(const QSqlError &error) const;
+
     // Called on the connection's thread after a statement that may have
     // changed the database has ended outside a transaction, or a transaction
     // has ended: when the file or its log may hold new pages.
@@ -121,8 +126,6 @@ private:
 
     void changed() const;
     void wrote() const;
-    // The error to throw for a failed statement of this connection.
-    DbError failure(const QSqlError &error) const;
 
     QString m_name;
     // The embedded database file this connection has open, else empty.
