@@ -16,19 +16,24 @@
 #include "platform/ui/VSFlexGrid.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QHash>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMutex>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QThread>
 #include <QThreadPool>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <atomic>
 #include <cfenv>
 #include <cmath>
+#include <deque>
 #include <functional>
 #include <optional>
 #include <tuple>
@@ -314,6 +319,10 @@ public:
                 m_rows.prepend(recordValues(m_query));
             m_query.finish();
         }
+    }
+    explicit PageRows(const PageStatement &st)
+        : m_query(gConn.query(st.sql, st.binds))
+    {
     }
     explicit PageRows(QList<QVariantList> rows)
         : m_buffered(true)
@@ -901,13 +910,178 @@ struct ContractRowText {
     // Appends the row to the grid with the colours of an approved or archived contract.
     void append(VSFlexGrid *grid, const QStringList &cells) const
     {
-        const int row = AppendGridRow(grid, cells);
-        if (approvalCol >= 0 && cells[approvalCol] == u"是"_s)
+        marked(grid, AppendGridRow(grid, cells), [&cells](int col) { return cells[col]; });
+    }
+    void append(VSFlexGrid *grid, std::span<const QStringView> cells) const
+    {
+        marked(grid, AppendGridRow(grid, cells),
+            [&cells](int col) { return cells[size_t(col)]; });
+    }
+
+private:
+    template<typename Cell>
+    void marked(VSFlexGrid *grid, int row, const Cell &cell) const
+    {
+        if (approvalCol >= 0 && cell(approvalCol) == u"是")
             paintRow(grid, row, ApprovedText, MarkedBack);
-        if (archiveCol >= 0 && cells[archiveCol] == u"是"_s)
+        if (archiveCol >= 0 && cell(archiveCol) == u"是")
             paintRow(grid, row, ArchivedText, MarkedBack);
     }
 };
+
+// Rows of cell texts in one block: the texts of a row follow each other,
+// each ending where `ends` says. Rows made on one thread and shown on
+// another cost two allocations a batch, not one per cell on each side.
+struct TextRows {
+    QString text;
+    std::vector<qsizetype> ends; // one per cell
+    int columns = 0;
+
+    qsizetype rows() const { return columns > 0 ? qsizetype(ends.size()) / columns : 0; }
+    void append(const QStringList &cells)
+    {
+        for (const QString &cell : cells) {
+            text += cell;
+            ends.push_back(text.size());
+        }
+    }
+    // The cells of one row, as views into the block.
+    void row(qsizetype r, QVarLengthArray<QStringView, 32> &cells) const
+    {
+        cells.resize(columns);
+        const qsizetype first = r * columns;
+        qsizetype start = first > 0 ? ends[size_t(first - 1)] : 0;
+        for (int c = 0; c < columns; ++c) {
+            const qsizetype end = ends[size_t(first + c)];
+            cells[c] = QStringView(text).mid(start, end - start);
+            start = end;
+        }
+    }
+};
+
+// Rows read beside the window on their way to the grid, in batches.
+struct RowStream {
+    QMutex lock;
+    std::deque<TextRows> batches;
+    bool finished = false;
+    bool opened = false;
+    std::optional<QString> error;
+    std::atomic<bool> stop = false;
+};
+
+// Fills the grid with every row of a statement read beside the window: the
+// reader turns the rows into cell texts while the grid takes the batches it
+// has sent already, so that reading and filling overlap and the window keeps
+// turning. False, having shown nothing, when no second connection can be
+// opened; an error of the statement is thrown once the rows read before it
+// are in. Stops where it is when a newer load takes the grid over.
+bool streamRows(const PageStatement &st, const ContractRowText &text, VSFlexGrid *grid,
+    FillGuard &ticket)
+{
+    // Small enough that appending one batch never holds the event loop long.
+    constexpr int BatchRows = 1000;
+    // The rows come at hand, so the event loop can turn more often than
+    // while they are read one by one.
+    ticket.setTurnInterval(20);
+    auto stream = std::make_shared<RowStream>();
+    QEventLoop wait;
+    const QPointer<QEventLoop> waiting(&wait);
+    auto wake = [waiting] {
+        PostToInterface([waiting] {
+            if (waiting)
+                waiting->quit();
+        });
+    };
+    const Database::CopySettings connection = ReaderSettings(Reads::Lookups);
+    asidePool().start([=] {
+        try {
+            Database *db = ThreadReader(connection);
+            {
+                QMutexLocker lock(&stream->lock);
+                stream->opened = db != nullptr;
+                stream->finished = db == nullptr;
+            }
+            if (!db) {
+                wake();
+                return;
+            }
+            QSqlQuery q = db->query(st.sql, st.binds);
+            const int columns = int(text.columns.size());
+            qsizetype textSize = 0;
+            TextRows batch;
+            auto fresh = [&] {
+                batch = {};
+                batch.columns = columns;
+                batch.ends.reserve(size_t(BatchRows) * size_t(columns));
+                batch.text.reserve(textSize + textSize / 8);
+            };
+            auto send = [&] {
+                textSize = std::max(textSize, batch.text.size());
+                QMutexLocker lock(&stream->lock);
+                stream->batches.push_back(std::move(batch));
+                lock.unlock();
+                fresh();
+            };
+            fresh();
+            while (!stream->stop && q.next()) {
+                batch.append(text.cells([&q](int i) { return q.value(i); }));
+                if (batch.rows() == BatchRows) {
+                    send();
+                    wake();
+                }
+            }
+            q.finish();
+            if (batch.rows() > 0)
+                send();
+        } catch (const DbError &e) {
+            DropThreadReader();
+            QMutexLocker lock(&stream->lock);
+            stream->error = e.message();
+        }
+        {
+            QMutexLocker lock(&stream->lock);
+            stream->finished = true;
+        }
+        wake();
+    });
+    QVarLengthArray<QStringView, 32> cells;
+    for (;;) {
+        TextRows batch;
+        bool done = false;
+        {
+            QMutexLocker lock(&stream->lock);
+            if (!stream->batches.empty()) {
+                batch = std::move(stream->batches.front());
+                stream->batches.pop_front();
+            } else {
+                done = stream->finished;
+            }
+        }
+        if (batch.rows() == 0) {
+            if (done)
+                break;
+            // A wake posted once the check above was made ends this wait.
+            wait.exec();
+            if (ticket.superseded()) {
+                stream->stop = true;
+                return true;
+            }
+            continue;
+        }
+        for (qsizetype r = 0; r < batch.rows(); ++r) {
+            batch.row(r, cells);
+            text.append(grid, std::span<const QStringView>(cells.data(), size_t(cells.size())));
+            if (!ticket.turn()) {
+                stream->stop = true;
+                return true;
+            }
+        }
+    }
+    QMutexLocker lock(&stream->lock);
+    if (stream->error)
+        throw DbError(*stream->error);
+    return stream->opened;
+}
 
 } // namespace
 
@@ -967,13 +1141,26 @@ void LoadContractList(
     // The names of converted columns are read with the row too, by the id the
     // column holds: empty for a row whose name is empty, none for an id that
     // names no row (the cell then shows the id).
+    //
+    // Unpaged, every row is shown and the names come by joins instead: a
+    // statement per name and row opens and closes a cursor each time, which
+    // makes a hundred thousand rows half as slow again. A page keeps the
+    // statements per row, which the rows an offset skips never run.
     std::vector<int> nameItem(size_t(columns.size()), -1);
     int nextItem = amountItem + (withBalance ? 2 : 0);
+    QString joinedItems = items;
+    QString joins;
     for (int j = 0; j < columns.size(); ++j) {
         if (const std::optional<NameSource> source = nameSource(columns[j].conversion)) {
-            items += u", (SELECT COALESCE(n."_s + QString::fromUtf16(source->name)
-                + u", '') FROM "_s + QString::fromUtf16(source->table) + u" n WHERE n.ID="_s
-                + columns[j].selectItem + u')';
+            const QString name = QString::fromUtf16(source->name);
+            const QString nameTable = QString::fromUtf16(source->table);
+            items += u", (SELECT COALESCE(n."_s + name + u", '') FROM "_s + nameTable
+                + u" n WHERE n.ID="_s + columns[j].selectItem + u')';
+            const QString alias = u"n"_s + QString::number(j);
+            joinedItems += u", CASE WHEN "_s + alias + u".ID IS NOT NULL THEN COALESCE("_s + alias
+                + u'.' + name + u", '') END"_s;
+            joins += u" LEFT JOIN "_s + nameTable + u' ' + alias + u" ON "_s + alias + u".ID="_s
+                + columns[j].selectItem;
             nameItem[size_t(j)] = nextItem++;
         }
     }
@@ -1006,6 +1193,21 @@ void LoadContractList(
             }
             read.emplace(items, table, filter, w);
         }
+    } else if (!paged) {
+        // The filter is applied to the contracts alone, where its columns
+        // cannot be mistaken for the names' own.
+        const PageStatement all {u"SELECT "_s + joinedItems + u" FROM (SELECT * FROM "_s + table
+                + filter.whereClause() + u") "_s + table + joins + u" ORDER BY "_s + table
+                + u".ID DESC"_s,
+            filter.binds};
+        // Every row is read beside the window while the grid fills, unless
+        // this connection holds changes of its own that no other sees yet.
+        releaseSummary(summary);
+        if (!gConn.inTransaction() && streamRows(all, text, grid, ticket))
+            return;
+        if (ticket.superseded())
+            return;
+        read.emplace(all);
     } else {
         read.emplace(items, table, filter, w);
     }

@@ -90,6 +90,14 @@ int AppendGridRow(VSFlexGrid *grid, const QStringList &cells)
     return row;
 }
 
+int AppendGridRow(VSFlexGrid *grid, std::span<const QStringView> cells)
+{
+    grid->gridModel()->appendRow(cells);
+    const int row = grid->Rows() - 1;
+    grid->setRowHeight(row, RecordGridFill::RowHeight);
+    return row;
+}
+
 int RecordGridFill::addRow(const QStringList &cells)
 {
     return AppendGridRow(m_grid, cells);

@@ -18,6 +18,7 @@ struct GridColumn {
 
 // Appends one row in column order at the record grids' height; returns its row number.
 int AppendGridRow(VSFlexGrid *grid, const QStringList &cells);
+int AppendGridRow(VSFlexGrid *grid, std::span<const QStringView> cells);
 
 // Keeps one fill of a grid honest across its event-loop turns: a fill that
 // started later on the same grid (of any kind) wins, and one whose grid is
@@ -43,6 +44,7 @@ public:
     FillGuard &operator=(const FillGuard &) = delete;
     // Gives the event loop a turn when one is due; false when this fill has to stop.
     bool turn();
+    void setTurnInterval(int ms) { m_turnInterval = ms; }
     // Stopped: the grid is gone or a newer fill has started on it.
     bool superseded() const;
     // A newer fill has started on the grid, which is still there.

@@ -1,6 +1,7 @@
 #include "platform/ui/GridModel.h"
 
 #include <QFont>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <limits>
@@ -86,12 +87,12 @@ void GridModel::storeText(Span &target, QStringView text)
     }
     const auto length = static_cast<quint32>(text.size());
     if (length <= target.length) {
-        std::copy(text.utf16(), text.utf16() + length, m_text.begin() + target.offset);
+        std::copy(text.utf16(), text.utf16() + length, m_text.data() + target.offset);
         m_garbageText += target.length - length;
     } else {
         m_garbageText += target.length;
         target.offset = static_cast<quint32>(m_text.size());
-        m_text.insert(m_text.end(), text.utf16(), text.utf16() + length);
+        m_text.append(text.utf16(), length);
     }
     target.length = length;
 }
@@ -121,7 +122,7 @@ void GridModel::setCols(int cols)
     beginResetModel();
     // Rebuild the cells with the new stride, keeping what fits.
     const size_t physRows = m_rowInfo.size();
-    std::vector<Span> cells(physRows * size_t(cols));
+    PlainArray<Span> cells(physRows * size_t(cols));
     const int keep = std::min(cols, this->cols());
     for (size_t r = 0; r < physRows; ++r)
         for (int c = 0; c < keep; ++c)
@@ -196,6 +197,20 @@ void GridModel::showPendingRows()
 
 void GridModel::addRow(const QStringList &cells)
 {
+    QVarLengthArray<QStringView, 32> views;
+    views.reserve(cells.size());
+    for (const QString &cell : cells)
+        views.append(cell);
+    appendRow(std::span<const QStringView>(views.data(), size_t(views.size())));
+}
+
+void GridModel::addRow(std::initializer_list<QStringView> cells)
+{
+    appendRow(std::span<const QStringView>(cells.begin(), cells.size()));
+}
+
+void GridModel::appendRow(std::span<const QStringView> cells)
+{
     const int row = rows();
     const bool visible = row >= m_fixedRows;
     const bool announce = visible && !m_deferRows;
@@ -206,7 +221,7 @@ void GridModel::addRow(const QStringList &cells)
     const quint32 p = appendPhysicalRow();
     const int n = std::min(int(cells.size()), cols());
     for (int c = 0; c < n; ++c)
-        storeText(span(p, c), cells[c]);
+        storeText(span(p, c), cells[size_t(c)]);
     m_order.push_back(p);
     if (announce)
         endInsertRows();
@@ -214,15 +229,6 @@ void GridModel::addRow(const QStringList &cells)
         ++m_pendingRows;
     else
         emit headerDataChanged(Qt::Horizontal, 0, cols() - 1);
-}
-
-void GridModel::addRow(std::initializer_list<QStringView> cells)
-{
-    QStringList list;
-    list.reserve(qsizetype(cells.size()));
-    for (QStringView s : cells)
-        list.append(s.toString());
-    addRow(list);
 }
 
 void GridModel::reserveRows(qsizetype rows, qsizetype chars)
@@ -703,8 +709,8 @@ void GridModel::maybeCompact()
 void GridModel::compact()
 {
     // Logical positions stay as they are; only the storage behind them is rebuilt.
-    std::vector<char16_t> text;
-    std::vector<Span> cells(m_order.size() * size_t(cols()));
+    PlainArray<char16_t> text;
+    PlainArray<Span> cells(m_order.size() * size_t(cols()));
     std::vector<RowInfo> rowInfo(m_order.size());
     QHash<quint64, Style> cellStyles;
     QHash<quint32, Style> rowStyles;
@@ -717,8 +723,7 @@ void GridModel::compact()
             Span &t = cells[r * size_t(cols()) + size_t(c)];
             t.offset = quint32(text.size());
             t.length = s.length;
-            text.insert(
-                text.end(), m_text.begin() + s.offset, m_text.begin() + s.offset + s.length);
+            text.append(m_text.data() + s.offset, s.length);
             if (const Style *cs = findCellStyle(p, c))
                 cellStyles.insert((quint64(r) << 32) | quint32(c), *cs);
         }

@@ -5,6 +5,9 @@
 #include <QHash>
 #include <QStringView>
 
+#include "platform/ui/PlainArray.h"
+
+#include <span>
 #include <vector>
 
 // How a column's values compare when the grid sorts.
@@ -44,6 +47,8 @@ public:
     void setDeferRows(bool defer);
     void showPendingRows();
     void addRow(std::initializer_list<QStringView> cells);
+    // The same from views of the texts, which are copied in.
+    void appendRow(std::span<const QStringView> cells);
     // Makes room for rows more rows holding chars characters in all, so that
     // a long fill grows its storage once and not by copies of all it holds,
     // each of which holds the event loop up for longer as the grid grows.
@@ -166,8 +171,8 @@ private:
     // Whether the view knows the row yet (not fixed, not held back).
     bool announced(int row) const { return row >= m_fixedRows && row - m_fixedRows < rowCount(); }
 
-    std::vector<char16_t> m_text;
-    std::vector<Span> m_cells; // physical row * m_physCols + physical column
+    PlainArray<char16_t> m_text;
+    PlainArray<Span> m_cells; // physical row * m_physCols + physical column
     std::vector<RowInfo> m_rowInfo;
     std::vector<quint32> m_order; // grid row -> physical row
     std::vector<int> m_colOrder; // grid column -> physical column

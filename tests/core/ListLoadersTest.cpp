@@ -17,6 +17,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -145,9 +146,20 @@ TEST_F(ListLoadersTest, PageSizeBox)
     }
 }
 
-TEST_F(ListLoadersTest, ContractConversionsColoursAndBalance)
+// The list window's pages, the lists without pages (which read their rows
+// beside the window and look their names up by joins) and a load inside a
+// change of this connection's own, which no other connection sees yet.
+enum class LoadKind { Page, Unpaged, UnpagedInChange };
+
+class ContractConversions : public ListLoadersTest,
+                            public ::testing::WithParamInterface<LoadKind> { };
+
+TEST_P(ContractConversions, ColoursAndBalance)
 {
     FakeWindow window(ListWindow::Contract);
+    std::optional<Transaction> change;
+    if (GetParam() == LoadKind::UnpagedInChange)
+        change.emplace(gConn);
     const qint64 plain = contract({u"HT-A"_s, 4, 0});
     const qint64 approved = contract({u"HT-B"_s, 404, 1, 1000, 10, 1});
     const qint64 archived = contract({u"HT-C"_s, 4, 1, 2500.5, 11, 1, 1});
@@ -159,8 +171,12 @@ TEST_F(ListLoadersTest, ContractConversionsColoursAndBalance)
     gConn.insert(
         u"T_ContractSZ"_s, {u"Contract_ID"_s, u"Sssfje"_s, u"ISSP"_s}, {archived, 0.25, 1});
     qint32 page = 1;
-    LoadContractList({}, window.grid(), 0, page, true);
+    const bool paged = GetParam() == LoadKind::Page;
+    // A filter that names a column of the contracts alone, as the searches do.
+    const SqlFilter filter {u"ID > ?"_s, {0}};
+    LoadContractList(filter, window.grid(), paged ? 0 : 1, page, paged);
     VSFlexGrid *g = window.grid();
+    ASSERT_EQ(g->Rows(), 5);
     const int classCol = column(g, u"合同分类"_s), projectCol = column(g, u"所属项目"_s),
               approvalCol = column(g, u"是否审批"_s), balanceCol = column(g, u"结算余额"_s),
               deptCol = column(g, u"所属部门"_s), partyCol = column(g, u"甲方单位"_s),
@@ -192,9 +208,14 @@ TEST_F(ListLoadersTest, ContractConversionsColoursAndBalance)
     // Without the approval column shown, nothing is blue.
     gConn.execute(
         u"UPDATE T_DataFiled SET field_show=0 WHERE field_gettable='Contract_list' AND field_code='ISSP'"_s);
-    LoadContractList({}, g, 0, page, true);
+    LoadContractList(filter, g, paged ? 0 : 1, page, paged);
     EXPECT_NE(g->CellForeColor(rowOf(approved), 1), QColor(0, 0, 255));
+    if (change)
+        change->commit();
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryLoad, ContractConversions,
+    ::testing::Values(LoadKind::Page, LoadKind::Unpaged, LoadKind::UnpagedInChange));
 
 TEST_F(ListLoadersTest, SummaryCoversTheWholeFilter)
 {
@@ -469,6 +490,13 @@ TEST_F(ListLoadersTest, StatusPanelNeverKeepsTheLoadingText)
         VSFlexGrid grid;
         qint32 page = 1;
         EXPECT_THROW(load({u"NoSuchColumn=1"_s, {}}, &grid, 1, page, true), DbError);
+        EXPECT_EQ(StatusPanel::Text(), u""_s);
+    }
+    {
+        // The same without pages, where the rows are read beside the window.
+        VSFlexGrid grid;
+        qint32 page = 1;
+        EXPECT_THROW(LoadContractList({u"NoSuchColumn=1"_s, {}}, &grid, 1, page, false), DbError);
         EXPECT_EQ(StatusPanel::Text(), u""_s);
     }
     // The window closes while its grid fills.
