@@ -1167,9 +1167,15 @@ void LoadContractList(
     text.nameItem = nameItem;
     text.amountItem = amountItem;
     text.balanceCol = withBalance ? balanceCol : -1;
-    // The sums start at once: they take the longest.
-    if (hostMode == 0 && parts.VSFlexGroup1)
-        startSummary(filter, summary, parts.VSFlexGroup1);
+    // The sums start once the page's rows are read, the count after them: a
+    // page reads a few scattered pages of the file, the sums and the count
+    // sweep all of it, and from a cold disk the page's reads would wait in
+    // line behind theirs. They take the longest all the same.
+    bool sumsStarted = false;
+    auto startSums = [&] {
+        if (hostMode == 0 && parts.VSFlexGroup1 && !std::exchange(sumsStarted, true))
+            startSummary(filter, summary, parts.VSFlexGroup1);
+    };
     std::optional<PageRows> read;
     if (countAside) {
         AsideRead aside = readAside(pageStatement(items, table, filter, w));
@@ -1194,23 +1200,45 @@ void LoadContractList(
             read.emplace(items, table, filter, w);
         }
     } else if (!paged) {
+        startSums();
+        releaseSummary(summary);
         // The filter is applied to the contracts alone, where its columns
         // cannot be mistaken for the names' own.
-        const PageStatement all {u"SELECT "_s + joinedItems + u" FROM (SELECT * FROM "_s + table
-                + filter.whereClause() + u") "_s + table + joins + u" ORDER BY "_s + table
-                + u".ID DESC"_s,
-            filter.binds};
-        // Every row is read beside the window while the grid fills, unless
-        // this connection holds changes of its own that no other sees yet.
-        releaseSummary(summary);
-        if (!gConn.inTransaction() && streamRows(all, text, grid, ticket))
+        auto all = [&](const SqlFilter &f) {
+            return PageStatement {u"SELECT "_s + joinedItems + u" FROM (SELECT * FROM "_s + table
+                    + f.whereClause() + u") "_s + table + joins + u" ORDER BY "_s + table
+                    + u".ID DESC"_s,
+                f.binds};
+        };
+        // The first rows come from this connection at once, which is what
+        // a few rows need. A longer list reads the rest, the contracts
+        // older than the last row shown, beside the window while the grid
+        // fills, unless this connection holds changes of its own that no
+        // other sees yet.
+        constexpr int RowsAtOnce = 1000;
+        PageRows first(all(filter));
+        int shown = 0;
+        while (first.next()) {
+            if (shown == RowsAtOnce && idCol >= 0 && !gConn.inTransaction()) {
+                const SqlFilter older = filter
+                    && SqlFilter {table + u".ID<?"_s, {first.value(idCol).toLongLong() + 1}};
+                first = PageRows(QList<QVariantList> {});
+                if (streamRows(all(older), text, grid, ticket) || ticket.superseded())
+                    return;
+                read.emplace(all(older));
+                break;
+            }
+            text.append(grid, text.cells([&first](int i) { return first.value(i); }));
+            ++shown;
+            if (!ticket.turn())
+                return;
+        }
+        if (!read)
             return;
-        if (ticket.superseded())
-            return;
-        read.emplace(all);
     } else {
         read.emplace(items, table, filter, w);
     }
+    startSums();
     releaseSummary(summary);
     const bool counted = w.total >= 0;
     if (paged && !counted && parts.Label1) {

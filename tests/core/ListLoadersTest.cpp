@@ -146,19 +146,25 @@ TEST_F(ListLoadersTest, PageSizeBox)
     }
 }
 
-// The list window's pages, the lists without pages (which read their rows
-// beside the window and look their names up by joins) and a load inside a
-// change of this connection's own, which no other connection sees yet.
+// The list window's pages, the lists without pages (which look their names
+// up by joins, and read the rows after their first thousand beside the
+// window) and a load inside a change of this connection's own, which no
+// other connection sees yet. Newer contracts put the ones looked at below
+// past the first thousand.
 enum class LoadKind { Page, Unpaged, UnpagedInChange };
+struct Conversions {
+    LoadKind kind;
+    int newer;
+};
 
 class ContractConversions : public ListLoadersTest,
-                            public ::testing::WithParamInterface<LoadKind> { };
+                            public ::testing::WithParamInterface<Conversions> { };
 
 TEST_P(ContractConversions, ColoursAndBalance)
 {
     FakeWindow window(ListWindow::Contract);
     std::optional<Transaction> change;
-    if (GetParam() == LoadKind::UnpagedInChange)
+    if (GetParam().kind == LoadKind::UnpagedInChange)
         change.emplace(gConn);
     const qint64 plain = contract({u"HT-A"_s, 4, 0});
     const qint64 approved = contract({u"HT-B"_s, 404, 1, 1000, 10, 1});
@@ -170,13 +176,26 @@ TEST_P(ContractConversions, ColoursAndBalance)
         u"T_ContractSZ"_s, {u"Contract_ID"_s, u"Sssfje"_s, u"ISSP"_s}, {archived, 1000.25, 0});
     gConn.insert(
         u"T_ContractSZ"_s, {u"Contract_ID"_s, u"Sssfje"_s, u"ISSP"_s}, {archived, 0.25, 1});
+    {
+        std::optional<Transaction> newer;
+        if (!change)
+            newer.emplace(gConn);
+        for (int i = 0; i < GetParam().newer; ++i)
+            contract({QVariant(u"HT-N"_s + QString::number(i))});
+        if (newer)
+            newer->commit();
+    }
     qint32 page = 1;
-    const bool paged = GetParam() == LoadKind::Page;
+    const bool paged = GetParam().kind == LoadKind::Page;
     // A filter that names a column of the contracts alone, as the searches do.
     const SqlFilter filter {u"ID > ?"_s, {0}};
     LoadContractList(filter, window.grid(), paged ? 0 : 1, page, paged);
     VSFlexGrid *g = window.grid();
-    ASSERT_EQ(g->Rows(), 5);
+    ASSERT_EQ(g->Rows(), 5 + GetParam().newer);
+    // Every contract once, newest first.
+    for (int r = 2; r < g->Rows(); ++r)
+        ASSERT_EQ(g->TextMatrix(r - 1, 0).toLongLong(), g->TextMatrix(r, 0).toLongLong() + 1)
+            << "row " << r;
     const int classCol = column(g, u"合同分类"_s), projectCol = column(g, u"所属项目"_s),
               approvalCol = column(g, u"是否审批"_s), balanceCol = column(g, u"结算余额"_s),
               deptCol = column(g, u"所属部门"_s), partyCol = column(g, u"甲方单位"_s),
@@ -215,7 +234,8 @@ TEST_P(ContractConversions, ColoursAndBalance)
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryLoad, ContractConversions,
-    ::testing::Values(LoadKind::Page, LoadKind::Unpaged, LoadKind::UnpagedInChange));
+    ::testing::Values(Conversions {LoadKind::Page, 0}, Conversions {LoadKind::Unpaged, 0},
+        Conversions {LoadKind::Unpaged, 1100}, Conversions {LoadKind::UnpagedInChange, 1100}));
 
 TEST_F(ListLoadersTest, SummaryCoversTheWholeFilter)
 {
