@@ -18,9 +18,10 @@ public:
     ~ReaderPool() override;
 };
 
-// How the statements of a pool read the file: looking rows up all over it
-// (the reports, the desktop's counts, a list's page), or sweeping long runs of
-// its pages (a list's count and sums). The first read through a mapping, the
+// How the statements of a pool read the file: looking many rows up all over
+// it (the reports, the desktop's counts, a list without pages), or reading
+// page by page (a list's count and sums, which sweep long runs of pages, and
+// a list's page, which reads a few). The first read through a mapping, the
 // second through the engine's cache. A pool keeps to one.
 enum class Reads { Lookups, Sweeps };
 

@@ -437,11 +437,21 @@ QThreadPool &summaryPool()
 
 // Page reads of the contract list run beside the window too, on a pool of
 // their own, so that they never wait behind an older load's sums. A page
-// looks its rows' names up all over the file, so these read through a
-// mapping, where the counts and sums sweep long runs of pages.
+// reads a few pages of the file, page by page: through a mapping, each
+// page missing from the system's cache would bring its neighbours along,
+// and a cold page took 90 ms instead of 30.
 QThreadPool &asidePool()
 {
     static ReaderPool pool(4);
+    return pool;
+}
+
+// The lists without pages read their rows beside the window on a pool of
+// their own, through a mapping: a hundred thousand rows look their names up
+// all over the file, far more pages than a reader's own cache holds.
+QThreadPool &streamPool()
+{
+    static ReaderPool pool(2);
     return pool;
 }
 
@@ -476,7 +486,7 @@ AsideRead readAside(const PageStatement &st)
                     result.rows.append(recordValues(q));
             }
         },
-        Reads::Lookups);
+        Reads::Sweeps);
     return result;
 }
 
@@ -816,6 +826,7 @@ PageWindow uncountedPage(qint32 page, int pageSize)
 void FinishListSummaries()
 {
     asidePool().waitForDone();
+    streamPool().waitForDone();
     countPool().waitForDone();
     summaryPool().waitForDone();
     QCoreApplication::sendPostedEvents(QCoreApplication::instance(), QEvent::MetaCall);
@@ -993,7 +1004,7 @@ bool streamRows(const PageStatement &st, const ContractRowText &text, VSFlexGrid
         });
     };
     const Database::CopySettings connection = ReaderSettings(Reads::Lookups);
-    asidePool().start([=] {
+    streamPool().start([=] {
         try {
             Database *db = ThreadReader(connection);
             {
