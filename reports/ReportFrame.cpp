@@ -75,22 +75,27 @@ QThreadPool &statementPool()
 
 } // namespace
 
-ReportFrame::Fetched ReportFrame::fetch(
+std::vector<Mod_DataManager::TextRows> ReportFrame::fetch(
     const QString &sql, const QVariantList &binds, const RowCells &cells)
 {
     // The statement and the making of the cells run on a connection of their
     // own beside the window, which keeps its turns meanwhile; the row
     // function reads only the record and what its builder made beforehand.
-    Fetched fetched;
+    constexpr qsizetype BatchRows = 4096;
+    const int columns = m_grid.Cols();
+    std::vector<Mod_DataManager::TextRows> fetched;
     const bool opened = Mod_DataManager::RunAside(statementPool(), [&](Database &db) {
         QSqlQuery q = db.query(sql, binds);
         QStringList row;
         while (q.next()) {
+            if (fetched.empty() || fetched.back().rows() == BatchRows) {
+                const qsizetype chars = fetched.empty() ? 0 : fetched.back().chars();
+                fetched.emplace_back(columns);
+                fetched.back().reserve(BatchRows, chars + chars / 8);
+            }
             row.clear();
             cells(q, row);
-            for (const QString &cell : std::as_const(row))
-                fetched.chars += cell.size();
-            fetched.rows.push_back(row);
+            fetched.back().append(row);
         }
         if (q.lastError().isValid())
             throw db.failure(q.lastError());
@@ -103,26 +108,33 @@ ReportFrame::Fetched ReportFrame::fetch(
 void ReportFrame::fill(const QString &sql, const QVariantList &binds, const RowCells &cells)
 {
     try {
-        Fetched fetched = fetch(sql, binds, cells);
+        const std::vector<Mod_DataManager::TextRows> fetched = fetch(sql, binds, cells);
         // A newer build of the grid, or the grid's end, while the statement ran.
         if (m_guard.superseded())
             return;
-        // The grid's storage grows once for all the rows, and each row's
-        // texts go as soon as the grid holds them: a hundred thousand rows
-        // otherwise cost a stall of their own at each growth and at the end.
-        m_grid.gridModel()->reserveRows(qsizetype(fetched.rows.size()), fetched.chars);
+        // The grid's storage grows once for all the rows: a hundred thousand
+        // rows otherwise cost a stall of their own at each growth.
+        qsizetype rows = 0, chars = 0;
+        for (const Mod_DataManager::TextRows &batch : fetched) {
+            rows += batch.rows();
+            chars += batch.chars();
+        }
+        m_grid.gridModel()->reserveRows(rows, chars);
         // The rows are at hand: a small report goes in without a turn (and
         // a repaint) of its own, a large one gives the event loop its turns.
         QElapsedTimer sinceTurn;
         sinceTurn.start();
-        for (QStringList &row : fetched.rows) {
-            m_grid.AddItem(row);
-            row = QStringList();
-            if (sinceTurn.elapsed() < TurnInterval)
-                continue;
-            if (!m_guard.turn())
-                return;
-            sinceTurn.start();
+        Mod_DataManager::TextRows::Cells row;
+        for (const Mod_DataManager::TextRows &batch : fetched) {
+            for (qsizetype r = 0; r < batch.rows(); ++r) {
+                batch.row(r, row);
+                m_grid.gridModel()->appendRow(Mod_DataManager::TextRows::span(row));
+                if (sinceTurn.elapsed() < TurnInterval)
+                    continue;
+                if (!m_guard.turn())
+                    return;
+                sinceTurn.start();
+            }
         }
     } catch (...) {
         clearToHeader();

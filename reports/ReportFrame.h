@@ -46,12 +46,10 @@ public:
     void fill(const QString &sql, const QVariantList &binds, const RowCells &cells);
 
 private:
-    // The rows' cells, and how many characters they hold in all.
-    struct Fetched {
-        std::vector<QStringList> rows;
-        qsizetype chars = 0;
-    };
-    Fetched fetch(const QString &sql, const QVariantList &binds, const RowCells &cells);
+    // The rows' cells in batches of a few thousand rows, none of which grows
+    // by copying all the others' texts.
+    std::vector<Mod_DataManager::TextRows> fetch(
+        const QString &sql, const QVariantList &binds, const RowCells &cells);
     void writeHeaders(std::span<const ReportColumn> columns);
     // How often the event loop turns while the rows go in: more often than a
     // list's, since the rows are at hand, so a turn's share of the time stays

@@ -940,36 +940,6 @@ private:
     }
 };
 
-// Rows of cell texts in one block: the texts of a row follow each other,
-// each ending where `ends` says. Rows made on one thread and shown on
-// another cost two allocations a batch, not one per cell on each side.
-struct TextRows {
-    QString text;
-    std::vector<qsizetype> ends; // one per cell
-    int columns = 0;
-
-    qsizetype rows() const { return columns > 0 ? qsizetype(ends.size()) / columns : 0; }
-    void append(const QStringList &cells)
-    {
-        for (const QString &cell : cells) {
-            text += cell;
-            ends.push_back(text.size());
-        }
-    }
-    // The cells of one row, as views into the block.
-    void row(qsizetype r, QVarLengthArray<QStringView, 32> &cells) const
-    {
-        cells.resize(columns);
-        const qsizetype first = r * columns;
-        qsizetype start = first > 0 ? ends[size_t(first - 1)] : 0;
-        for (int c = 0; c < columns; ++c) {
-            const qsizetype end = ends[size_t(first + c)];
-            cells[c] = QStringView(text).mid(start, end - start);
-            start = end;
-        }
-    }
-};
-
 // Rows read beside the window on their way to the grid, in batches.
 struct RowStream {
     QMutex lock;
@@ -1019,15 +989,13 @@ bool streamRows(const PageStatement &st, const ContractRowText &text, VSFlexGrid
             QSqlQuery q = db->query(st.sql, st.binds);
             const int columns = int(text.columns.size());
             qsizetype textSize = 0;
-            TextRows batch;
+            TextRows batch(columns);
             auto fresh = [&] {
-                batch = {};
-                batch.columns = columns;
-                batch.ends.reserve(size_t(BatchRows) * size_t(columns));
-                batch.text.reserve(textSize + textSize / 8);
+                batch = TextRows(columns);
+                batch.reserve(BatchRows, textSize + textSize / 8);
             };
             auto send = [&] {
-                textSize = std::max(textSize, batch.text.size());
+                textSize = std::max(textSize, batch.chars());
                 QMutexLocker lock(&stream->lock);
                 stream->batches.push_back(std::move(batch));
                 lock.unlock();
@@ -1055,7 +1023,7 @@ bool streamRows(const PageStatement &st, const ContractRowText &text, VSFlexGrid
         }
         wake();
     });
-    QVarLengthArray<QStringView, 32> cells;
+    TextRows::Cells cells;
     for (;;) {
         TextRows batch;
         bool done = false;
@@ -1081,7 +1049,7 @@ bool streamRows(const PageStatement &st, const ContractRowText &text, VSFlexGrid
         }
         for (qsizetype r = 0; r < batch.rows(); ++r) {
             batch.row(r, cells);
-            text.append(grid, std::span<const QStringView>(cells.data(), size_t(cells.size())));
+            text.append(grid, TextRows::span(cells));
             if (!ticket.turn()) {
                 stream->stop = true;
                 return true;

@@ -82,6 +82,33 @@ RecordGridFill::RecordGridFill(VSFlexGrid *grid, std::span<const GridColumn> col
     }
 }
 
+void TextRows::reserve(qsizetype rows, qsizetype chars)
+{
+    m_ends.reserve(size_t(rows) * size_t(m_columns));
+    m_text.reserve(chars);
+}
+
+void TextRows::append(const QStringList &cells)
+{
+    for (int c = 0; c < m_columns; ++c) {
+        if (c < cells.size())
+            m_text += cells[c];
+        m_ends.push_back(m_text.size());
+    }
+}
+
+void TextRows::row(qsizetype r, Cells &cells) const
+{
+    cells.resize(m_columns);
+    const size_t first = size_t(r) * size_t(m_columns);
+    qsizetype start = first > 0 ? m_ends[first - 1] : 0;
+    for (int c = 0; c < m_columns; ++c) {
+        const qsizetype end = m_ends[first + size_t(c)];
+        cells[c] = QStringView(m_text).mid(start, end - start);
+        start = end;
+    }
+}
+
 int AppendGridRow(VSFlexGrid *grid, const QStringList &cells)
 {
     grid->AddItem(cells);

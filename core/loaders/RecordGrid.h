@@ -3,8 +3,10 @@
 #include <QElapsedTimer>
 #include <QPointer>
 #include <QStringList>
+#include <QVarLengthArray>
 
 #include <span>
+#include <vector>
 
 class VSFlexGrid;
 
@@ -19,6 +21,37 @@ struct GridColumn {
 // Appends one row in column order at the record grids' height; returns its row number.
 int AppendGridRow(VSFlexGrid *grid, const QStringList &cells);
 int AppendGridRow(VSFlexGrid *grid, std::span<const QStringView> cells);
+
+// Rows of cell texts in one block, each row with the same number of cells,
+// the texts of a row one after the other. Rows made on a thread beside the
+// window and shown on the window's own cost a few allocations a batch
+// instead of one per cell, each freed on the other thread, which stalled the
+// window for the allocator's sake when a hundred thousand rows had gone in.
+class TextRows {
+public:
+    using Cells = QVarLengthArray<QStringView, 32>;
+
+    explicit TextRows(int columns = 0)
+        : m_columns(columns)
+    {
+    }
+    qsizetype rows() const { return m_columns > 0 ? qsizetype(m_ends.size()) / m_columns : 0; }
+    qsizetype chars() const { return m_text.size(); }
+    void reserve(qsizetype rows, qsizetype chars);
+    // Cells beyond the column count are dropped, missing ones are empty.
+    void append(const QStringList &cells);
+    // The cells of one row, as views into the block.
+    void row(qsizetype r, Cells &cells) const;
+    static std::span<const QStringView> span(const Cells &cells)
+    {
+        return {cells.data(), size_t(cells.size())};
+    }
+
+private:
+    int m_columns;
+    QString m_text;
+    std::vector<qsizetype> m_ends; // where each cell ends
+};
 
 // Keeps one fill of a grid honest across its event-loop turns: a fill that
 // started later on the same grid (of any kind) wins, and one whose grid is

@@ -1,4 +1,5 @@
 #include "core/loaders/DetailGrids.h"
+#include "core/loaders/RecordGrid.h"
 #include "core/Globals.h"
 #include "platform/ui/VSFlexGrid.h"
 #include "tests/support/Workstation.h"
@@ -324,3 +325,25 @@ TEST(DetailGridsTest, ANewerFillDuringATurnWins)
 }
 
 } // namespace
+
+// Rows handed from a thread beside the window keep each cell where it was,
+// however many cells a row brought and whatever they hold.
+TEST(TextRowsTest, EveryCellComesBackInItsPlace)
+{
+    Mod_DataManager::TextRows rows(3);
+    const QList<QStringList> given {{u"1"_s, u"甲公司"_s, u"2024-3-5"_s}, {u""_s, u""_s, u""_s},
+        {u"only one"_s}, {u"a"_s, u"b"_s, u"c"_s, u"dropped"_s}, {}};
+    for (const QStringList &row : given)
+        rows.append(row);
+    ASSERT_EQ(rows.rows(), given.size());
+    const QList<QStringList> expected {{u"1"_s, u"甲公司"_s, u"2024-3-5"_s}, {u""_s, u""_s, u""_s},
+        {u"only one"_s, u""_s, u""_s}, {u"a"_s, u"b"_s, u"c"_s}, {u""_s, u""_s, u""_s}};
+    Mod_DataManager::TextRows::Cells cells;
+    for (qsizetype r = 0; r < rows.rows(); ++r) {
+        rows.row(r, cells);
+        QStringList got;
+        for (QStringView cell : cells)
+            got << cell.toString();
+        EXPECT_EQ(got, expected[r]) << "row " << r;
+    }
+}
