@@ -10,7 +10,7 @@
 
 #include "core/Globals.h"
 #include "core/loaders/Aside.h"
-#include "core/loaders/IdSlices.h"
+#include "core/loaders/SplitSum.h"
 #include "platform/db/Database.h"
 
 #include <QElapsedTimer>
@@ -107,11 +107,12 @@ inline Sums sumSlice(Database &db, const QString &filterClause, const QVariantLi
     QSqlQuery ends = db.query(QStringLiteral("SELECT (SELECT MIN(ID) FROM T_Contract), (SELECT MAX(ID) FROM T_Contract)"));
     if (!ends.next() || ends.value(0).isNull())
         return s;
-    const Mod_DataManager::IdRange range = Mod_DataManager::IdSlice(
-        {ends.value(0).toLongLong(), ends.value(1).toLongLong()}, slice, slices);
+    const std::vector<Mod_DataManager::SplitRange> ranges = Mod_DataManager::SplitRanges(
+        ends.value(0).toLongLong(), ends.value(1).toLongLong(), slices);
     ends.finish();
-    if (range.isEmpty())
+    if (slice >= int(ranges.size()))
         return s;
+    const Mod_DataManager::SplitRange range = ranges[size_t(slice)];
     QVariantList kinds;
     if (db.scalar(QStringLiteral("SELECT 1 FROM T_Contract WHERE ISSP=1 AND SFLX IS NULL LIMIT 1"))
             .isValid())

@@ -8,7 +8,7 @@
 #include "core/grid/VSFlexGroup.h"
 #include "core/loaders/Aside.h"
 #include "core/loaders/CellText.h"
-#include "core/loaders/IdSlices.h"
+#include "core/loaders/SplitSum.h"
 #include "core/schema/Schema.h"
 #include "core/schema/SearchIndex.h"
 #include "core/schema/SettledTotals.h"
@@ -640,11 +640,12 @@ SummaryFigures summarySlice(Database &db, const SqlFilter &whole, int slice, int
         u"SELECT (SELECT MIN(ID) FROM T_Contract), (SELECT MAX(ID) FROM T_Contract)"_s);
     if (!ends.next() || ends.value(0).isNull())
         return s;
-    const IdRange range
-        = IdSlice({ends.value(0).toLongLong(), ends.value(1).toLongLong()}, slice, slices);
+    const std::vector<SplitRange> ranges
+        = SplitRanges(ends.value(0).toLongLong(), ends.value(1).toLongLong(), slices);
     ends.finish();
-    if (range.isEmpty())
+    if (slice >= int(ranges.size()))
         return s;
+    const SplitRange range = ranges[size_t(slice)];
     // The kinds the approved contracts have, found by seeks into the same
     // index rather than read from every contract.
     QVariantList kinds;

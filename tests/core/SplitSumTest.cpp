@@ -10,6 +10,8 @@
 #include <atomic>
 #include <limits>
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -73,6 +75,41 @@ TEST(SplitSumTest, RangesCoverEveryValueOnceInNearlyEqualParts)
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << c.first << ".." << c.last << " in " << c.parts);
         EXPECT_EQ(SplitRanges(c.first, c.last, c.parts), c.ranges);
+    }
+}
+
+// Whatever the span and the number of parts (the list's summary cuts the
+// contracts' ids into one slice per reader), the ranges hold every value
+// exactly once, in order, and are as wide as each other within one value.
+TEST(SplitSumTest, RangesOfAnySpanAreEvenAndWhole)
+{
+    const struct {
+        qint64 first, last;
+        int parts;
+    } cases[] = {
+        {1, 1000000, 8},
+        {5, 5, 4}, // one value, more parts than values
+        {-7, 2, 6},
+        {1, 9000000000000, 7},
+        {Min, Max, 8}, // every value there is
+        {Max - 2, Max, 2},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.first << ".." << c.last << " in " << c.parts);
+        const std::vector<SplitRange> ranges = SplitRanges(c.first, c.last, c.parts);
+        const __int128 values = __int128(c.last) - c.first + 1;
+        ASSERT_EQ(__int128(ranges.size()), std::min<__int128>(values, c.parts));
+        __int128 next = c.first;
+        std::vector<__int128> widths;
+        for (const SplitRange &r : ranges) {
+            EXPECT_EQ(r.first, next);
+            ASSERT_LE(r.first, r.last);
+            widths.push_back(__int128(r.last) - r.first + 1);
+            next = __int128(r.last) + 1;
+        }
+        EXPECT_EQ(next, __int128(c.last) + 1);
+        const auto [narrowest, widest] = std::minmax_element(widths.begin(), widths.end());
+        EXPECT_LE(*widest - *narrowest, 1);
     }
 }
 
