@@ -80,8 +80,11 @@ int saver(int seconds, const QString &name)
     QElapsedTimer run;
     run.start();
     int serial = 0;
+    // Numbers of this run's own: the file keeps the contracts of earlier runs.
+    const QString prefix = u"SW-"_s + QString::number(QDateTime::currentMSecsSinceEpoch(), 36)
+        + u'-' + name + u'-';
     while (run.elapsed() < seconds * 1000) {
-        const QString bh = u"SW-"_s + name + u'-' + QString::number(++serial);
+        const QString bh = prefix + QString::number(++serial);
         QElapsedTimer clock;
         clock.start();
         try {
