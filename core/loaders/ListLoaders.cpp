@@ -27,7 +27,6 @@
 #include <QSqlRecord>
 #include <QThread>
 #include <QThreadPool>
-#include <QVarLengthArray>
 
 #include <algorithm>
 #include <atomic>
