@@ -2,19 +2,16 @@
 
 #include "core/Globals.h"
 #include "platform/db/Database.h"
+#include "platform/files/FileIdentity.h"
 
 #include <QCoreApplication>
-#include <QEventLoop>
-#include <QFile>
 #include <QList>
 #include <QMutex>
-#include <QPointer>
 #include <QThreadStorage>
 
 #include <memory>
 #include <optional>
 
-#include <sys/stat.h>
 
 namespace Mod_DataManager {
 
@@ -25,22 +22,6 @@ bool sameSettings(const Database::CopySettings &a, const Database::CopySettings 
     return a.driver == b.driver && a.databaseName == b.databaseName && a.user == b.user
         && a.password == b.password && a.host == b.host && a.options == b.options
         && a.port == b.port && a.engine == b.engine && a.mapFile == b.mapFile;
-}
-
-// Which file a path names at this moment: a file removed and made again
-// under the same name is another database.
-struct FileIdentity {
-    dev_t device = 0;
-    ino_t inode = 0;
-    bool operator==(const FileIdentity &) const = default;
-};
-
-std::optional<FileIdentity> identityOf(const QString &path)
-{
-    struct stat st {};
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
-        return std::nullopt;
-    return FileIdentity {st.st_dev, st.st_ino};
 }
 
 struct KeptReader {
@@ -112,7 +93,7 @@ Database *ThreadReader(const Database::CopySettings &settings)
     KeptReader &kept = keptReader();
     std::optional<FileIdentity> file;
     if (settings.engine == SqlDialect::Engine::SQLite) {
-        file = identityOf(settings.databaseName);
+        file = FileIdentity::of(settings.databaseName);
         if (!file) {
             kept = {};
             return nullptr;
@@ -138,13 +119,12 @@ bool RunAside(QThreadPool &pool, const std::function<void(Database &)> &work, Re
 {
     struct Outcome {
         bool opened = false;
-        std::optional<QString> error;
+        std::optional<DbError> error;
     };
     auto outcome = std::make_shared<Outcome>();
     const Database::CopySettings connection = ReaderSettings(reads);
-    QEventLoop wait;
-    const QPointer<QEventLoop> waiting(&wait);
-    pool.start([=, &work] {
+    InterfaceWait wait;
+    pool.start([=, &work, wake = wait.waker()] {
         try {
             if (Database *db = ThreadReader(connection)) {
                 outcome->opened = true;
@@ -152,19 +132,16 @@ bool RunAside(QThreadPool &pool, const std::function<void(Database &)> &work, Re
             }
         } catch (const DbError &e) {
             DropThreadReader();
-            outcome->error = e.message();
+            outcome->error = e;
         } catch (const std::exception &e) {
             DropThreadReader();
-            outcome->error = QString::fromUtf8(e.what());
+            outcome->error.emplace(QString::fromUtf8(e.what()));
         }
-        PostToInterface([waiting] {
-            if (waiting)
-                waiting->quit();
-        });
+        wake();
     });
-    wait.exec();
+    wait.wait();
     if (outcome->error)
-        throw DbError(*outcome->error);
+        throw *outcome->error;
     return outcome->opened;
 }
 

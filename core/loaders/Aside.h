@@ -2,6 +2,8 @@
 
 #include "platform/db/Database.h"
 
+#include <QEventLoop>
+#include <QPointer>
 #include <QThreadPool>
 
 #include <functional>
@@ -51,5 +53,34 @@ void DropThreadReader();
 // Hands work from a worker thread to the user-interface thread, where it runs
 // at the event loop's next turn; dropped when the application has ended.
 void PostToInterface(std::function<void()> work);
+
+// The user-interface thread waiting for work beside the window: wait() turns
+// the event loop until the waker is called. Any thread may call the waker,
+// also before the wait has begun (the wait then ends at once) and after it
+// has gone (nothing happens).
+class InterfaceWait {
+public:
+    InterfaceWait()
+        : m_waiting(&m_loop)
+    {
+    }
+    InterfaceWait(const InterfaceWait &) = delete;
+    InterfaceWait &operator=(const InterfaceWait &) = delete;
+
+    std::function<void()> waker() const
+    {
+        return [waiting = m_waiting] {
+            PostToInterface([waiting] {
+                if (waiting)
+                    waiting->quit();
+            });
+        };
+    }
+    void wait() { m_loop.exec(); }
+
+private:
+    QEventLoop m_loop;
+    QPointer<QEventLoop> m_waiting;
+};
 
 } // namespace Mod_DataManager

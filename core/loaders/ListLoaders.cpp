@@ -16,7 +16,6 @@
 #include "platform/ui/VSFlexGrid.h"
 
 #include <QCoreApplication>
-#include <QEventLoop>
 #include <QHash>
 #include <QLabel>
 #include <QLineEdit>
@@ -965,14 +964,8 @@ bool streamRows(const PageStatement &st, const ContractRowText &text, VSFlexGrid
     // while they are read one by one.
     ticket.setTurnInterval(20);
     auto stream = std::make_shared<RowStream>();
-    QEventLoop wait;
-    const QPointer<QEventLoop> waiting(&wait);
-    auto wake = [waiting] {
-        PostToInterface([waiting] {
-            if (waiting)
-                waiting->quit();
-        });
-    };
+    InterfaceWait wait;
+    const std::function<void()> wake = wait.waker();
     const Database::CopySettings connection = ReaderSettings(Reads::Lookups);
     streamPool().start([=] {
         try {
@@ -1040,7 +1033,7 @@ bool streamRows(const PageStatement &st, const ContractRowText &text, VSFlexGrid
             if (done)
                 break;
             // A wake posted once the check above was made ends this wait.
-            wait.exec();
+            wait.wait();
             if (ticket.superseded()) {
                 stream->stop = true;
                 return true;

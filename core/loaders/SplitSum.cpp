@@ -3,9 +3,7 @@
 #include "core/Mod_Main.h"
 #include "core/loaders/Aside.h"
 
-#include <QEventLoop>
 #include <QMutex>
-#include <QPointer>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QThreadPool>
@@ -206,16 +204,12 @@ std::vector<qint64> SplitSum(QThreadPool &pool, const Database::CopySettings &se
     const SplitSumQuery &query, int parts)
 {
     auto outcome = std::make_shared<SplitSumOutcome>();
-    QEventLoop wait;
-    const QPointer<QEventLoop> waiting(&wait);
-    StartSplitSum(pool, settings, query, parts, [=](const SplitSumOutcome &o) {
+    InterfaceWait wait;
+    StartSplitSum(pool, settings, query, parts, [outcome, wake = wait.waker()](const SplitSumOutcome &o) {
         *outcome = o;
-        PostToInterface([waiting] {
-            if (waiting)
-                waiting->quit();
-        });
+        wake();
     });
-    wait.exec();
+    wait.wait();
     if (outcome->error)
         throw DbError(*outcome->error);
     return outcome->figures;

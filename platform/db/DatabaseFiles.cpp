@@ -1,13 +1,12 @@
 #include "platform/db/DatabaseFiles.h"
 
+#include "platform/files/FileIdentity.h"
+
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QMutex>
 #include <QStringList>
-
-#include <sys/stat.h>
 
 #include <optional>
 
@@ -18,21 +17,6 @@ namespace DatabaseFiles {
 namespace {
 
 constexpr const char16_t *Companions[] = {u"-wal", u"-shm", u"-journal"};
-
-struct FileId {
-    dev_t device = 0;
-    ino_t inode = 0;
-    bool operator==(const FileId &) const = default;
-};
-
-// By stat() alone: it opens nothing.
-std::optional<FileId> idOf(const QString &path)
-{
-    struct stat st {};
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
-        return std::nullopt;
-    return FileId {st.st_dev, st.st_ino};
-}
 
 // The path with its folder's links resolved; the name itself as given.
 QString resolved(const QString &path)
@@ -45,7 +29,7 @@ QString resolved(const QString &path)
 
 struct Entry {
     int count = 0;
-    std::optional<FileId> id;
+    std::optional<FileIdentity> id;
 };
 
 struct Registry {
@@ -82,7 +66,7 @@ void opened(const QString &databaseFile)
     Entry &e = r.files[key];
     ++e.count;
     if (!e.id)
-        e.id = idOf(key);
+        e.id = FileIdentity::of(key);
 }
 
 void closed(const QString &databaseFile)
@@ -114,7 +98,7 @@ bool inUse(const QString &path)
                 return true;
             // Another name of the same file: a hard link, or a folder reached
             // another way.
-            const std::optional<FileId> id = idOf(base);
+            const std::optional<FileIdentity> id = FileIdentity::of(base);
             if (!id)
                 continue;
             for (const Entry &e : std::as_const(r.files)) {
@@ -124,10 +108,10 @@ bool inUse(const QString &path)
         }
     }
     // A companion that exists under another name of its folder.
-    if (const std::optional<FileId> id = idOf(path)) {
+    if (const std::optional<FileIdentity> id = FileIdentity::of(path)) {
         for (auto it = r.files.cbegin(); it != r.files.cend(); ++it) {
             for (const char16_t *suffix : Companions) {
-                if (idOf(it.key() + QString::fromUtf16(suffix)) == id)
+                if (FileIdentity::of(it.key() + QString::fromUtf16(suffix)) == id)
                     return true;
             }
         }
