@@ -3,6 +3,7 @@
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/DatePicker.h"
 #include "tests/documents/ImportFixture.h"
+#include "tests/support/OtherWorkstation.h"
 
 #include <QLabel>
 #include <QProcess>
@@ -347,18 +348,11 @@ TEST_F(WddyTest, ABusyDatabaseIsToldAsBusyAndTheImportIsNotComplete)
     d.AddFiles({makeFile(u"a.txt"_s, 3), makeFile(u"b.txt"_s, 4)});
     show(d);
     gConn.query(u"PRAGMA busy_timeout = 100"_s);
-    QSqlDatabase other = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"other-workstation"_s);
-    other.setDatabaseName(ws.databaseFile());
-    ASSERT_TRUE(other.open());
     {
-        QSqlQuery writing(other);
-        ASSERT_TRUE(writing.exec(u"BEGIN IMMEDIATE"_s));
+        OtherWorkstationWriting other(ws.databaseFile());
+        ASSERT_TRUE(other.holding());
         QTest::mouseClick(d.Command2, Qt::LeftButton);
-        writing.exec(u"ROLLBACK"_s);
     }
-    other.close();
-    other = {};
-    QSqlDatabase::removeDatabase(u"other-workstation"_s);
 
     EXPECT_EQ(column(d, 4), (QStringList {u"失败"_s, u"失败"_s}));
     EXPECT_EQ(prompts(), QStringList {u"数据库正忙，请稍后再试。"_s});

@@ -7,6 +7,7 @@
 #include "shell/frmLoginFirst.h"
 #include "shell/frmMdyPwd.h"
 #include "tests/shell/ShellFixture.h"
+#include "tests/support/OtherWorkstation.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -179,18 +180,11 @@ TEST_F(LoginTest, BusyDatabaseDuringTheLoginSaysSo)
     addUser(u"old"_s, u"abc123"_s);
     gConn.query(u"PRAGMA busy_timeout = 100"_s);
     {
-        QSqlDatabase other = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"other-workstation"_s);
-        other.setDatabaseName(ws.databaseFile());
-        ASSERT_TRUE(other.open());
-        QSqlQuery lock(other);
-        ASSERT_TRUE(lock.exec(u"BEGIN IMMEDIATE"_s));
+        OtherWorkstationWriting other(ws.databaseFile());
+        ASSERT_TRUE(other.holding());
         auto login = open();
         attempt(*login, u"old"_s, u"abc123"_s, false);
-        lock.exec(u"ROLLBACK"_s);
-        lock.finish();
-        other.close();
     }
-    QSqlDatabase::removeDatabase(u"other-workstation"_s);
     EXPECT_EQ(prompts(), QStringList {u"数据库正忙，请稍后再试。"_s});
     EXPECT_EQ(desktop->messages.value(0).icon(), vbCritical);
     EXPECT_FALSE(frmMDIForm::isLoaded());
