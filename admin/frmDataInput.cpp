@@ -19,7 +19,6 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 
 #include <future>
@@ -142,18 +141,14 @@ void frmDataInput::Command1_Click()
     // reader touches neither the database nor any widget.
     const QString path = Text1->text();
     const int columns = int(kind->columns.size());
-    QEventLoop wait;
-    const QPointer<QEventLoop> waiting(&wait);
+    Mod_DataManager::InterfaceWait wait;
     std::future<XlsxReader::CellTable> reading
-        = std::async(std::launch::async, [path, columns, waiting] {
+        = std::async(std::launch::async, [path, columns, wake = wait.waker()] {
               XlsxReader::CellTable table = ImportSheet::Read(path, columns);
-              Mod_DataManager::PostToInterface([waiting] {
-                  if (waiting)
-                      waiting->quit();
-              });
+              wake();
               return table;
           });
-    wait.exec();
+    wait.wait();
     const XlsxReader::CellTable sheet = reading.get();
     const ImportStore::Result result = ImportStore::Run(*kind, sheet, importer, Turn);
     setBusy(false);

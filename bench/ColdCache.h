@@ -85,9 +85,6 @@ inline void printResident(const char *when, const QString &path)
 inline double dropDatabase(const QString &path)
 {
     Mod_DataManager::EndReaders();
-    // The desktop's counts read on the application's global pool, whose
-    // threads keep their readers too; its wait ends them as well.
-    QThreadPool::globalInstance()->waitForDone();
     dropFromCache(path);
     const double share = residentShare(path);
     const double wal = residentShare(path + QStringLiteral("-wal"));

@@ -65,16 +65,6 @@ void ReportFrame::clearToHeader()
         m_grid.setRows(1);
 }
 
-namespace {
-
-QThreadPool &statementPool()
-{
-    static Mod_DataManager::ReaderPool pool(2);
-    return pool;
-}
-
-} // namespace
-
 std::vector<Mod_DataManager::TextRows> ReportFrame::fetch(
     const QString &sql, const QVariantList &binds, const RowCells &cells)
 {
@@ -84,7 +74,7 @@ std::vector<Mod_DataManager::TextRows> ReportFrame::fetch(
     constexpr qsizetype BatchRows = 4096;
     const int columns = m_grid.Cols();
     std::vector<Mod_DataManager::TextRows> fetched;
-    const bool opened = Mod_DataManager::RunAside(statementPool(), [&](Database &db) {
+    const bool opened = Mod_DataManager::RunAside(Mod_DataManager::Readers::Reports, [&](Database &db) {
         QSqlQuery q = db.query(sql, binds);
         QStringList row;
         while (q.next()) {

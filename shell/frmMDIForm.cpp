@@ -95,6 +95,12 @@ void frmMDIForm::unload()
         delete theMainWindow().data();
 }
 
+void frmMDIForm::endOfProgram()
+{
+    unload();
+    RunProgramEndRoutine();
+}
+
 frmMDIForm::frmMDIForm()
     : Toolbar1(new ToolBar(this))
     , StatusBar1(new StatusBar(4, this))

@@ -30,6 +30,10 @@ public:
     static bool isLoaded();
     // Closes and forgets the main window (the program's end; tests start afresh).
     static void unload();
+    // The program's end once its event loop has returned: the main window
+    // goes, then every connection to the database closes (see
+    // Pub_Common::CloseConnection).
+    static void endOfProgram();
 
     ToolBar *Toolbar1;
     StatusBar *StatusBar1;

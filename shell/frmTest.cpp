@@ -55,22 +55,6 @@ enum Panel {
     ChartPanel
 };
 
-// The parts of the due lines' count: as many as the machine has cores, so
-// that on a small machine the other panels' statements do not wait long.
-const int DueLineParts = std::max(2, QThread::idealThreadCount());
-
-// Counts still running when the program ends are waited for, so that their
-// connections close before the database drivers go.
-QThreadPool &countPool()
-{
-    static const bool waited = [] {
-        qAddPostRoutine([] { QThreadPool::globalInstance()->waitForDone(); });
-        return true;
-    }();
-    Q_UNUSED(waited);
-    return *QThreadPool::globalInstance();
-}
-
 QRect twipsRect(int left, int top, int width, int height)
 {
     return {twipsToPixels(left), twipsToPixels(top), twipsToPixels(width), twipsToPixels(height)};
@@ -273,9 +257,10 @@ frmTest::Arrival frmTest::arrival(int panel)
 void frmTest::aside(int panel, std::function<Shown(const Database &)> work)
 {
     const Arrival arrive = arrival(panel);
+    using Mod_DataManager::Readers;
     const Database::CopySettings connection
-        = Mod_DataManager::ReaderSettings(Mod_DataManager::Reads::Lookups);
-    countPool().start([=, work = std::move(work)] {
+        = Mod_DataManager::ReaderSettings(Readers::DesktopCounts);
+    Mod_DataManager::Pool(Readers::DesktopCounts).start([=, work = std::move(work)] {
         Shown shown;
         std::exception_ptr failure;
         try {
@@ -283,6 +268,7 @@ void frmTest::aside(int panel, std::function<Shown(const Database &)> work)
             if (!db)
                 throw DbError(u"数据库打开出错"_s);
             shown = work(*db);
+            Mod_DataManager::EndThreadReads();
         } catch (const std::exception &) {
             Mod_DataManager::DropThreadReader();
             failure = std::current_exception();
@@ -399,9 +385,10 @@ void frmTest::GetCount_SFKDQ()
     // Hundreds of thousands of lines for an operator who sees every contract:
     // counted in parts by ranges of their contracts, side by side, and added up.
     const Arrival arrive = arrival(DuePanel);
-    Mod_DataManager::StartSplitSum(countPool(),
-        Mod_DataManager::ReaderSettings(Mod_DataManager::Reads::Sweeps),
-        Dashboard::DueLinesInParts(due), DueLineParts,
+    using Mod_DataManager::Readers;
+    Mod_DataManager::StartSplitSum(Mod_DataManager::Pool(Readers::DesktopParts),
+        Mod_DataManager::ReaderSettings(Readers::DesktopParts), Dashboard::DueLinesInParts(due),
+        Mod_DataManager::MaxThreadsOf(Readers::DesktopParts),
         [arrive, show](const Mod_DataManager::SplitSumOutcome &o) {
             if (o.error) {
                 arrive({}, std::make_exception_ptr(DbError(*o.error)));

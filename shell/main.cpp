@@ -13,7 +13,6 @@ int main(int argc, char *argv[])
     Seam::install(std::make_unique<MainWindowSeam>());
     Mod_Main::Main();
     const int rc = app.exec();
-    frmMDIForm::unload();
-    gConn.close();
+    frmMDIForm::endOfProgram();
     return rc;
 }

@@ -4,12 +4,14 @@
 #include "core/Globals.h"
 #include "core/common/IdleCheckpoint.h"
 #include "core/common/Settings.h"
+#include "core/loaders/Aside.h"
 #include "core/schema/CreateDatabase.h"
 #include "core/schema/Schema.h"
 #include "core/schema/SearchIndex.h"
 #include "core/schema/SettledTotals.h"
 #include "platform/db/ConnectionString.h"
 #include "platform/db/DiskSettings.h"
+#include "platform/ui/Desktop.h"
 
 #include <limits>
 
@@ -56,6 +58,7 @@ bool OpenConnection(bool *busy, QString *notWritable)
         CreateDatabase::restoreIncrementalVacuum(gConn);
         CreateDatabase::addMissingIndexes(gConn);
         IdleCheckpoint::Install();
+        SetProgramEndRoutine(CloseConnection);
         return true;
     } catch (const DbError &e) {
         if (busy)
@@ -66,6 +69,24 @@ bool OpenConnection(bool *busy, QString *notWritable)
     }
     gConn.close();
     return false;
+}
+
+void CloseConnection()
+{
+    // The readers beside the window and the checkpoint's connection first:
+    // the last connection to close takes the log into the file and removes
+    // it, and a reader, which may not write, cannot.
+    Mod_DataManager::EndReaders();
+    if (gConn.isOpen() && gConn.engine() == SqlDialect::Engine::SQLite && !gConn.inTransaction()) {
+        // Where other workstations keep the file open this close is not the
+        // last: what is committed is taken into the file all the same, as far
+        // as their readers let it, without waiting for them.
+        try {
+            gConn.query(u"PRAGMA wal_checkpoint(PASSIVE)"_s);
+        } catch (const DbError &) {
+        }
+    }
+    gConn.close();
 }
 
 namespace {

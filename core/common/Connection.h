@@ -18,6 +18,14 @@ QString ConnectionStringFromIni(const QString &iniFile);
 // are right. Never throws and never shows anything: the caller decides.
 bool OpenConnection(bool *busy = nullptr, QString *notWritable = nullptr);
 
+// Closes gConn and every other connection of the program to its database:
+// the readers beside the window and the log's checkpoint first, so that on
+// the embedded engine gConn's close is the workstation's last and takes the
+// log into the file (removing "-wal" and "-shm" when no other workstation has
+// the file open). Every end of the program runs it once OpenConnection has
+// succeeded.
+void CloseConnection();
+
 // The next free id of a table whose ids the program assigns: the largest id
 // plus one, 1 for an empty table. Inside a transaction the read locks the
 // table until the transaction ends, so the insert that follows is safe.

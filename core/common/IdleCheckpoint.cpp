@@ -57,7 +57,7 @@ private:
         }
         m_running = true;
         const QPointer<Keeper> self(this);
-        pool().start([self, file] {
+        Mod_DataManager::Pool(Mod_DataManager::Readers::Checkpoints).start([self, file] {
             const Outcome outcome = Run(file);
             Mod_DataManager::PostToInterface([self, outcome] {
                 if (self)
@@ -74,12 +74,6 @@ private:
             m_again = false;
             m_idle.start();
         }
-    }
-
-    static QThreadPool &pool()
-    {
-        static Mod_DataManager::ReaderPool pool(1);
-        return pool;
     }
 
     QTimer m_idle;

@@ -5,13 +5,14 @@
 #include "platform/files/FileIdentity.h"
 
 #include <QCoreApplication>
-#include <QList>
 #include <QMutex>
+#include <QThread>
 #include <QThreadStorage>
 
+#include <algorithm>
+#include <array>
 #include <memory>
 #include <optional>
-
 
 namespace Mod_DataManager {
 
@@ -24,8 +25,19 @@ bool sameSettings(const Database::CopySettings &a, const Database::CopySettings 
         && a.port == b.port && a.engine == b.engine && a.mapFile == b.mapFile;
 }
 
+std::atomic<int> openReaders = 0;
+
+// Closes a kept reader and counts it out.
+struct CloseReader {
+    void operator()(Database *db) const
+    {
+        delete db;
+        --openReaders;
+    }
+};
+
 struct KeptReader {
-    std::unique_ptr<Database> db;
+    std::unique_ptr<Database, CloseReader> db;
     Database::CopySettings settings;
     std::optional<FileIdentity> file;
 };
@@ -43,42 +55,116 @@ KeptReader &keptReader()
     return *keptReaders.localData();
 }
 
-QMutex readerPoolsLock;
-QList<ReaderPool *> readerPools;
+// The worker threads of one kind of work. Its threads stay, and with them
+// the connections they read through, until EndReaders().
+class ReaderPool : public QThreadPool {
+public:
+    explicit ReaderPool(int maxThreads)
+    {
+        setMaxThreadCount(maxThreads);
+        setExpiryTimeout(-1);
+    }
+    ~ReaderPool() override { waitForDone(); }
+};
 
-void waitForReaderPools()
+struct PoolKind {
+    Reads reads;
+    int maxThreads;
+};
+
+// The desktop's counts: about one statement per panel, so one thread per
+// core; the parts of its count of due lines as many as the machine has cores,
+// so that on a small machine the other panels do not wait long.
+int desktopThreads()
 {
-    QMutexLocker lock(&readerPoolsLock);
-    for (ReaderPool *pool : std::as_const(readerPools))
-        pool->waitForDone();
+    return std::max(2, QThread::idealThreadCount());
+}
+
+PoolKind kindOf(Readers which)
+{
+    switch (which) {
+    case Readers::ListPages:
+        // A page reads a few pages of the file, page by page: through a
+        // mapping, each page missing from the system's cache would bring its
+        // neighbours along, and a cold page took 90 ms instead of 30.
+        return {Reads::Sweeps, 4};
+    case Readers::ListCounts:
+        return {Reads::Sweeps, 2};
+    case Readers::ListSummary:
+        // The summary's three statements, or its slices: one per core less
+        // the two that the page and the count read on at the same moment.
+        return {Reads::Sweeps, std::max(3, std::clamp(QThread::idealThreadCount() - 2, 2, 6))};
+    case Readers::ListStreams:
+        // A hundred thousand rows look their names up all over the file, far
+        // more pages than a reader's own cache holds.
+        return {Reads::Lookups, 2};
+    case Readers::Reports:
+        return {Reads::Lookups, 2};
+    case Readers::SearchCounts:
+        return {Reads::Sweeps, 1};
+    case Readers::DesktopCounts:
+        return {Reads::Lookups, desktopThreads()};
+    case Readers::DesktopParts:
+        return {Reads::Sweeps, desktopThreads()};
+    case Readers::Checkpoints:
+        return {Reads::Sweeps, 1};
+    }
+    return {Reads::Lookups, 1};
+}
+
+constexpr size_t PoolCount = size_t(Readers::Checkpoints) + 1;
+
+QMutex poolsLock;
+std::array<std::unique_ptr<ReaderPool>, PoolCount> pools;
+
+void endPools()
+{
+    QMutexLocker lock(&poolsLock);
+    for (const std::unique_ptr<ReaderPool> &pool : pools) {
+        // The wait ends the pool's threads once they are idle, and each
+        // thread closes its kept reader as it ends.
+        if (pool)
+            pool->waitForDone();
+    }
 }
 
 } // namespace
 
-ReaderPool::ReaderPool(int maxThreads)
+QThreadPool &Pool(Readers which)
 {
-    setMaxThreadCount(maxThreads);
-    setExpiryTimeout(-1);
-    QMutexLocker lock(&readerPoolsLock);
-    if (readerPools.isEmpty())
-        qAddPostRoutine(waitForReaderPools);
-    readerPools.append(this);
+    QMutexLocker lock(&poolsLock);
+    std::unique_ptr<ReaderPool> &pool = pools[size_t(which)];
+    if (!pool) {
+        // The application's end waits for the pools before the database
+        // drivers go, so that every connection closes while they are there.
+        static const bool waited = [] {
+            qAddPostRoutine(endPools);
+            return true;
+        }();
+        Q_UNUSED(waited);
+        pool = std::make_unique<ReaderPool>(kindOf(which).maxThreads);
+    }
+    return *pool;
 }
 
-ReaderPool::~ReaderPool()
+Reads ReadsOf(Readers which)
 {
-    {
-        QMutexLocker lock(&readerPoolsLock);
-        readerPools.removeOne(this);
-    }
-    waitForDone();
+    return kindOf(which).reads;
+}
+
+int MaxThreadsOf(Readers which)
+{
+    return kindOf(which).maxThreads;
 }
 
 void EndReaders()
 {
-    // A pool's wait ends its threads once they are idle, and each thread
-    // closes its kept reader as it ends.
-    waitForReaderPools();
+    endPools();
+}
+
+int OpenReaders()
+{
+    return openReaders.load();
 }
 
 Database::CopySettings ReaderSettings(Reads reads)
@@ -105,7 +191,8 @@ Database *ThreadReader(const Database::CopySettings &settings)
     auto db = std::make_unique<Database>();
     if (!db->openCopy(settings))
         return nullptr;
-    kept = {std::move(db), settings, file};
+    ++openReaders;
+    kept = {std::unique_ptr<Database, CloseReader>(db.release()), settings, file};
     return kept.db.get();
 }
 
@@ -113,6 +200,14 @@ void DropThreadReader()
 {
     if (keptReaders.hasLocalData())
         *keptReaders.localData() = {};
+}
+
+void EndThreadReads()
+{
+    if (keptReaders.hasLocalData()) {
+        if (Database *db = keptReaders.localData()->db.get())
+            db->endReads();
+    }
 }
 
 bool RunAside(QThreadPool &pool, const std::function<void(Database &)> &work, Reads reads)
@@ -129,6 +224,7 @@ bool RunAside(QThreadPool &pool, const std::function<void(Database &)> &work, Re
             if (Database *db = ThreadReader(connection)) {
                 outcome->opened = true;
                 work(*db);
+                EndThreadReads();
             }
         } catch (const DbError &e) {
             DropThreadReader();

@@ -427,37 +427,21 @@ constexpr int SummaryStatements = 3;
 // and the count read on at the same moment, from two to six.
 const int SummarySlices = std::clamp(QThread::idealThreadCount() - 2, 2, 6);
 
+// Each kind of read beside the window on a pool of its own, so that a page
+// never waits behind an older load's sums, nor a count behind a stream.
 QThreadPool &summaryPool()
 {
-    static ReaderPool pool(std::max(SummaryStatements, SummarySlices));
-    return pool;
+    return Pool(Readers::ListSummary);
 }
 
-// Page reads of the contract list run beside the window too, on a pool of
-// their own, so that they never wait behind an older load's sums. A page
-// reads a few pages of the file, page by page: through a mapping, each
-// page missing from the system's cache would bring its neighbours along,
-// and a cold page took 90 ms instead of 30.
-QThreadPool &asidePool()
-{
-    static ReaderPool pool(4);
-    return pool;
-}
-
-// The lists without pages read their rows beside the window on a pool of
-// their own, through a mapping: a hundred thousand rows look their names up
-// all over the file, far more pages than a reader's own cache holds.
 QThreadPool &streamPool()
 {
-    static ReaderPool pool(2);
-    return pool;
+    return Pool(Readers::ListStreams);
 }
 
-// The counts of the lists, on a pool of their own for the same reason.
 QThreadPool &countPool()
 {
-    static ReaderPool pool(2);
-    return pool;
+    return Pool(Readers::ListCounts);
 }
 
 // What a page read beside the window brings back.
@@ -473,18 +457,15 @@ struct AsideRead {
 AsideRead readAside(const PageStatement &st)
 {
     AsideRead result;
-    result.opened = RunAside(
-        asidePool(),
-        [&](Database &db) {
-            QSqlQuery q = db.query(st.sql, st.binds);
-            while (q.next()) {
-                if (st.fromOldest)
-                    result.rows.prepend(recordValues(q));
-                else
-                    result.rows.append(recordValues(q));
-            }
-        },
-        Reads::Sweeps);
+    result.opened = RunAside(Readers::ListPages, [&](Database &db) {
+        QSqlQuery q = db.query(st.sql, st.binds);
+        while (q.next()) {
+            if (st.fromOldest)
+                result.rows.prepend(recordValues(q));
+            else
+                result.rows.append(recordValues(q));
+        }
+    });
     return result;
 }
 
@@ -579,14 +560,16 @@ void addSummaryRows(QSqlQuery &q, SummaryFigures &s)
 // caption.
 void runSummaryPart(std::function<SummaryFigures(Database &)> part, int generation)
 {
-    const Database::CopySettings connection = ReaderSettings(Reads::Sweeps);
+    const Database::CopySettings connection = ReaderSettings(Readers::ListSummary);
     summaryPool().start([=] {
         if (generation != latestSummary)
             return;
         std::optional<SummaryFigures> sums;
         try {
-            if (Database *db = ThreadReader(connection))
+            if (Database *db = ThreadReader(connection)) {
                 sums = part(*db);
+                EndThreadReads();
+            }
         } catch (const DbError &) {
             DropThreadReader();
         }
@@ -775,7 +758,7 @@ std::atomic<int> &countGeneration(ListWindow window)
 void startCount(const QString &table, const SqlFilter &filter, PageWindow w, int pageSize,
     ListWindow window, int generation, std::function<void(const PageWindow &)> show)
 {
-    const Database::CopySettings connection = ReaderSettings(Reads::Sweeps);
+    const Database::CopySettings connection = ReaderSettings(Readers::ListCounts);
     const SqlFilter whole = filter.forWholeSet();
     const QString sql = u"SELECT COUNT(*) FROM "_s + table + whole.whereClause();
     const QVariantList binds = whole.binds;
@@ -785,8 +768,10 @@ void startCount(const QString &table, const SqlFilter &filter, PageWindow w, int
             return;
         std::optional<qint64> total;
         try {
-            if (Database *db = ThreadReader(connection))
+            if (Database *db = ThreadReader(connection)) {
                 total = db->scalar(sql, binds).toLongLong();
+                EndThreadReads();
+            }
         } catch (const DbError &) {
             DropThreadReader();
         }
@@ -824,7 +809,7 @@ PageWindow uncountedPage(qint32 page, int pageSize)
 
 void FinishListSummaries()
 {
-    asidePool().waitForDone();
+    Pool(Readers::ListPages).waitForDone();
     streamPool().waitForDone();
     countPool().waitForDone();
     summaryPool().waitForDone();
@@ -966,7 +951,7 @@ bool streamRows(const PageStatement &st, const ContractRowText &text, VSFlexGrid
     auto stream = std::make_shared<RowStream>();
     InterfaceWait wait;
     const std::function<void()> wake = wait.waker();
-    const Database::CopySettings connection = ReaderSettings(Reads::Lookups);
+    const Database::CopySettings connection = ReaderSettings(Readers::ListStreams);
     streamPool().start([=] {
         try {
             Database *db = ThreadReader(connection);
@@ -1003,6 +988,7 @@ bool streamRows(const PageStatement &st, const ContractRowText &text, VSFlexGrid
                 }
             }
             q.finish();
+            EndThreadReads();
             if (batch.rows() > 0)
                 send();
         } catch (const DbError &e) {

@@ -50,6 +50,7 @@ bool onReader(const Database::CopySettings &settings, const std::function<void(D
             return false;
         }
         work(*db);
+        EndThreadReads();
         return true;
     } catch (const DbError &e) {
         error = e.message();

@@ -101,13 +101,11 @@ QStringList trigramsOf(const QString &run)
 // long a pause for the window.
 int countMatches(const QString &subquery, const QString &match, int limit)
 {
-    static Mod_DataManager::ReaderPool pool(1);
     const QString sql = u"SELECT count(*) FROM ("_s + subquery + u" LIMIT ?)"_s;
     const QVariantList binds {match, limit};
     int count = 0;
-    if (!Mod_DataManager::RunAside(
-            pool, [&](Database &db) { count = db.scalar(sql, binds).toInt(); },
-            Mod_DataManager::Reads::Sweeps))
+    if (!Mod_DataManager::RunAside(Mod_DataManager::Readers::SearchCounts,
+            [&](Database &db) { count = db.scalar(sql, binds).toInt(); }))
         count = gConn.scalar(sql, binds).toInt();
     return count;
 }

@@ -391,19 +391,43 @@ QSqlDatabase Database::handle() const
     return QSqlDatabase::database(m_name, false);
 }
 
+namespace {
+
+// The engine's own handle of an open embedded connection, else null.
+sqlite3 *embeddedHandle(const Database &db)
+{
+    if (!db.isOpen() || db.engine() != SqlDialect::Engine::SQLite)
+        return nullptr;
+    const QVariant driverHandle = db.handle().driver()->handle();
+    if (!driverHandle.isValid() || qstrcmp(driverHandle.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3 *const *>(driverHandle.constData());
+}
+
+} // namespace
+
 bool Database::setTriggersEnabled(bool enabled) const
 {
-    if (!isOpen() || engine() != SqlDialect::Engine::SQLite)
-        return false;
-    const QVariant driverHandle = handle().driver()->handle();
-    if (!driverHandle.isValid() || qstrcmp(driverHandle.typeName(), "sqlite3*") != 0)
-        return false;
-    sqlite3 *connection = *static_cast<sqlite3 *const *>(driverHandle.constData());
+    sqlite3 *connection = embeddedHandle(*this);
     int now = -1;
     return connection
         && sqlite3_db_config(connection, SQLITE_DBCONFIG_ENABLE_TRIGGER, enabled ? 1 : 0, &now)
         == SQLITE_OK
         && now == (enabled ? 1 : 0);
+}
+
+int Database::endReads() const
+{
+    sqlite3 *connection = embeddedHandle(*this);
+    int reset = 0;
+    for (sqlite3_stmt *st = connection ? sqlite3_next_stmt(connection, nullptr) : nullptr; st;
+         st = sqlite3_next_stmt(connection, st)) {
+        if (sqlite3_stmt_busy(st)) {
+            sqlite3_reset(st);
+            ++reset;
+        }
+    }
+    return reset;
 }
 
 QSqlQuery Database::query(const QString &sql, const QVariantList &binds) const

@@ -90,6 +90,11 @@ public:
 
     bool inTransaction() const { return m_depth > 0; }
 
+    // Resets every statement of this connection still stepping through its
+    // rows, on the embedded engine, so that outside a transaction it holds no
+    // snapshot of the file any more; returns how many were.
+    int endReads() const;
+
     // The error to throw for a failed step of a statement of this connection
     // (a row that could not be read): the operator's words for the faults of
     // the disk, the file and the locks, as the statements' own failures get.

@@ -21,6 +21,7 @@
 
 #include <cstdlib>
 #include <optional>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -197,8 +198,31 @@ bool SystemDesktop::openWithAssociated(const QString &pathOrUrl)
     return url.isValid() && QDesktopServices::openUrl(url);
 }
 
+namespace {
+
+std::function<void()> &programEndRoutine()
+{
+    static std::function<void()> routine;
+    return routine;
+}
+
+} // namespace
+
+void SetProgramEndRoutine(std::function<void()> routine)
+{
+    programEndRoutine() = std::move(routine);
+}
+
+void RunProgramEndRoutine()
+{
+    // Once: whatever ends the program after it finds it done.
+    if (std::function<void()> routine = std::exchange(programEndRoutine(), {}))
+        routine();
+}
+
 void SystemDesktop::endProgram(int exitCode)
 {
+    RunProgramEndRoutine();
     std::exit(exitCode);
 }
 

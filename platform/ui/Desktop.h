@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 class QDialog;
@@ -78,4 +79,9 @@ QStringList ChooseFiles(QWidget *parent, const QString &title, const QString &fo
     const QString &filter, bool several);
 QString ChooseFolder(QWidget *parent, const QString &title, const QString &folder);
 [[noreturn]] void EndProgram(int exitCode = 0);
+// What has to be closed in its order while the application still runs (the
+// database's connections), set by the program once: the real desktop's end
+// runs it before the process goes, and main runs it after its event loop.
+void SetProgramEndRoutine(std::function<void()> routine);
+void RunProgramEndRoutine();
 QDateTime Now();

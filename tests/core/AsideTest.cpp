@@ -1,14 +1,19 @@
 #include "core/loaders/Aside.h"
 #include "core/Globals.h"
+#include "core/common/IdleCheckpoint.h"
 #include "platform/db/Database.h"
 #include "tests/support/Workstation.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSqlQuery>
 #include <QThread>
 #include <QThreadPool>
+#include <QTimer>
 
 #include <chrono>
+#include <memory>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -136,4 +141,44 @@ TEST(AsideTest, AThreadsReaderIsClosedWhenTheWaitForItsThreadReturns)
     ASSERT_TRUE(thread->wait());
     EXPECT_TRUE(opened);
     EXPECT_EQ(QSqlDatabase::connectionNames().size(), before);
+}
+
+// A wake whose call to the window's thread has already run, in an earlier
+// turn of the event loop, before the wait began: the wait ends at once.
+TEST(AsideTest, AWakeBeforeTheWaitEndsIt)
+{
+    InterfaceWait wait;
+    wait.waker()();
+    QCoreApplication::processEvents(); // runs the wake's call
+    // Should the early wake be lost, this one ends the wait much later.
+    QTimer::singleShot(3000, [wake = wait.waker()] { wake(); });
+    QElapsedTimer waited;
+    waited.start();
+    wait.wait();
+    EXPECT_LT(waited.elapsed(), 1000);
+}
+
+// Between tasks a worker's kept reader holds no snapshot of the file, even
+// after a task that left a statement stepping through its rows: such a
+// snapshot keeps every later save in the log, which no checkpoint can then
+// restart.
+TEST(AsideTest, AReaderHoldsNoSnapshotBetweenTasks)
+{
+    Workstation ws;
+    for (int i = 0; i < 3; ++i)
+        gConn.insert(u"T_Project"_s, {u"XMMC"_s}, {QString(u"工程"_s + QString::number(i))});
+    QThreadPool pool;
+    pool.setMaxThreadCount(1);
+    pool.setExpiryTimeout(-1);
+    std::unique_ptr<QSqlQuery> left;
+    ASSERT_TRUE(RunAside(pool, [&](Database &db) {
+        left = std::make_unique<QSqlQuery>(db.query(u"SELECT XMMC FROM T_Project"_s));
+        ASSERT_TRUE(left->next());
+    }));
+    gConn.insert(u"T_Project"_s, {u"XMMC"_s}, {u"新工程"_s});
+    const IdleCheckpoint::Outcome outcome = IdleCheckpoint::Run(ws.databaseFile());
+    EXPECT_TRUE(outcome.complete) << outcome.error.toStdString();
+    // The statement goes on the thread of its connection.
+    ASSERT_TRUE(RunAside(pool, [&](Database &) { left.reset(); }));
+    pool.waitForDone();
 }

@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QSet>
+#include <QSqlDatabase>
 #include <QSqlQuery>
 
 #include <sqlite3.h>
@@ -363,6 +364,41 @@ TEST(NextIDTest, LargestIdPlusOne)
     // Tables whose ids the database assigns are not numbered by the program.
     EXPECT_THROW(Pub_Common::NextID(u"T_Contract"_s), DbError);
     EXPECT_THROW(Pub_Common::NextID(u"T_PactKind; DROP TABLE T_User"_s), DbError);
+}
+
+// A program that ends through EndProgram (a failed start, the login's exit)
+// closes its readers beside the window before its own connection, whose close
+// takes the log into the file: nothing but the file stays, and it holds the save.
+TEST(StartupTest, EndProgramLeavesEverySaveInTheFileAlone)
+{
+    Workstation ws;
+    gConn.close();
+    QProcess worker;
+    worker.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // The process ends from inside its event loop's caller, leaving the
+    // application object to the system as a real end does.
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    const QString asan = env.value(u"ASAN_OPTIONS"_s);
+    env.insert(u"ASAN_OPTIONS"_s, (asan.isEmpty() ? QString() : asan + u":"_s) + u"detect_leaks=0"_s);
+    worker.setProcessEnvironment(env);
+    worker.start(QString::fromUtf8(END_WORKER), {ws.path(), u"退出前的参数"_s});
+    ASSERT_TRUE(worker.waitForFinished(60000));
+    EXPECT_EQ(worker.exitCode(), 4);
+    const QString file = ws.databaseFile();
+    EXPECT_FALSE(QFile::exists(file + u"-wal"_s));
+    EXPECT_FALSE(QFile::exists(file + u"-shm"_s));
+    const QString copy = ws.file(u"copy.db"_s);
+    ASSERT_TRUE(QFile::copy(file, copy));
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"end-copy"_s);
+        db.setDatabaseName(copy);
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.exec(u"SELECT COUNT(*) FROM T_DataDictionary WHERE MC='退出前的参数'"_s));
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(q.value(0).toInt(), 1);
+    }
+    QSqlDatabase::removeDatabase(u"end-copy"_s);
 }
 
 TEST(NextIDTest, TwoProcessesNeverTakeTheSameId)

@@ -1,5 +1,6 @@
 #include "contracts/list/frmContractList.h"
 #include "core/common/Purview.h"
+#include "core/loaders/Aside.h"
 #include "core/grid/VSFlexGroup.h"
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/DatePicker.h"
@@ -16,7 +17,9 @@
 #include <QBarSet>
 #include <QChart>
 #include <QChartView>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -26,6 +29,7 @@
 #include <QValueAxis>
 #include <QTest>
 
+#include <atomic>
 #include <ctime>
 
 using namespace Qt::StringLiterals;
@@ -315,11 +319,14 @@ qint64 threadCpuMs()
 TEST_F(DashboardTest, WaitingForTheCountsSleepsInTheEventLoop)
 {
     setScope(Everything);
-    // Every worker is busy for a while: the counts wait behind them.
-    QThreadPool &pool = *QThreadPool::globalInstance();
+    // Every worker of the desktop is busy for a while: the counts wait behind them.
     static QSemaphore never;
-    for (int i = 0; i < pool.maxThreadCount(); ++i)
-        pool.start([] { never.tryAcquire(1, 800); });
+    for (const Mod_DataManager::Readers kind :
+        {Mod_DataManager::Readers::DesktopCounts, Mod_DataManager::Readers::DesktopParts}) {
+        QThreadPool &pool = Mod_DataManager::Pool(kind);
+        for (int i = 0; i < pool.maxThreadCount(); ++i)
+            pool.start([] { never.tryAcquire(1, 800); });
+    }
     frmTest dashboard;
     dashboard.Form_Load();
     QElapsedTimer wall;
@@ -331,6 +338,51 @@ TEST_F(DashboardTest, WaitingForTheCountsSleepsInTheEventLoop)
     EXPECT_GE(wall.elapsed(), 500);
     EXPECT_LT(cpu, wall.elapsed() / 4) << "the wait spun for " << cpu << " ms of processor time";
     EXPECT_EQ(dashboard.CurtButton[1]->text(), u"到期合同未收款 1 笔"_s);
+}
+
+// The desktop counts on threads of its own: Qt hands parts of its image work
+// to its global pool and waits for them on the window's thread, so counts
+// there would hold the window's drawing up, and the window's drawing the
+// counts. Ending the readers then closes every connection they kept, so that
+// the program's own connection is the last to the file.
+TEST_F(DashboardTest, CountsNeverTakeQtsGlobalPoolAndEndWithTheReaders)
+{
+    setScope(Everything);
+    QThreadPool &global = *QThreadPool::globalInstance();
+    struct Held {
+        QSemaphore release;
+        std::atomic<bool> free = false;
+    };
+    const auto held = std::make_shared<Held>();
+    for (int i = 0; i < global.maxThreadCount(); ++i)
+        global.start([held] {
+            if (!held->release.tryAcquire(1, 5000))
+                held->free = true;
+        });
+    {
+        frmTest dashboard;
+        dashboard.Form_Load();
+        dashboard.FinishCounts();
+        EXPECT_FALSE(held->free) << "the counts waited for Qt's global pool";
+        EXPECT_EQ(dashboard.CurtButton[1]->text(), u"到期合同未收款 1 笔"_s);
+    }
+    // Its threads stay idle a while, keeping whatever they opened.
+    held->release.release(global.maxThreadCount());
+
+    EXPECT_GT(Mod_DataManager::OpenReaders(), 0);
+    Mod_DataManager::EndReaders();
+    EXPECT_EQ(Mod_DataManager::OpenReaders(), 0);
+    // Nothing of the process holds the file but the program's own connection.
+    gConn.close();
+    const QString file = QFileInfo(ws.databaseFile()).canonicalFilePath();
+    QStringList open;
+    const QDir fds(u"/proc/self/fd"_s);
+    for (const QFileInfo &fd : fds.entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+        const QString target = fd.symLinkTarget();
+        if (target.startsWith(file))
+            open << target;
+    }
+    EXPECT_EQ(open, QStringList()) << "still open after the readers ended";
 }
 
 TEST_F(DashboardTest, AFailingDatabaseShowsOneMessagePerAction)

@@ -1,3 +1,5 @@
+#include "core/common/Connection.h"
+#include "core/loaders/Aside.h"
 #include "platform/protect/PasswordHash.h"
 #include "platform/ui/ListView.h"
 #include "platform/ui/StatusBar.h"
@@ -19,6 +21,8 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QStringEncoder>
 #include <QTest>
 #include <QToolBox>
@@ -192,6 +196,66 @@ TEST_F(MainWindowTest, ExitAsksFirst)
     desktop->answers.enqueue(vbYes);
     main.Toolbar1_ButtonClick(u"exit"_s);
     EXPECT_FALSE(main.isVisible());
+}
+
+// Leaving right after a save: the program's end closes the readers beside the
+// window before its own connection, whose close then takes the log into the
+// file. Alone on the file, nothing but the file stays; beside another
+// workstation the log may stay, but the file holds the save all the same.
+TEST_F(MainWindowTest, LeavingRightAfterASaveLeavesItInTheFileAlone)
+{
+    for (const bool another : {false, true}) {
+        SCOPED_TRACE(another ? "another workstation has the file open" : "alone on the file");
+        if (!gConn.isOpen())
+            ws.openConnection();
+        const QString file = ws.databaseFile();
+        QSqlDatabase other;
+        if (another) {
+            other = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"other-workstation"_s);
+            other.setDatabaseName(file);
+            ASSERT_TRUE(other.open());
+            QSqlQuery(u"SELECT COUNT(*) FROM T_DataDictionary"_s, other).next();
+        }
+        // The readers beside the window have read the file, as the desktop does.
+        for (const auto kind : {Mod_DataManager::Readers::DesktopCounts,
+                 Mod_DataManager::Readers::Reports, Mod_DataManager::Readers::ListPages})
+            ASSERT_TRUE(Mod_DataManager::RunAside(
+                kind, [](Database &db) { db.scalar(u"SELECT COUNT(*) FROM T_User"_s); }));
+        const QString name = another ? u"参数乙"_s : u"参数甲"_s;
+        Pub_Common::InsertWithNextID(u"T_DataDictionary"_s, {u"MC"_s, u"UpID"_s}, {name, 0});
+
+        frmMDIForm &main = frmMDIForm::instance();
+        main.show();
+        desktop->answers.enqueue(vbYes);
+        main.tcxt_Click();
+        ASSERT_FALSE(main.isVisible());
+        frmMDIForm::endOfProgram();
+
+        EXPECT_FALSE(gConn.isOpen());
+        if (!another) {
+            EXPECT_FALSE(QFile::exists(file + u"-wal"_s));
+            EXPECT_FALSE(QFile::exists(file + u"-shm"_s));
+        }
+        const QString copy = ws.file(u"copy.db"_s);
+        QFile::remove(copy);
+        ASSERT_TRUE(QFile::copy(file, copy));
+        {
+            QSqlDatabase copied = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"copy"_s);
+            copied.setDatabaseName(copy);
+            ASSERT_TRUE(copied.open());
+            QSqlQuery q(copied);
+            ASSERT_TRUE(q.exec(u"SELECT COUNT(*) FROM T_DataDictionary WHERE MC='"_s + name
+                + u"'"_s));
+            ASSERT_TRUE(q.next());
+            EXPECT_EQ(q.value(0).toInt(), 1);
+        }
+        QSqlDatabase::removeDatabase(u"copy"_s);
+        if (another) {
+            other.close();
+            other = QSqlDatabase();
+            QSqlDatabase::removeDatabase(u"other-workstation"_s);
+        }
+    }
 }
 
 TEST_F(MainWindowTest, NotepadHelpAboutAndCalendar)
