@@ -382,7 +382,7 @@ TEST_F(DashboardTest, CountsNeverTakeQtsGlobalPoolAndEndWithTheReaders)
         if (target.startsWith(file))
             open << target;
     }
-    EXPECT_EQ(open, QStringList()) << "still open after the readers ended";
+    EXPECT_TRUE(open.isEmpty()) << "still open: " << open.join(u", "_s).toStdString();
 }
 
 TEST_F(DashboardTest, AFailingDatabaseShowsOneMessagePerAction)
