@@ -101,18 +101,9 @@ struct Sums {
 };
 
 inline Sums sumSlice(Database &db, const QString &filterClause, const QVariantList &filterBinds,
-    bool narrowed, int slice, int slices)
+    bool narrowed, const Mod_DataManager::SplitRange &range)
 {
     Sums s;
-    QSqlQuery ends = db.query(QStringLiteral("SELECT (SELECT MIN(ID) FROM T_Contract), (SELECT MAX(ID) FROM T_Contract)"));
-    if (!ends.next() || ends.value(0).isNull())
-        return s;
-    const std::vector<Mod_DataManager::SplitRange> ranges = Mod_DataManager::SplitRanges(
-        ends.value(0).toLongLong(), ends.value(1).toLongLong(), slices);
-    ends.finish();
-    if (slice >= int(ranges.size()))
-        return s;
-    const Mod_DataManager::SplitRange range = ranges[size_t(slice)];
     QVariantList kinds;
     if (db.scalar(QStringLiteral("SELECT 1 FROM T_Contract WHERE ISSP=1 AND SFLX IS NULL LIMIT 1"))
             .isValid())
@@ -184,11 +175,20 @@ inline std::pair<int, int> startSums(Statements &beside, const QString &filterCl
 {
     const int slices
         = narrowed || !slicesSeek(gConn, filterClause, filterBinds) ? 1 : summarySlices();
-    parts->assign(size_t(slices), Sums {});
+    // The slices' ranges come from one reading of the ids' ends, as the product's do.
+    QSqlQuery ends = gConn.query(QStringLiteral(
+        "SELECT (SELECT MIN(ID) FROM T_Contract), (SELECT MAX(ID) FROM T_Contract)"));
+    std::vector<Mod_DataManager::SplitRange> ranges;
+    if (ends.next() && !ends.value(0).isNull())
+        ranges = Mod_DataManager::SplitRanges(
+            ends.value(0).toLongLong(), ends.value(1).toLongLong(), slices);
+    ends.finish();
+    parts->assign(ranges.size(), Sums {});
     int first = -1, last = -1;
-    for (int i = 0; i < slices; ++i) {
+    for (size_t i = 0; i < ranges.size(); ++i) {
+        const Mod_DataManager::SplitRange range = ranges[i];
         last = beside.start([=](Database &db) {
-            (*parts)[size_t(i)] = sumSlice(db, filterClause, filterBinds, narrowed, i, slices);
+            (*parts)[i] = sumSlice(db, filterClause, filterBinds, narrowed, range);
         });
         if (first < 0)
             first = last;

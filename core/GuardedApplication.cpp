@@ -12,33 +12,55 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// Qt's file chooser writes a file's date in the system's form, which Qt reads
-// from the environment once, at its first use: it reads the Chinese form,
+void restore(const char *name, const QByteArray &value)
+{
+    if (value.isNull())
+        qunsetenv(name);
+    else
+        qputenv(name, value);
+}
+
+// Qt's file chooser writes a file's size and date through the system's
+// locale, which Qt reads from the environment once, at its first use: it reads
+// the Chinese one (its language from LC_MESSAGES, its dates from LC_TIME),
 // before the application sets up the C library's locale from the same
 // environment, which is then put back as it was, for the C library and for
 // the programs started from here.
-int &withChineseDates(int &argc)
+int &withChineseSystemLocale(int &argc)
 {
     const QByteArray all = qgetenv("LC_ALL");
+    const QByteArray messages = qgetenv("LC_MESSAGES");
     const QByteArray time = qgetenv("LC_TIME");
     qunsetenv("LC_ALL");
+    qputenv("LC_MESSAGES", "zh_CN.UTF-8");
     qputenv("LC_TIME", "zh_CN.UTF-8");
     (void)QLocale::system();
-    if (all.isNull())
-        qunsetenv("LC_ALL");
-    else
-        qputenv("LC_ALL", all);
-    if (time.isNull())
-        qunsetenv("LC_TIME");
-    else
-        qputenv("LC_TIME", time);
+    restore("LC_ALL", all);
+    restore("LC_MESSAGES", messages);
+    restore("LC_TIME", time);
     return argc;
 }
+
+// Qt's own texts in Chinese. Qt 6 asks for the chooser's type of a folder
+// ("Folder", "Drive") under the icon provider's name, while the Chinese texts
+// that the system's Qt installs still hold them under the file dialog's.
+class QtTexts : public QTranslator {
+public:
+    using QTranslator::QTranslator;
+    QString translate(const char *context, const char *sourceText,
+        const char *disambiguation = nullptr, int n = -1) const override
+    {
+        QString text = QTranslator::translate(context, sourceText, disambiguation, n);
+        if (text.isEmpty() && qstrcmp(context, "QAbstractFileIconProvider") == 0)
+            text = QTranslator::translate("QFileDialog", sourceText, nullptr, n);
+        return text;
+    }
+};
 
 } // namespace
 
 GuardedApplication::GuardedApplication(int &argc, char **argv, QString caption)
-    : QApplication(withChineseDates(argc), argv)
+    : QApplication(withChineseSystemLocale(argc), argv)
     , m_caption(std::move(caption))
 {
     // Qt's own dialogs, buttons and context menus (the file chooser, the input
@@ -50,7 +72,7 @@ GuardedApplication::GuardedApplication(int &argc, char **argv, QString caption)
     // written without group separators.
     const QLocale chinese(QLocale::Chinese, QLocale::China);
     QLocale::setDefault(chinese);
-    auto *qtTexts = new QTranslator(this);
+    auto *qtTexts = new QtTexts(this);
     if (qtTexts->load(chinese, u"qtbase"_s, u"_"_s,
             QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         installTranslator(qtTexts);

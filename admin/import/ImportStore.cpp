@@ -357,6 +357,10 @@ QString DateMessage(int row, int col)
 
 QString FailureMessage(const QString &description, int row, int col)
 {
+    // A failure before the first row (the file refused or unreadable) has no
+    // place in the workbook to name.
+    if (row < 1)
+        return description;
     return description + u"(行：%1，列：%2)"_s.arg(row).arg(col);
 }
 

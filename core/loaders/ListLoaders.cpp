@@ -613,20 +613,9 @@ void runSummaryPart(const QString &sql, const QVariantList &binds, int generatio
 // one by one from the table, which costs seconds with a cold cache. A filter
 // narrowed by the substring index holds few contracts, which are then
 // fetched one by one after all.
-SummaryFigures summarySlice(Database &db, const SqlFilter &whole, int slice, int slices)
+SummaryFigures summarySlice(Database &db, const SqlFilter &whole, const SplitRange &range)
 {
     SummaryFigures s;
-    // Each end on its own: both in one statement read every contract.
-    QSqlQuery ends = db.query(
-        u"SELECT (SELECT MIN(ID) FROM T_Contract), (SELECT MAX(ID) FROM T_Contract)"_s);
-    if (!ends.next() || ends.value(0).isNull())
-        return s;
-    const std::vector<SplitRange> ranges
-        = SplitRanges(ends.value(0).toLongLong(), ends.value(1).toLongLong(), slices);
-    ends.finish();
-    if (slice >= int(ranges.size()))
-        return s;
-    const SplitRange range = ranges[size_t(slice)];
     // The kinds the approved contracts have, found by seeks into the same
     // index rather than read from every contract.
     QVariantList kinds;
@@ -712,11 +701,22 @@ void startSummary(const SqlFilter &filter, int generation, VSFlexGroup *group)
     const bool keptTotals = SettledTotals::present(gConn);
     if (keptTotals) {
         // One slice of the contracts' ids per reader, added up when all are in.
-        const int slices = slicesSeek(whole) ? SummarySlices : 1;
-        pendingSummary.expected = slices;
-        for (int i = 0; i < slices; ++i)
+        // The slices are cut from one reading of the ids' ends: ends read by
+        // each slice at its own moment would move between two slices when
+        // another workstation adds or deletes a contract meanwhile, and the
+        // contract at a boundary would be summed twice or not at all. Each end
+        // is a subquery of its own: both in one select read every contract.
+        QSqlQuery ends = gConn.query(
+            u"SELECT (SELECT MIN(ID) FROM T_Contract), (SELECT MAX(ID) FROM T_Contract)"_s);
+        std::vector<SplitRange> ranges;
+        if (ends.next() && !ends.value(0).isNull())
+            ranges = SplitRanges(ends.value(0).toLongLong(), ends.value(1).toLongLong(),
+                slicesSeek(whole) ? SummarySlices : 1);
+        ends.finish();
+        pendingSummary.expected = int(ranges.size());
+        for (const SplitRange &range : ranges)
             runSummaryPart(
-                [=](Database &db) { return summarySlice(db, whole, i, slices); }, generation);
+                [=](Database &db) { return summarySlice(db, whole, range); }, generation);
         return;
     }
     // Otherwise the amounts are a statement of their own and the settlements

@@ -102,11 +102,15 @@ constexpr std::array kRows = std::to_array<DataFiledSeed>({
         -1},
 
     // ---- Customer list; the T_Customer rows with objid 0..15 caption the customer dialog ----
+    // Here and in the project list, the category and department columns are
+    // wide enough for a path three levels deep in the grid's font (such as
+    // "\\信息化项目\\信息化项目2类\\信息化项目2-1类"), the customer's type for
+    // "客户及供应商": they show whole rather than cut.
     {u"Customer_list", u"T_Customer", u"ID", u"ID", 600, 1, 0, u"客商记录号，固定为列表第一列", 1,
         0, 0, -1},
-    {u"Customer_list", u"T_Customer", u"ClassID", u"客商分类", 1800, 1, 3,
+    {u"Customer_list", u"T_Customer", u"ClassID", u"客商分类", 3450, 1, 3,
         u"客商所属分类，显示分类路径", 0, 1, 1, 0},
-    {u"Customer_list", u"T_Customer", u"SSBM", u"所属部门", 1800, 1, 5,
+    {u"Customer_list", u"T_Customer", u"SSBM", u"所属部门", 3000, 1, 5,
         u"客商所属部门，显示部门路径", 0, 1, 1, 1},
     {u"Customer_list", u"T_Customer", u"Customer_Name", u"客商名称", 2600, 1, 1,
         u"客户或供应商名称", 1, 1, 1, 2},
@@ -114,7 +118,7 @@ constexpr std::array kRows = std::to_array<DataFiledSeed>({
         1, 1, 3},
     {u"Customer_list", u"T_Customer", u"Customer_JC", u"简 称", 900, 1, 2, u"客商名称的拼音首字母",
         1, 1, 1, 4},
-    {u"Customer_list", u"T_Customer", u"CustomerXZ", u"客商类型", 1000, 1, 4,
+    {u"Customer_list", u"T_Customer", u"CustomerXZ", u"客商类型", 1300, 1, 4,
         u"客商类型，显示类型名称", 0, 1, 1, 5},
     {u"Customer_list", u"T_Customer", u"Office_Tel", u"联系电话", 1300, 1, 7, u"联系电话", 1, 1, 1,
         6},
@@ -142,9 +146,9 @@ constexpr std::array kRows = std::to_array<DataFiledSeed>({
     // ---- Project list; the T_Project rows with objid 0..12 caption the project dialog ----
     {u"Project_list", u"T_Project", u"ID", u"ID", 600, 1, 0, u"项目记录号，固定为列表第一列", 1, 0,
         0, -1},
-    {u"Project_list", u"T_Project", u"ClassID", u"项目类型", 1800, 1, 3,
+    {u"Project_list", u"T_Project", u"ClassID", u"项目类型", 4000, 1, 3,
         u"项目所属分类，显示分类路径", 0, 1, 1, 0},
-    {u"Project_list", u"T_Project", u"SSBM", u"所属部门", 1800, 1, 4, u"项目所属部门，显示部门路径",
+    {u"Project_list", u"T_Project", u"SSBM", u"所属部门", 3000, 1, 4, u"项目所属部门，显示部门路径",
         0, 1, 1, 1},
     {u"Project_list", u"T_Project", u"Bh", u"项目编号", 1400, 1, 1, u"项目编号，不可重复", 1, 1, 1,
         2},

@@ -244,7 +244,7 @@ TEST_F(DataInputTest, ACraftedXlsIsRefusedAndTheWindowGoesOn)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     importThrough(window, crafted);
     ASSERT_EQ(desktop->messages.size(), 1);
-    EXPECT_EQ(desktop->messages[0].prompt, u"工作簿已损坏，无法读取。(行：0，列：0)"_s);
+    EXPECT_EQ(desktop->messages[0].prompt, u"工作簿已损坏，无法读取。"_s);
     EXPECT_EQ(desktop->messages[0].style, vbCritical | vbOKOnly);
     EXPECT_TRUE(window.isVisible());
 

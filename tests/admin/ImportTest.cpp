@@ -7,6 +7,7 @@
 #include "tests/admin/Workbooks.h"
 
 #include <QDate>
+#include <QDir>
 #include <QFile>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -343,11 +344,20 @@ TEST_P(ImportTest, AFileThatIsNoWorkbookIsReportedAndNothingIsStored)
         out.close();
         const ImportStore::Result result = runFile(3, path);
         EXPECT_EQ(result.outcome, Outcome::Failed);
-        EXPECT_TRUE(result.message.endsWith(u"(行：0，列：0)"_s)) << result.message.toStdString();
+        // No row was read: the message names no place in the workbook.
+        EXPECT_FALSE(result.message.isEmpty());
+        EXPECT_FALSE(result.message.contains(u"行："_s)) << result.message.toStdString();
         EXPECT_EQ(count(u"T_ShopList"_s), 0);
     }
     const ImportStore::Result missing = runFile(3, ws.file(u"none.xlsx"_s));
-    EXPECT_EQ(missing.message, u"无法打开文件。(行：0，列：0)"_s);
+    EXPECT_EQ(missing.message, u"无法打开文件。"_s);
+    // The database file itself is refused before it is opened.
+    const QString database = ws.databaseFile();
+    const ImportStore::Result refused = runFile(3, database);
+    EXPECT_EQ(refused.outcome, Outcome::Failed);
+    EXPECT_EQ(refused.message,
+        u"’"_s + QDir::toNativeSeparators(database)
+            + u"’是本系统正在使用的数据库文件，不能作为文件打开或写入。"_s);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothFormats, ImportTest, ::testing::Values(Format::Xlsx, Format::Xls),

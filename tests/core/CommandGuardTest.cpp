@@ -3,6 +3,7 @@
 #include "tests/support/ScriptedDesktop.h"
 #include "tests/support/Workstation.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileSystemModel>
@@ -82,7 +83,8 @@ TEST_F(CommandGuardTest, ExceptionLeavingASlotIsShownAndTheEventLoopGoesOn)
 }
 
 // The interface is Chinese whatever the system's locale (the tests run under
-// C.UTF-8): Qt's file chooser lists a file's type and date in Chinese.
+// C.UTF-8): Qt's file chooser lists a file's type, size and date, and a
+// folder's type, in Chinese.
 TEST(GuardedApplication, QtsFileChooserSpeaksChineseWhateverTheSystemsLocale)
 {
     const QLocale chinese(QLocale::Chinese, QLocale::China);
@@ -95,6 +97,7 @@ TEST(GuardedApplication, QtsFileChooserSpeaksChineseWhateverTheSystemsLocale)
     const QDateTime modified(QDate(2024, 3, 5), QTime(14, 30));
     ASSERT_TRUE(file.setFileTime(modified, QFileDevice::FileModificationTime));
     file.close();
+    ASSERT_TRUE(QDir(dir.path()).mkdir(u"附件"_s));
 
     QFileDialog dialog(nullptr, u"打开"_s, dir.path());
     dialog.setOption(QFileDialog::DontUseNativeDialog);
@@ -105,13 +108,15 @@ TEST(GuardedApplication, QtsFileChooserSpeaksChineseWhateverTheSystemsLocale)
     auto *model = qobject_cast<QFileSystemModel *>(view->model());
     ASSERT_NE(model, nullptr);
     const QModelIndex folder = model->index(dir.path());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return model->rowCount(folder) == 1; }, 5000));
-    const auto cell = [&](int column) {
-        return model->index(0, column, folder).data().toString().toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model->rowCount(folder) == 2; }, 5000));
+    const auto cell = [&](const QString &name, int column) {
+        const QModelIndex row = model->index(dir.filePath(name));
+        return model->index(row.row(), column, folder).data().toString().toStdString();
     };
-    EXPECT_EQ(cell(0), "合同.txt");
-    EXPECT_EQ(cell(2), "纯文本文档");
-    EXPECT_EQ(cell(3), "2024/3/5 14:30");
+    EXPECT_EQ(cell(u"合同.txt"_s, 1), "12 字节");
+    EXPECT_EQ(cell(u"合同.txt"_s, 2), "纯文本文档");
+    EXPECT_EQ(cell(u"合同.txt"_s, 3), "2024/3/5 14:30");
+    EXPECT_EQ(cell(u"附件"_s, 2), "文件夹");
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 #include "core/Globals.h"
 #include "core/StatusPanel.h"
 #include "core/grid/VSFlexGroup.h"
+#include "core/loaders/Aside.h"
+#include "core/loaders/CellText.h"
 #include "core/schema/SearchIndex.h"
 #include "platform/db/ConnectionString.h"
 #include "platform/db/Database.h"
@@ -11,16 +13,23 @@
 #include "tests/support/Workstation.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QThread>
 #include <QTimer>
 
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
 #include <functional>
+#include <mutex>
 #include <optional>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 using namespace Qt::StringLiterals;
 using namespace Mod_DataManager;
@@ -314,6 +323,173 @@ TEST_F(ListLoadersTest, SummarySlicesAddUpToTheWhole)
     // Found through two indexes at once: summed in one piece.
     EXPECT_EQ(summary({u"ClassID=? OR ZJE>?"_s, {404, 650}}),
         u"当前合同金额（应收:700.00  应付:600.00  未收：0.00  未付：600.00）"_s);
+}
+
+// Another workstation commits one change while the summary's slices read:
+// every connection opened from here on is watched, the first worker thread
+// to read for the summary reads its first sums before the change, and every
+// other one waits for the change to be committed before it reads at all.
+class ChangeBetweenSlices {
+public:
+    ChangeBetweenSlices(std::function<void()> change)
+        : m_change(std::move(change))
+        , m_window(std::this_thread::get_id())
+    {
+        s_current = this;
+        sqlite3_auto_extension(reinterpret_cast<void (*)()>(&watch));
+    }
+    ~ChangeBetweenSlices()
+    {
+        sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(&watch));
+        s_current = nullptr;
+    }
+    bool changed()
+    {
+        std::lock_guard lock(m_mutex);
+        return m_changed;
+    }
+    bool waitedInVain() const { return m_waitedInVain; }
+
+private:
+    static int watch(sqlite3 *db, const char **, const sqlite3_api_routines *)
+    {
+        sqlite3_trace_v2(db, SQLITE_TRACE_STMT | SQLITE_TRACE_PROFILE, &traced, nullptr);
+        return SQLITE_OK;
+    }
+    static bool forSummary(const char *sql)
+    {
+        for (const char *part :
+            {"MIN(ID) FROM T_Contract", "MIN(SFLX)", "SFLX IS NULL LIMIT 1", "T_ContractSettled"})
+            if (std::strstr(sql, part))
+                return true;
+        return false;
+    }
+    static int traced(unsigned event, void *, void *statement, void *)
+    {
+        ChangeBetweenSlices *self = s_current;
+        const char *sql = sqlite3_sql(static_cast<sqlite3_stmt *>(statement));
+        if (!self || !sql || !forSummary(sql) || std::this_thread::get_id() == self->m_window)
+            return 0;
+        std::unique_lock lock(self->m_mutex);
+        if (self->m_changed)
+            return 0;
+        if (self->m_first == std::thread::id())
+            self->m_first = std::this_thread::get_id();
+        if (std::this_thread::get_id() != self->m_first) {
+            if (event == SQLITE_TRACE_STMT
+                && !self->m_committed.wait_for(
+                    lock, std::chrono::seconds(10), [self] { return self->m_changed; }))
+                self->m_waitedInVain = true;
+            return 0;
+        }
+        if (event == SQLITE_TRACE_PROFILE && std::strstr(sql, "T_ContractSettled")) {
+            self->m_change();
+            self->m_changed = true;
+            self->m_committed.notify_all();
+        }
+        return 0;
+    }
+
+    static inline ChangeBetweenSlices *s_current = nullptr;
+    std::function<void()> m_change;
+    const std::thread::id m_window;
+    std::mutex m_mutex;
+    std::condition_variable m_committed;
+    std::thread::id m_first;
+    bool m_changed = false;
+    bool m_waitedInVain = false;
+};
+
+// A contract saved or deleted by another workstation while the slices read is
+// in the summary once or not at all: the caption shows the figures of one
+// moment, before the change or after it, as one statement would read them.
+TEST_F(ListLoadersTest, SummaryOfOneMomentWhileAnotherWorkstationSaves)
+{
+    FakeWindow window(ListWindow::Contract);
+    const QString file = ws.databaseFile();
+    auto commit = [file](const char *sql) {
+        sqlite3 *other = nullptr;
+        ASSERT_EQ(sqlite3_open_v2(
+                      QFile::encodeName(file).constData(), &other, SQLITE_OPEN_READWRITE, nullptr),
+            SQLITE_OK);
+        sqlite3_busy_timeout(other, 10000);
+        EXPECT_EQ(sqlite3_exec(other, sql, nullptr, nullptr, nullptr), SQLITE_OK)
+            << sqlite3_errmsg(other);
+        sqlite3_close(other);
+    };
+    // The figures of this moment, in one statement over the settlements
+    // themselves rather than the totals kept beside the contracts.
+    auto oneStatement = []() -> QString {
+        QSqlQuery q = gConn.query(u"SELECT "
+                                  "COALESCE(SUM(CASE WHEN c.SFLX=10 THEN c.Cents END),0), "
+                                  "COALESCE(SUM(CASE WHEN c.SFLX=10 THEN 0 ELSE c.Cents END),0), "
+                                  "COALESCE(SUM(CASE WHEN c.SFLX=10 THEN p.Cents END),0), "
+                                  "COALESCE(SUM(CASE WHEN c.SFLX=10 THEN 0 ELSE p.Cents END),0) "
+                                  "FROM (SELECT ID, SFLX, CAST(ROUND(ZJE*100) AS INTEGER) Cents "
+                                  "FROM T_Contract WHERE ISSP=1) c LEFT JOIN (SELECT Contract_ID, "
+                                  "SUM(CAST(ROUND(Sssfje*100) AS INTEGER)) Cents FROM T_ContractSZ "
+                                  "WHERE ISSP=1 GROUP BY Contract_ID) p ON p.Contract_ID=c.ID"_s);
+        EXPECT_TRUE(q.next());
+        const auto f = [&](int i) { return CellText::amountFromCents(q.value(i).toLongLong()); };
+        return u"当前合同金额（应收:"_s + f(0) + u"  应付:"_s + f(1) + u"  未收："_s
+            + CellText::amountFromCents(q.value(0).toLongLong() - q.value(2).toLongLong())
+            + u"  未付："_s
+            + CellText::amountFromCents(q.value(1).toLongLong() - q.value(3).toLongLong())
+            + u"）"_s;
+    };
+    const struct {
+        const char *what;
+        const char *change;
+    } changes[] = {
+        {"a contract added above the highest id",
+            "INSERT INTO T_Contract(ID, Bh, ClassID, ZJE, SFLX, ISSP, ISGD) "
+            "VALUES(601, 'HT-601', 4, 601, 10, 1, 0)"},
+        {"the lowest contract deleted",
+            "BEGIN IMMEDIATE; DELETE FROM T_ContractSZ WHERE Contract_ID=1; "
+            "DELETE FROM T_Contract WHERE ID=1; COMMIT"},
+    };
+    for (const auto &c : changes) {
+        SCOPED_TRACE(c.what);
+        // Ids 1 to 600, each contract's amount its id: wherever a slice's
+        // boundary moves, a contract summed twice or missed changes a figure.
+        gConn.execute(u"DELETE FROM T_ContractSZ"_s);
+        gConn.execute(u"DELETE FROM T_Contract"_s);
+        {
+            Transaction tx(gConn);
+            for (int id = 1; id <= 600; ++id) {
+                gConn.insert(u"T_Contract"_s,
+                    {u"ID"_s, u"Bh"_s, u"ClassID"_s, u"ZJE"_s, u"SFLX"_s, u"ISSP"_s, u"ISGD"_s},
+                    {id, QString(u"HT-%1"_s.arg(id)), 4, id, id % 2 ? 10 : 11, 1, 0});
+                if (id % 3 == 1)
+                    gConn.insert(u"T_ContractSZ"_s, {u"Contract_ID"_s, u"Sssfje"_s, u"ISSP"_s},
+                        {id, id / 2.0, 1});
+            }
+            tx.commit();
+        }
+        const QString before = oneStatement();
+        // The readers kept from before were opened unwatched.
+        EndReaders();
+        QString shown;
+        bool changed = false, waitedInVain = false;
+        {
+            ChangeBetweenSlices between([&] { commit(c.change); });
+            window.group.setCaption({});
+            qint32 page = 1;
+            LoadContractList({}, window.grid(), 0, page, true);
+            FinishListSummaries();
+            shown = window.group.Caption();
+            changed = between.changed();
+            waitedInVain = between.waitedInVain();
+        }
+        EndReaders();
+        ASSERT_TRUE(changed);
+        ASSERT_FALSE(waitedInVain);
+        const QString after = oneStatement();
+        ASSERT_NE(before, after);
+        EXPECT_TRUE(shown == before || shown == after)
+            << shown.toStdString() << "\nbefore: " << before.toStdString()
+            << "\nafter:  " << after.toStdString();
+    }
 }
 
 // The summary reads the contracts' settled totals where the database keeps
