@@ -197,7 +197,8 @@ private:
             if (m_grid->TextMatrix(0, j) == u"ID"_s)
                 idCol = j;
         }
-        return idCol >= 0 && m_grid->TextMatrix(m_grid->FixedRows(), idCol).toLongLong() == m_paintFirst
+        return idCol >= 0
+            && m_grid->TextMatrix(m_grid->FixedRows(), idCol).toLongLong() == m_paintFirst
             && m_grid->TextMatrix(last, idCol).toLongLong() == m_paintLast;
     }
     bool done() const

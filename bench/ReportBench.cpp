@@ -248,8 +248,8 @@ const QStringList &reportRows(const QString &kind, bool allYears)
     return reportIds[key];
 }
 
-void compareRows(benchmark::State &state, const QString &kind, bool allYears,
-    const QStringList &bareIds)
+void compareRows(
+    benchmark::State &state, const QString &kind, bool allYears, const QStringList &bareIds)
 {
     const QStringList &shown = reportRows(kind, allYears);
     if (shown == bareIds)
@@ -259,12 +259,12 @@ void compareRows(benchmark::State &state, const QString &kind, bool allYears,
         ++at;
     failCheck(state,
         u"%1: the report shows %2 rows, the bare side %3; first difference at row %4 "
-        "(report %5, bare %6)"_s
-            .arg(keyOf(kind, allYears))
+        "(report %5, bare %6)"_s.arg(keyOf(kind, allYears))
             .arg(shown.size())
             .arg(bareIds.size())
             .arg(at + 1)
-            .arg(at < shown.size() ? shown[at] : u"-"_s, at < bareIds.size() ? bareIds[at] : u"-"_s));
+            .arg(at < shown.size() ? shown[at] : u"-"_s,
+                at < bareIds.size() ? bareIds[at] : u"-"_s));
 }
 
 // Statements that give each kind's content by hand; %1 is the kind's condition.
