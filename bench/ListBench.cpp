@@ -33,6 +33,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fcntl.h>
 #include <memory>
@@ -118,7 +119,7 @@ Window &windowFor(ListWindow which, bool shown)
 // a timer that should tick every millisecond notes the longest stretch it
 // could not, and when the grid first held the wanted rows, the caption its
 // summary and the page label its count.
-class Watch {
+class Watch : public QObject {
 public:
     Watch(VSFlexGrid *grid, int wantedRows, VSFlexGroup *summary, QLabel *label = nullptr)
         : m_grid(grid)
@@ -135,6 +136,23 @@ public:
         m_clock.start();
         m_timer.start();
     }
+
+    ~Watch() override
+    {
+        if (m_paintFirst >= 0)
+            m_grid->viewport()->removeEventFilter(this);
+    }
+
+    // The rows count as in only once a paint of the grid shows them: the
+    // wanted number of rows, the first and the last with these ids.
+    void paintedRows(qint64 firstId, qint64 lastId)
+    {
+        m_paintFirst = firstId;
+        m_paintLast = lastId;
+        m_grid->viewport()->installEventFilter(this);
+    }
+
+    double rowsMs() const { return m_rowsMs; }
 
     // Runs the event loop until the rows and the summary are in.
     void settle()
@@ -160,7 +178,29 @@ public:
         state.counters["max_frozen_ms"] = std::max(state.counters["max_frozen_ms"].value, m_maxGap);
     }
 
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && m_rowsMs < 0 && rowsShown())
+            m_rowsMs = double(m_clock.nsecsElapsed()) / 1e6;
+        return false;
+    }
+
 private:
+    bool rowsShown() const
+    {
+        const int last = m_grid->Rows() - 1;
+        if (last - m_grid->FixedRows() + 1 != m_wanted)
+            return false;
+        int idCol = -1;
+        for (int j = 0; j < m_grid->Cols() && idCol < 0; ++j) {
+            if (m_grid->TextMatrix(0, j) == u"ID"_s)
+                idCol = j;
+        }
+        return idCol >= 0
+            && m_grid->TextMatrix(m_grid->FixedRows(), idCol).toLongLong() == m_paintFirst
+            && m_grid->TextMatrix(last, idCol).toLongLong() == m_paintLast;
+    }
     bool done() const
     {
         return m_rowsMs >= 0 && (!m_summary || m_summaryMs >= 0) && (!m_label || m_countMs >= 0);
@@ -170,7 +210,7 @@ private:
         const double now = double(m_clock.nsecsElapsed()) / 1e6;
         m_maxGap = std::max(m_maxGap, now - m_last);
         m_last = now;
-        if (m_rowsMs < 0 && m_grid->Rows() - m_grid->FixedRows() >= m_wanted)
+        if (m_rowsMs < 0 && m_paintFirst < 0 && m_grid->Rows() - m_grid->FixedRows() >= m_wanted)
             m_rowsMs = now;
         if (m_summary && m_summaryMs < 0 && !m_summary->Caption().isEmpty())
             m_summaryMs = now;
@@ -189,6 +229,8 @@ private:
     double m_rowsMs = -1;
     double m_summaryMs = -1;
     double m_countMs = -1;
+    qint64 m_paintFirst = -1; // the ids a painted grid shows first and last, when asked
+    qint64 m_paintLast = -1;
 };
 
 // Reads every value of every row by position, as a careful hand-written fill would.
@@ -371,29 +413,47 @@ void contractSql(benchmark::State &state, Which which, Cache cache)
 }
 
 // Every contract of the 100,000 (or the newest of them), unpaged into a grid,
-// as the related-contracts tabs and the dashboard drill-down load them.
+// as the related-contracts tabs and the dashboard drill-down load them. A
+// shown grid is timed from the call to the paint that shows its rows (the
+// newest and the oldest of them in place), a hidden one to the rows in the
+// grid. One untimed load first; each repetition starts from an empty grid.
 void contractUnpaged(benchmark::State &state, bool shown)
 {
     useDatabase(100000);
     Window &w = windowFor(ListWindow::Contract, shown);
+    VSFlexGrid *grid = w.group.FlexGrid();
     const qint64 rows = state.range(0);
     const SqlFilter filter {u"ID > ?"_s, {100000 - rows}};
-    for (auto _ : state) {
-        Watch watch(w.group.FlexGrid(), int(rows), nullptr);
+    auto load = [&] {
+        grid->setRows(1);
+        QCoreApplication::processEvents();
+        Watch watch(grid, int(rows), nullptr);
+        if (shown)
+            watch.paintedRows(100000, 100000 - rows + 1);
         qint32 page = 1;
-        LoadContractList(filter, w.group.FlexGrid(), 1, page, false);
+        LoadContractList(filter, grid, 1, page, false);
         watch.settle();
-        watch.report(state);
+        return watch.rowsMs();
+    };
+    load();
+    for (auto _ : state) {
+        const double ms = load();
+        if (ms < 0) {
+            state.SkipWithError("the rows were never shown");
+            break;
+        }
+        state.SetIterationTime(ms / 1000);
+        state.counters[shown ? "painted_ms" : "rows_ms"] = ms;
     }
 }
 
 // The same rows with the same names and open balance the grid shows, in one
-// statement.
+// statement, after one untimed run.
 void contractUnpagedSql(benchmark::State &state)
 {
     useDatabase(100000);
     const qint64 rows = state.range(0);
-    for (auto _ : state) {
+    auto run = [&] {
         drain(gConn.query(u"SELECT c.ID, c.Bh, c.MC, k.MC, p.XMMC, y.MC, c.ZJE, z.MC, "
                           "ROUND(c.ZJE*100) - (SELECT COALESCE(SUM(CAST(ROUND(s.Sssfje*100) AS "
                           "INTEGER)),0) FROM T_ContractSZ s WHERE s.Contract_ID=c.ID), "
@@ -407,7 +467,10 @@ void contractUnpagedSql(benchmark::State &state)
                           "a.ID=c.JFKHID LEFT JOIN T_Customer b ON b.ID=c.YFKHID "
                           "WHERE c.ID > ? ORDER BY c.ID DESC"_s,
             {100000 - rows}));
-    }
+    };
+    run();
+    for (auto _ : state)
+        run();
 }
 
 void listLoad(benchmark::State &state, ListWindow which, Cache cache, bool shown = true)
@@ -479,9 +542,19 @@ void coldSizes(benchmark::internal::Benchmark *b)
     b->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
 }
 
+// Five single loads, with their median and spread.
 void unpagedSizes(benchmark::internal::Benchmark *b)
 {
-    b->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
+    b->Arg(1000)
+        ->Arg(100000)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(1)
+        ->Repetitions(5)
+        ->ComputeStatistics("min",
+            [](const std::vector<double> &v) { return *std::min_element(v.begin(), v.end()); })
+        ->ComputeStatistics("max",
+            [](const std::vector<double> &v) { return *std::max_element(v.begin(), v.end()); })
+        ->ReportAggregatesOnly(true);
 }
 
 BENCHMARK_CAPTURE(contractLoad, first_page, First, Warm)->Apply(sizes);
@@ -495,8 +568,8 @@ BENCHMARK_CAPTURE(contractLoad, first_page_cold, First, Cold)->Apply(coldSizes);
 BENCHMARK_CAPTURE(contractSql, first_page_cold, First, Cold)->Apply(coldSizes);
 BENCHMARK_CAPTURE(contractLoad, category_page_cold, Category, Cold)->Apply(coldSizes);
 BENCHMARK_CAPTURE(contractSql, category_page_cold, Category, Cold)->Apply(coldSizes);
-BENCHMARK_CAPTURE(contractUnpaged, shown, true)->Apply(unpagedSizes);
-BENCHMARK_CAPTURE(contractUnpaged, hidden, false)->Apply(unpagedSizes);
+BENCHMARK_CAPTURE(contractUnpaged, shown, true)->Apply(unpagedSizes)->UseManualTime();
+BENCHMARK_CAPTURE(contractUnpaged, hidden, false)->Apply(unpagedSizes)->UseManualTime();
 BENCHMARK(contractUnpagedSql)->Apply(unpagedSizes);
 BENCHMARK_CAPTURE(listLoad, customer, ListWindow::Customer, Warm)->Apply(sizes);
 BENCHMARK_CAPTURE(listSql, customer, ListWindow::Customer, Warm)->Apply(sizes);

@@ -70,6 +70,10 @@ namespace {
 
 BenchDesktop *desktop = nullptr;
 
+// Checks that failed in the run: a window's summary that differs from the
+// bare sums fails the run.
+int failedChecks = 0;
+
 qint64 contracts()
 {
     const qint64 n = qEnvironmentVariableIntValue("ZENTARO_BENCH_CONTRACTS");
@@ -437,6 +441,9 @@ public:
         state.counters["max_frozen_ms"] = std::max(state.counters["max_frozen_ms"].value, m_maxGap);
     }
 
+    // The caption the window showed, when it differs from the bare sums'.
+    const QString &wrongSummary() const { return m_wrongSummary; }
+
 protected:
     bool eventFilter(QObject *, QEvent *event) override
     {
@@ -476,8 +483,7 @@ private:
         if (m_summaryMs < 0 && !m_list.VSFlexGroup1->Caption().isEmpty()) {
             m_summaryMs = t;
             if (m_list.VSFlexGroup1->Caption() != m_expected.caption)
-                std::fprintf(stderr, "summary differs:\n  window %s\n  bare   %s\n",
-                    qPrintable(m_list.VSFlexGroup1->Caption()), qPrintable(m_expected.caption));
+                m_wrongSummary = m_list.VSFlexGroup1->Caption();
         }
         const VSFlexGrid *tab = m_list.VS1;
         if (m_tabMs < 0 && tab->Rows() > 1 && tab->TextMatrix(1, 0) != u"--"_s
@@ -497,6 +503,7 @@ private:
     double m_summaryMs = -1;
     double m_tabMs = -1;
     double m_countMs = -1;
+    QString m_wrongSummary;
 };
 
 // Brings the window to the state before the action: the list opened from
@@ -559,6 +566,7 @@ void windowAction(benchmark::State &state, Action action, Cache cache)
     logIn(Role(state.range(0)));
     const QString text = searchText(action == SearchNumber ? 0 : 1);
     const int messages = desktop->messages;
+    const int failedBefore = failedChecks;
     auto round = [&](benchmark::State *timed) {
         frmContractList &list = startState(action, text);
         const Expected e = expect(list, action, text);
@@ -572,6 +580,11 @@ void windowAction(benchmark::State &state, Action action, Cache cache)
             watch.settle();
             if (timed)
                 watch.report(*timed);
+            if (!watch.wrongSummary().isNull()) {
+                ++failedChecks;
+                std::fprintf(stderr, "CHECK FAILED: summary differs:\n  window %s\n  bare   %s\n",
+                    qPrintable(watch.wrongSummary()), qPrintable(e.caption));
+            }
         }
         if (gContractPage != (action == PageTurn || action == PageTurnFresh ? 2 : 1))
             std::fprintf(stderr, "page %d after the action\n", gContractPage);
@@ -585,6 +598,8 @@ void windowAction(benchmark::State &state, Action action, Cache cache)
     }
     if (desktop->messages != messages)
         state.SkipWithError("a message box was shown");
+    else if (failedChecks != failedBefore)
+        state.SkipWithError("the summary differs from the bare sums");
 }
 
 // The bare way, timed the same way from the click: the page, the tab's rows
@@ -713,5 +728,9 @@ int main(int argc, char **argv)
     Mod_DataManager::FinishListSummaries();
     frmMDIForm::unload();
     gConn.close();
+    if (failedChecks > 0) {
+        std::fprintf(stderr, "%d check(s) failed\n", failedChecks);
+        return 1;
+    }
     return 0;
 }

@@ -2,12 +2,18 @@
 // each over the whole year 2024 for a manager: the report is built into a
 // shown grouping grid as the report window does it (rows, longest stretch
 // without a turn of the event loop). Beside each stands the bare way: one
-// hand-written statement that yields the same content (names by join, paths
-// by joins up the trees, sums in whole cents), written for the fastest plan
-// among all the file's indexes (its plan is printed), on a reader's
+// hand-written statement that yields the same rows in the same order (names
+// by join, sums in whole cents, category and department paths mapped from
+// their ids in memory, as the report maps them), written for the fastest
+// plan among all the file's indexes (its plan is printed), on a reader's
 // connection with the settings of the report window's readers, every value
 // read by position into plain containers. One more pair lists the customer
 // follow-ups of all years, more than 100,000 rows.
+//
+// Two checks fail the run (its exit status 1, CHECK FAILED printed and the
+// benchmark's counter failed=1, its figures kept): rows of
+// a report whose ids (column 0, in order) differ from its bare side's, and a
+// build that held the event loop longer than 50 ms.
 //
 // Each runs warm (medians of repetitions, after one untimed round) and cold
 // (report_cold/, bare_cold/): the report window's reader threads ended with
@@ -16,7 +22,7 @@
 // main connection opened again, before each round.
 //
 // The database is made once and kept in ZENTARO_BENCH_DATA (default:
-// bench-data beside the program).
+// bench-data beside the program), the same file as the lists' benchmarks.
 #include "bench/ColdCache.h"
 #include "bench/DataGenerator.h"
 #include "core/Globals.h"
@@ -24,20 +30,24 @@
 #include "core/grid/VSFlexGroup.h"
 #include "core/loaders/Aside.h"
 #include "platform/db/ConnectionString.h"
+#include "platform/db/DbError.h"
 #include "platform/protect/PasswordHash.h"
 #include "platform/ui/VSFlexGrid.h"
+#include "reports/ReportFrame.h"
 #include "reports/ReportKinds.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QHash>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTimer>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -53,8 +63,7 @@ QString databasePath()
     if (folder.isEmpty())
         folder = QCoreApplication::applicationDirPath() + u"/bench-data"_s;
     QDir().mkpath(folder);
-    // Its own file: the reports read the contact log, which older files lack.
-    return folder + u"/reports-%1.db"_s.arg(Contracts);
+    return folder + u"/contracts-%1.db"_s.arg(Contracts);
 }
 
 void openMain()
@@ -140,6 +149,36 @@ private:
 
 enum Cache { Warm, Cold };
 
+// The checks of the run: each report's rows (the ids of column 0, in order)
+// against its bare side's, and the longest stall of the event loop against
+// what the operator does not notice. A failed check fails the run.
+constexpr double StallBoundMs = 50;
+int failedChecks = 0;
+
+void failCheck(benchmark::State &state, const QString &what)
+{
+    ++failedChecks;
+    std::fprintf(stderr, "CHECK FAILED: %s\n", qPrintable(what));
+    state.counters["failed"] = 1;
+}
+
+QString keyOf(const QString &kind, bool allYears)
+{
+    return allYears ? kind + u"_all_years"_s : kind;
+}
+
+// The ids of column 0 of the report's last build of each kind, in order.
+QHash<QString, QStringList> reportIds;
+
+QStringList gridIds(const VSFlexGrid &grid)
+{
+    QStringList ids;
+    ids.reserve(grid.Rows());
+    for (int r = grid.FixedRows(); r < grid.Rows(); ++r)
+        ids << grid.TextMatrix(r, 0);
+    return ids;
+}
+
 // The bare side's connection: a reader's, as the report window's statements have.
 std::unique_ptr<Database> bareReader;
 
@@ -186,38 +225,49 @@ void build(benchmark::State &state, const QString &kind, bool allYears, Cache ca
         BuildReport(*grid, request);
         frozen = std::max(frozen, watch.stop());
     }
+    reportIds.insert(keyOf(kind, allYears), gridIds(*grid));
     state.counters["rows"] = grid->Rows() - 1;
     state.counters["max_frozen_ms"] = frozen;
+    if (frozen > StallBoundMs)
+        failCheck(state,
+            u"report %1%2 held the event loop %3 ms (bound %4 ms)"_s.arg(keyOf(kind, allYears),
+                cache == Cold ? u" cold"_s : QString(), QString::number(frozen, 'f', 1),
+                QString::number(StallBoundMs)));
+}
+
+// The report's rows of a kind: those of its last timed build, or of a build
+// made now when none was timed before.
+const QStringList &reportRows(const QString &kind, bool allYears)
+{
+    const QString key = keyOf(kind, allYears);
+    if (!reportIds.contains(key)) {
+        VSFlexGrid *grid = shownGroup().FlexGrid();
+        BuildReport(*grid, requestOf(kind, allYears));
+        reportIds.insert(key, gridIds(*grid));
+    }
+    return reportIds[key];
+}
+
+void compareRows(
+    benchmark::State &state, const QString &kind, bool allYears, const QStringList &bareIds)
+{
+    const QStringList &shown = reportRows(kind, allYears);
+    if (shown == bareIds)
+        return;
+    qsizetype at = 0;
+    while (at < shown.size() && at < bareIds.size() && shown[at] == bareIds[at])
+        ++at;
+    failCheck(state,
+        u"%1: the report shows %2 rows, the bare side %3; first difference at row %4 "
+        "(report %5, bare %6)"_s.arg(keyOf(kind, allYears))
+            .arg(shown.size())
+            .arg(bareIds.size())
+            .arg(at + 1)
+            .arg(at < shown.size() ? shown[at] : u"-"_s,
+                at < bareIds.size() ? bareIds[at] : u"-"_s));
 }
 
 // Statements that give each kind's content by hand; %1 is the kind's condition.
-// A name path of up to three levels, from the joins of treeJoins().
-QString path3(const QString &alias)
-{
-    QString text;
-    for (const char16_t *level : {u"3", u"2", u"1"}) {
-        if (!text.isEmpty())
-            text += u"||"_s;
-        text += u"COALESCE('\\\\'||"_s + alias + QString::fromUtf16(level) + u".MC,'')"_s;
-    }
-    return text;
-}
-
-QString treeJoins(const QString &alias, const QString &table, const QString &idColumn)
-{
-    return u" LEFT JOIN "_s + table + u' ' + alias + u"1 ON "_s + alias + u"1.ID="_s + idColumn
-        + u" LEFT JOIN "_s + table + u' ' + alias + u"2 ON "_s + alias + u"2.ID="_s + alias
-        + u"1.UpID LEFT JOIN "_s + table + u' ' + alias + u"3 ON "_s + alias + u"3.ID="_s + alias
-        + u"2.UpID"_s;
-}
-
-// The joins for the category paths (k) and the department paths (d) of a table's rows.
-QString pathJoins(const QString &categories, const QString &table)
-{
-    return treeJoins(u"k"_s, categories, table + u".ClassID"_s)
-        + treeJoins(u"d"_s, u"T_PactDeptKind"_s, table + u".SSBM"_s);
-}
-
 QString bareSql(const QString &kind)
 {
     const QString sz
@@ -277,24 +327,25 @@ QString bareSql(const QString &kind)
             + total(u"CASE WHEN k.SFLX=10 THEN NULL ELSE k.ZJE END"_s)
             + u" FROM T_Project%1 ORDER BY T_Project.ID DESC"_s;
     }
+    // The two reports with paths read the ids of the category and the
+    // department and map them to their paths in memory, as the report does
+    // (pathColumns()): joins up the trees for every row cost several times
+    // the rest of the statement.
     if (kind == u"xmhtmx"_s)
-        return u"SELECT T_Project.ID, T_Project.Bh, T_Project.XMMC, "_s + path3(u"k"_s) + u", "_s
-            + path3(u"d"_s)
-            + u", T_Project.FZR, T_Project.LXDH, T_Project.GCMC, T_Project.GCWZ, n.MC, "
-              "T_Project.GCTZ, T_Project.HTQSRQ, T_Project.HTJZRQ, T_Contract.Bh, T_Contract.MC, "
-              "T_Contract.ZJE FROM T_Project JOIN T_Contract ON T_Contract.XmID=T_Project.ID LEFT "
-              "JOIN T_DataDictionary n ON n.ID=T_Project.GCXZ"_s
-            + pathJoins(u"T_ProjectKind"_s, u"T_Project"_s)
-            + u"%1 ORDER BY T_Project.ID DESC, T_Contract.ID DESC"_s;
+        return u"SELECT T_Project.ID, T_Project.Bh, T_Project.XMMC, T_Project.ClassID, "
+               "T_Project.SSBM, T_Project.FZR, T_Project.LXDH, T_Project.GCMC, T_Project.GCWZ, "
+               "n.MC, T_Project.GCTZ, T_Project.HTQSRQ, T_Project.HTJZRQ, T_Contract.Bh, "
+               "T_Contract.MC, T_Contract.ZJE FROM T_Project JOIN T_Contract ON "
+               "T_Contract.XmID=T_Project.ID LEFT JOIN T_DataDictionary n ON n.ID=T_Project.GCXZ"
+               "%1 ORDER BY T_Project.ID DESC, T_Contract.ID DESC"_s;
+    // The contact records drive: every way to them is tried (kstxWays()).
     if (kind == u"kstx"_s)
-        return u"SELECT T_Customer.ID, "_s + path3(u"k"_s) + u", T_Customer.Customer_Name, "_s
-            + path3(u"d"_s)
-            + u", T_Customer.Customer_JC, T_Customer.Customer_Address, T_CustomerJL.DayTx, i.MC, "
-              "T_CustomerJL.JLContent, T_CustomerJL.addren FROM T_Customer JOIN T_CustomerJL ON "
-              "T_CustomerJL.Customer_ID=T_Customer.ID LEFT JOIN T_DataDictionary i ON "
-              "i.ID=T_CustomerJL.JLZYD"_s
-            + pathJoins(u"T_CustomerKind"_s, u"T_Customer"_s)
-            + u"%1 ORDER BY T_CustomerJL.ID DESC"_s;
+        return u"SELECT T_Customer.ID, T_Customer.ClassID, T_Customer.Customer_Name, "
+               "T_Customer.SSBM, T_Customer.Customer_JC, T_Customer.Customer_Address, "
+               "T_CustomerJL.DayTx, i.MC, T_CustomerJL.JLContent, T_CustomerJL.addren FROM "
+               "T_CustomerJL JOIN T_Customer ON T_Customer.ID=T_CustomerJL.Customer_ID LEFT "
+               "JOIN T_DataDictionary i ON i.ID=T_CustomerJL.JLZYD%1 ORDER BY T_CustomerJL.ID "
+               "DESC"_s;
     // ysyf, dsjejs
     return u"SELECT T_ContractSZ.ID, T_Contract.Bh, T_Contract.MC, T_Contract.SFLX, "
            u"T_Contract.ZJE, "
@@ -315,6 +366,67 @@ void printPlan(const QString &kind, const QString &sql, const QVariantList &bind
     std::fprintf(stderr, "plan of bare/%s:\n", qPrintable(kind));
     while (q.next())
         std::fprintf(stderr, "  %s\n", qPrintable(q.value(3).toString()));
+}
+
+// The columns of a kind's bare statement that hold a tree's id, with the
+// tree's table: the bare side maps them to their paths as the report does.
+QList<std::pair<int, QString>> pathColumns(const QString &kind)
+{
+    if (kind == u"kstx"_s)
+        return {{1, u"T_CustomerKind"_s}, {3, u"T_PactDeptKind"_s}};
+    if (kind == u"xmhtmx"_s)
+        return {{3, u"T_ProjectKind"_s}, {4, u"T_PactDeptKind"_s}};
+    return {};
+}
+
+// The contact records' way chosen for each request, kept for its cold runs.
+QHash<QString, QString> chosenWays;
+
+// The fastest way to the contact records: the engine's own plan, a walk of
+// the records newest first (the rows' order), and each index of the file
+// on the records, every way's plan printed with its median time of three
+// warm runs. Every way gives the same rows in the same order.
+template <typename Run>
+QString fastestWay(const QString &key, const QString &sql, const QVariantList &binds, Run &run)
+{
+    if (const auto chosen = chosenWays.constFind(key); chosen != chosenWays.cend())
+        return *chosen;
+    QStringList ways {QString(), u" NOT INDEXED"_s};
+    QSqlQuery indexes = gConn.query(u"SELECT name FROM sqlite_master WHERE type='index' AND "
+                                    "tbl_name='T_CustomerJL' ORDER BY name"_s);
+    while (indexes.next())
+        ways << u" INDEXED BY "_s + indexes.value(0).toString();
+    QString best;
+    double bestMs = -1;
+    for (const QString &way : std::as_const(ways)) {
+        QString statement = sql;
+        statement.replace(u"FROM T_CustomerJL "_s, u"FROM T_CustomerJL"_s + way + u' ');
+        std::fprintf(stderr, "bare/%s by%s:\n", qPrintable(key),
+            way.isEmpty() ? " the engine's choice" : qPrintable(way));
+        try {
+            QSqlQuery plan = bareConnection().query(u"EXPLAIN QUERY PLAN "_s + statement, binds);
+            while (plan.next())
+                std::fprintf(stderr, "  %s\n", qPrintable(plan.value(3).toString()));
+        } catch (const DbError &e) {
+            std::fprintf(stderr, "  no plan: %s\n", qPrintable(e.message()));
+            continue;
+        }
+        std::vector<double> ms;
+        for (int i = 0; i < 3; ++i) {
+            QElapsedTimer clock;
+            clock.start();
+            run(statement);
+            ms.push_back(double(clock.nsecsElapsed()) / 1e6);
+        }
+        std::sort(ms.begin(), ms.end());
+        std::fprintf(stderr, "  %.1f ms (median of 3)\n", ms[1]);
+        if (bestMs < 0 || ms[1] < bestMs) {
+            bestMs = ms[1];
+            best = statement;
+        }
+    }
+    chosenWays.insert(key, best);
+    return best;
 }
 
 void bare(benchmark::State &state, const QString &kind, bool allYears, Cache cache)
@@ -359,31 +471,49 @@ void bare(benchmark::State &state, const QString &kind, bool allYears, Cache cac
             && onDate(u"T_ContractSZ.Sssfrq"_s);
         sql.replace(u"JOIN T_ContractSZ ON"_s,
             u"JOIN T_ContractSZ INDEXED BY IX_ContractSZ_Unapproved ON"_s);
+    } else if (kind == u"kstx"_s) {
+        where = gCustomerScope && SqlFilter {u"T_CustomerJL.IsTX=1"_s, {}}
+            && onDate(u"T_CustomerJL.DayTx"_s);
     }
     sql = sql.arg(u" WHERE "_s + where.clause);
-    if (cache == Warm)
-        printPlan(kind, sql, where.binds);
+    const QList<std::pair<int, QString>> paths = pathColumns(kind);
     std::vector<QString> cells;
-    auto run = [&] {
+    QStringList ids;
+    auto run = [&](const QString &statement) {
         cells.clear();
-        QSqlQuery q = bareConnection().query(sql, where.binds);
+        ids.clear();
+        // As the report maps them: each tree read whole, once a build.
+        std::vector<std::unique_ptr<TreePaths>> trees;
+        for (const auto &column : paths)
+            trees.push_back(std::make_unique<TreePaths>(column.second));
+        QSqlQuery q = bareConnection().query(statement, where.binds);
         const int n = q.record().count();
         while (q.next()) {
+            ids << q.value(0).toString();
             for (int i = 0; i < n; ++i)
                 cells.push_back(q.value(i).toString());
+            for (qsizetype t = 0; t < paths.size(); ++t) {
+                QString &cell = cells[cells.size() - size_t(n) + size_t(paths[t].first)];
+                cell = trees[size_t(t)]->path(q.value(paths[t].first));
+            }
         }
         return n;
     };
-    int columns = cache == Warm ? run() : 0; // warms the caches
+    if (kind == u"kstx"_s)
+        sql = fastestWay(keyOf(kind, allYears), sql, where.binds, run);
+    else if (cache == Warm)
+        printPlan(kind, sql, where.binds);
+    int columns = cache == Warm ? run(sql) : 0; // warms the caches
     for (auto _ : state) {
         if (cache == Cold) {
             state.PauseTiming();
             dropCache();
             state.ResumeTiming();
         }
-        columns = run();
+        columns = run(sql);
     }
     state.counters["rows"] = columns ? double(cells.size()) / columns : 0;
+    compareRows(state, kind, allYears, ids);
 }
 
 QByteArray loadAverage()
@@ -429,5 +559,9 @@ int main(int argc, char **argv)
     Mod_DataManager::EndReaders();
     bareReader.reset();
     gConn.close();
+    if (failedChecks > 0) {
+        std::fprintf(stderr, "%d check(s) failed\n", failedChecks);
+        return 1;
+    }
     return 0;
 }

@@ -353,17 +353,32 @@ public:
         const QString term = within(column, binds);
         add(term, binds);
     }
-    // The period of a payment-line date. A period that holds a large share of
-    // the lines is found faster by walking the lines newest first, the order
-    // the report lists them in, than through the date index, which then looks
-    // each line and its contract up at random (several times slower over a
-    // year of lines); the unary plus keeps the planner off the index. A short
-    // period keeps the index. The share is counted through the index itself.
-    void linePeriod(const QString &column)
+    // The period of a date of the rows the report lists newest first (the
+    // payment lines, the contact records), with the terms of the same rows
+    // that an index of their table also leads with (rowTerms, may be empty).
+    // A period that holds a large share of the rows is found faster by
+    // walking them newest first, the order the report lists them in, than
+    // through the date index, which then looks each row and its parent up at
+    // random and sorts them (several times slower over a year of rows); the
+    // unary plus keeps the planner off the indexes. A short period keeps the
+    // index. The share is counted through the index itself. Without a
+    // period the row terms alone decide.
+    void linePeriod(const QString &column, const QString &rowTerms, qint64 share)
     {
-        if (!m_request.applyPeriod)
+        QStringList terms;
+        QVariantList binds;
+        if (!rowTerms.isEmpty())
+            terms << rowTerms;
+        if (m_request.applyPeriod)
+            terms << within(column, binds);
+        if (terms.isEmpty())
             return;
-        period(linePeriodColumn(column));
+        const bool walk
+            = manyRows(column.section(u'.', 0, 0), terms.join(u" AND "_s), binds, share);
+        if (!rowTerms.isEmpty())
+            add(walk ? u'+' + rowTerms : rowTerms);
+        if (m_request.applyPeriod)
+            period(walk ? u'+' + column : column);
     }
     // Lines that an index of their own holds (those still due, those settled
     // in full and awaiting approval), gathered through it by a statement over
@@ -375,8 +390,12 @@ public:
     {
         QString lines = u"SELECT T_ContractSZ.ID FROM T_ContractSZ WHERE "_s + lineTerms;
         QVariantList binds;
-        if (m_request.applyPeriod)
-            lines += u" AND "_s + within(linePeriodColumn(column), binds);
+        if (m_request.applyPeriod) {
+            QVariantList period;
+            const QString term = within(column, period);
+            const bool walk = manyRows(u"T_ContractSZ"_s, term, period, ManyLinesShare);
+            lines += u" AND "_s + within(walk ? u'+' + column : column, binds);
+        }
         add(u"T_ContractSZ.ID IN ("_s + lines + u')', binds);
     }
     void eitherPeriod(const QString &first, const QString &second)
@@ -400,32 +419,42 @@ public:
     SqlFilter filter() const { return {m_terms.join(u" AND "_s), m_binds}; }
 
 private:
-    // The column as the period's term names it: with a unary plus when the
-    // period holds so large a share of the lines that a walk beats the index.
-    QString linePeriodColumn(const QString &column) const
+    // Whether the rows of table that terms select are one in share or more
+    // of all its rows, so that a walk of the table beats an index. Counted
+    // through the index no further than that share, on the window's thread:
+    // a year of a large table otherwise costs a count as long as a stall.
+    static bool manyRows(
+        const QString &table, const QString &terms, const QVariantList &binds, qint64 share)
     {
-        bool walk = false;
-        if (gConn.engine() == SqlDialect::Engine::SQLite) {
-            // Only a choice of plan: a failing count leaves it to the report's
-            // own statement to fail, after the grid is back to its headers.
-            try {
-                const qint64 inPeriod = gConn
-                                            .scalar(u"SELECT COUNT(*) FROM T_ContractSZ WHERE "_s
-                                                    + column + u">=? AND "_s + column + u"<?"_s,
-                                                {m_start, m_endNext})
-                                            .toLongLong();
-                const qint64 lines
-                    = gConn.scalar(u"SELECT COALESCE(MAX(ID),0) FROM T_ContractSZ"_s).toLongLong();
-                walk = inPeriod * ManyLinesShare > lines;
-            } catch (const DbError &) {
-            }
+        if (gConn.engine() != SqlDialect::Engine::SQLite)
+            return false;
+        // Only a choice of plan: a failing count leaves it to the report's
+        // own statement to fail, after the grid is back to its headers.
+        try {
+            const qint64 rows
+                = gConn.scalar(u"SELECT COALESCE(MAX(ID),0) FROM "_s + table).toLongLong();
+            const qint64 enough = rows / share + 1;
+            return gConn
+                       .scalar(u"SELECT COUNT(*) FROM (SELECT 1 FROM "_s + table + u" WHERE "_s
+                               + terms + u" LIMIT ?)"_s,
+                           binds + QVariantList {enough})
+                       .toLongLong()
+                >= enough;
+        } catch (const DbError &) {
         }
-        return walk ? u'+' + column : column;
+        return false;
     }
 
+public:
     // One line in ten or more: there the walk was faster, or as fast, with
     // a small page cache and a large one alike.
     static constexpr qint64 ManyLinesShare = 10;
+    // The contact records carry more text each, which the walk reads whole:
+    // from one in twenty on it was faster (a year of them twice as fast, a
+    // quarter 1.5 times slower).
+    static constexpr qint64 ManyContactsShare = 20;
+
+private:
     const ReportRequest &m_request;
     QDateTime m_start;
     QDateTime m_endNext;
@@ -448,8 +477,10 @@ struct Term {
     };
     Kind kind;
     const char16_t *column = nullptr; // the text, or the period's column
-    // The second column of EitherPeriod, the lines' own terms of IndexedLines.
+    // The second column of EitherPeriod, the lines' own terms of IndexedLines
+    // and of LinePeriod.
     const char16_t *other = nullptr;
+    qint64 share = Terms::ManyLinesShare; // of LinePeriod
 };
 
 Term text(const char16_t *term)
@@ -460,9 +491,10 @@ Term period(const char16_t *column)
 {
     return {Term::Period, column};
 }
-Term linePeriod(const char16_t *column)
+Term linePeriod(const char16_t *column, const char16_t *rowTerms = nullptr,
+    qint64 share = Terms::ManyLinesShare)
 {
-    return {Term::LinePeriod, column};
+    return {Term::LinePeriod, column, rowTerms, share};
 }
 
 // The kinds' own terms. Every contract kind requires the contract to be
@@ -495,7 +527,9 @@ const QHash<QString, std::vector<Term>> &kindTerms()
         {u"xmhtmx"_s, {{Term::ProjectScope}, approved, {Term::Projects}}},
         // A reminder report: the records whose reminder date falls in the period.
         {u"kstx"_s,
-            {{Term::CustomerScope}, text(u"T_CustomerJL.IsTX=1"), period(u"T_CustomerJL.DayTx")}},
+            {{Term::CustomerScope},
+                linePeriod(
+                    u"T_CustomerJL.DayTx", u"T_CustomerJL.IsTX=1", Terms::ManyContactsShare)}},
         {u"ysyf"_s,
             {contracts, approved, text(u"T_ContractSZ.ISSP=0"),
                 text(u"ROUND(T_ContractSZ.Sssfje,2)<>ROUND(T_ContractSZ.Ysyfje,2)"),
@@ -536,7 +570,7 @@ void addTerm(Terms &t, const Term &term)
         t.period(column);
         break;
     case Term::LinePeriod:
-        t.linePeriod(column);
+        t.linePeriod(column, QString::fromUtf16(term.other), term.share);
         break;
     case Term::IndexedLines:
         t.indexedLines(QString::fromUtf16(term.other), column);

@@ -54,8 +54,9 @@ private:
     // How often the event loop turns while the rows go in: more often than a
     // list's, since the rows are at hand, so a turn's share of the time stays
     // small, and each stretch without one, the turn's own repaint included,
-    // within what the operator does not notice.
-    static constexpr int TurnInterval = 20; // ms
+    // within what the operator does not notice: the turn that shows tens of
+    // thousands of new rows costs 10 to 30 ms of its own on a busy machine.
+    static constexpr int TurnInterval = 10; // ms
     void clearToHeader();
 
     VSFlexGrid &m_grid;

@@ -424,11 +424,12 @@ TEST_F(ReportBuildersTest, MoreRowsThanASixteenBitCounter)
     EXPECT_EQ(grid.TextMatrix(grid.Rows() - 1, 0), u"1"_s);
 }
 
-TEST_F(ReportBuildersTest, PaymentLineKindsListTheSameRowsWhateverShareThePeriodHolds)
+TEST_F(ReportBuildersTest, KindsOfDatedRowsListTheSameRowsWhateverShareThePeriodHolds)
 {
-    // March holds most of the fixture's lines; many lines of another year make
-    // it a small share. Either way the same rows come, in the same order.
-    const char16_t *kinds[] = {u"sfkjsbb", u"ysyf", u"dsjejs"};
+    // March holds most of the fixture's lines and contact records; many of
+    // another year make it a small share. Either way the same rows come, in
+    // the same order, with the same paths.
+    const char16_t *kinds[] = {u"sfkjsbb", u"ysyf", u"dsjejs", u"kstx"};
     QList<QList<QStringList>> before;
     auto rowsOf = [](const char16_t *kind) {
         VSFlexGrid grid;
@@ -448,6 +449,9 @@ TEST_F(ReportBuildersTest, PaymentLineKindsListTheSameRowsWhateverShareThePeriod
         gConn.insert(u"T_ContractSZ"_s,
             {u"Contract_ID"_s, u"Ysyfje"_s, u"Ysyfrq"_s, u"Sssfje"_s, u"Sssfrq"_s, u"ISSP"_s},
             {1 + i % 3, 5, at(2020, 1 + i % 12, 1), i % 2 ? 5 : 1, at(2020, 1 + i % 12, 2), 0});
+    for (int i = 0; i < 300; ++i)
+        gConn.insert(u"T_CustomerJL"_s, {u"Customer_ID"_s, u"IsTX"_s, u"DayTx"_s},
+            {1 + i % 3, 1, at(2020, 1 + i % 12, 1)});
     for (qsizetype k = 0; k < std::size(kinds); ++k) {
         SCOPED_TRACE(QString::fromUtf16(kinds[k]).toStdString());
         EXPECT_FALSE(before[k].isEmpty());
