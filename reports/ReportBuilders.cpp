@@ -1,7 +1,9 @@
 #include "reports/ReportBuilders.h"
 
 #include "core/Globals.h"
+#include "core/loaders/Aside.h"
 #include "core/loaders/CellText.h"
+#include "core/loaders/RecordGrid.h"
 #include "reports/ReportFrame.h"
 #include "reports/ReportKinds.h"
 
@@ -421,28 +423,28 @@ public:
 private:
     // Whether the rows of table that terms select are one in share or more
     // of all its rows, so that a walk of the table beats an index. Counted
-    // through the index no further than that share, on the window's thread:
-    // a year of a large table otherwise costs a count as long as a stall.
+    // through the index no further than that share (a year of a large table
+    // otherwise costs a count as long as the report), beside the window as
+    // the report's statement is, so that the window keeps turning meanwhile.
     static bool manyRows(
         const QString &table, const QString &terms, const QVariantList &binds, qint64 share)
     {
         if (gConn.engine() != SqlDialect::Engine::SQLite)
             return false;
+        const QString rowsSql = u"SELECT COALESCE(MAX(ID),0) FROM "_s + table;
+        const QString countSql
+            = u"SELECT COUNT(*) FROM (SELECT 1 FROM "_s + table + u" WHERE "_s + terms + u" LIMIT ?)"_s;
+        bool many = false;
         // Only a choice of plan: a failing count leaves it to the report's
         // own statement to fail, after the grid is back to its headers.
         try {
-            const qint64 rows
-                = gConn.scalar(u"SELECT COALESCE(MAX(ID),0) FROM "_s + table).toLongLong();
-            const qint64 enough = rows / share + 1;
-            return gConn
-                       .scalar(u"SELECT COUNT(*) FROM (SELECT 1 FROM "_s + table + u" WHERE "_s
-                               + terms + u" LIMIT ?)"_s,
-                           binds + QVariantList {enough})
-                       .toLongLong()
-                >= enough;
+            Mod_DataManager::RunAside(Mod_DataManager::Readers::Reports, [&](Database &db) {
+                const qint64 enough = db.scalar(rowsSql).toLongLong() / share + 1;
+                many = db.scalar(countSql, binds + QVariantList {enough}).toLongLong() >= enough;
+            });
         } catch (const DbError &) {
         }
-        return false;
+        return many;
     }
 
 public:
@@ -630,6 +632,14 @@ SqlFilter ReportCondition(const ReportRequest &request)
 
 void BuildReport(VSFlexGrid &grid, const ReportRequest &request)
 {
-    if (const Builder build = builderOf(request.kind))
-        build(grid, ReportCondition(request));
+    const Builder build = builderOf(request.kind);
+    if (!build)
+        return;
+    // The choice of the statement's plan reads beside the window while the
+    // event loop turns: a build started meanwhile on the same grid wins.
+    const Mod_DataManager::FillGuard claim(&grid);
+    const SqlFilter condition = ReportCondition(request);
+    if (claim.superseded())
+        return;
+    build(grid, condition);
 }
