@@ -555,6 +555,7 @@ void Database::commit()
     } else {
         handle().rollback();
     }
+    wrote();
     throw *failed;
 }
 
@@ -576,6 +577,9 @@ void Database::rollback()
     } else {
         handle().rollback();
     }
+    // The end of work as much as a commit: what was saved before it is
+    // still to be checkpointed.
+    wrote();
 }
 
 Transaction::Transaction(Database &db, Mode mode)

@@ -97,7 +97,8 @@ public:
 
     // Called on the connection's thread after a statement that may have
     // changed the database has ended outside a transaction, or a transaction
-    // has ended: when the file or its log may hold new pages.
+    // has ended, committed or rolled back: when the file or its log may hold
+    // new pages, or work that held them back is over.
     void setWriteObserver(std::function<void()> observer) { m_onWrite = std::move(observer); }
 
     // Changes whenever what this connection reads may have changed through it:
