@@ -100,6 +100,7 @@ public:
     // has ended, committed or rolled back: when the file or its log may hold
     // new pages, or work that held them back is over.
     void setWriteObserver(std::function<void()> observer) { m_onWrite = std::move(observer); }
+    const std::function<void()> &writeObserver() const { return m_onWrite; }
 
     // Changes whenever what this connection reads may have changed through it:
     // it was opened or closed, a statement other than a read ran, a
