@@ -99,7 +99,7 @@ QString loadAverage()
 // The log's size and the disk space it takes, 0 when it is not there.
 std::pair<qint64, qint64> logSize(const QByteArray &wal)
 {
-    struct stat st {};
+    struct stat st { };
     if (::stat(wal.constData(), &st) != 0)
         return {0, 0};
     return {qint64(st.st_size), qint64(st.st_blocks) * 512};
@@ -181,8 +181,8 @@ int saver(qint64 deadlineNs, int idleMs, const QString &name)
         qFatal("the dialog could not be prepared");
     dialog.Check2->setChecked(true);
     // Numbers of this run's own: the file keeps the contracts of earlier runs.
-    const QString prefix = u"SW-"_s + QString::number(QDateTime::currentMSecsSinceEpoch(), 36)
-        + u'-' + name + u'-';
+    const QString prefix
+        = u"SW-"_s + QString::number(QDateTime::currentMSecsSinceEpoch(), 36) + u'-' + name + u'-';
     int serial = 0;
     while (nowNs() < deadlineNs) {
         dialog.Text1->setText(prefix + QString::number(++serial));
@@ -206,8 +206,8 @@ int saver(qint64 deadlineNs, int idleMs, const QString &name)
         dialog.Command2_Click();
         const qint64 end = nowNs();
         if (desktop->messages != messages || writes.size() != 2) {
-            std::printf("failed %lld %lld\n", static_cast<long long>(start),
-                static_cast<long long>(end));
+            std::printf(
+                "failed %lld %lld\n", static_cast<long long>(start), static_cast<long long>(end));
         } else {
             std::printf("save %lld %lld %lld %lld %lld\n", static_cast<long long>(start),
                 static_cast<long long>(end), static_cast<long long>(writes[0].first),
@@ -251,8 +251,8 @@ int reader(qint64 deadlineNs, int pauseMs)
         while (q.next())
             ++rows;
         q = QSqlQuery();
-        std::printf("report %.0f %lld\n", double(clock.nsecsElapsed()) / 1e6,
-            static_cast<long long>(rows));
+        std::printf(
+            "report %.0f %lld\n", double(clock.nsecsElapsed()) / 1e6, static_cast<long long>(rows));
         std::fflush(stdout);
         QThread::msleep(pauseMs);
     }
@@ -327,9 +327,9 @@ int main(int argc, char **argv)
     while (nowNs() < savingStarts - qint64(500) * 1000000)
         QThread::msleep(10);
     for (int i = 0; i < 2; ++i)
-        savers[i].start(self, {u"--saver"_s, QString::number(savingStops),
-                                  QString::number((end - savingStops) / 1000000),
-                                  QString::number(i + 1)});
+        savers[i].start(self,
+            {u"--saver"_s, QString::number(savingStops),
+                QString::number((end - savingStops) / 1000000), QString::number(i + 1)});
     qint64 walPeak = 0, walPeakDisk = 0, walAfter = -1;
     const QByteArray wal = QFile::encodeName(databasePath() + u"-wal"_s);
     while (savers[0].state() != QProcess::NotRunning || savers[1].state() != QProcess::NotRunning
@@ -390,9 +390,8 @@ int main(int argc, char **argv)
         if (line.startsWith("report "))
             reports.push_back(line.split(' ').value(1).toDouble());
     }
-    const auto overSave = std::count_if(all.begin(), all.end(), [](double t) {
-        return t > SaveLimitMs;
-    });
+    const auto overSave
+        = std::count_if(all.begin(), all.end(), [](double t) { return t > SaveLimitMs; });
     std::printf("reader: %zu long reports, median %.0f ms, longest %.0f ms, %d ms between two\n",
         reports.size(), percentile(reports, 0.5), longest(reports), pauseMs);
     std::printf("all: %zu saves in %d s (%d failed), wait median %.1f ms, p99 %.1f ms, longest "

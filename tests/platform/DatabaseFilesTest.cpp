@@ -173,6 +173,15 @@ qint64 sizeOf(const QString &path)
     return QFileInfo(path).size(); // 0 for a file that is not there
 }
 
+// Turns the event loop for a while, as the window does during long work.
+void turnEventLoop(int ms)
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+}
+
 // Turns the event loop until the log beside the file is empty, as it is
 // once the program has checkpointed it; at most the time given.
 bool logEmptiedWithin(const QString &file, int ms)
@@ -215,10 +224,7 @@ TEST(DatabaseLogTest, ACopyOfTheFileAloneTakenSecondsAfterTheLastSaveHoldsEveryS
         QSqlQuery reading = reader.query(u"SELECT ID FROM T_DataDictionary"_s);
         ASSERT_TRUE(reading.next());
         save(u"保存读时"_s);
-        QElapsedTimer t;
-        t.start();
-        while (t.elapsed() < 3000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        turnEventLoop(3000);
         EXPECT_GT(sizeOf(ws.databaseFile() + u"-wal"_s), 0);
     }
     EXPECT_TRUE(logEmptiedWithin(ws.databaseFile(), 8000));
@@ -234,10 +240,7 @@ TEST(DatabaseLogTest, ARolledBackTransactionPutsTheCheckpointOffNeverAway)
     {
         Transaction refused(gConn);
         save(u"保存2"_s);
-        QElapsedTimer t;
-        t.start();
-        while (t.elapsed() < IdleCheckpoint::IdleMs + 1000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        turnEventLoop(IdleCheckpoint::IdleMs + 1000);
     }
     EXPECT_GT(sizeOf(ws.databaseFile() + u"-wal"_s), 0);
     EXPECT_TRUE(logEmptiedWithin(ws.databaseFile(), 6000));

@@ -197,7 +197,8 @@ TEST_F(DatabaseTest, ATableHeldByAStatementOfTheSameConnectionIsNotBusy)
             QSqlError::StatementError, QString::fromLatin1(c.code)));
         EXPECT_EQ(e.cause(), c.cause);
         EXPECT_EQ(e.message(),
-            QString::fromUtf16(c.cause == DbError::Cause::Busy ? DatabaseBusyText : TableInUseText));
+            QString::fromUtf16(
+                c.cause == DbError::Cause::Busy ? DatabaseBusyText : TableInUseText));
     }
 }
 
