@@ -45,7 +45,7 @@ public:
             return;
         if (m_heldUp.isValid() && m_heldUp.elapsed() < BoundRetryMs)
             return;
-        start(file);
+        start(file, Emptying::Restart);
     }
 
 private:
@@ -67,10 +67,10 @@ private:
             m_idle.start();
             return;
         }
-        start(file);
+        start(file, Emptying::Truncate);
     }
 
-    void start(const QString &file)
+    void start(const QString &file, Emptying emptying)
     {
         if (m_running) {
             m_again = true;
@@ -78,8 +78,8 @@ private:
         }
         m_running = true;
         const QPointer<Keeper> self(this);
-        pool().start([self, file] {
-            const Outcome outcome = Run(file);
+        pool().start([self, file, emptying] {
+            const Outcome outcome = Run(file, emptying);
             Mod_DataManager::PostToInterface([self, outcome] {
                 if (self)
                     self->finished(outcome);
@@ -135,7 +135,7 @@ void Install()
     });
 }
 
-Outcome Run(const QString &databaseFile)
+Outcome Run(const QString &databaseFile, Emptying emptying)
 {
     Outcome outcome;
     Database::CopySettings settings;
@@ -173,8 +173,10 @@ Outcome Run(const QString &databaseFile)
             }
         }
         BusyWait::install(db.handle(), EmptyingWaitMs);
-        QSqlQuery truncate = db.query(u"PRAGMA wal_checkpoint(TRUNCATE)"_s);
-        outcome.complete = truncate.next() && truncate.value(0).toInt() == 0;
+        QSqlQuery empty
+            = db.query(emptying == Emptying::Truncate ? u"PRAGMA wal_checkpoint(TRUNCATE)"_s
+                                                      : u"PRAGMA wal_checkpoint(RESTART)"_s);
+        outcome.complete = empty.next() && empty.value(0).toInt() == 0;
         outcome.busy = !outcome.complete;
     } catch (const DbError &e) {
         outcome.busy = e.isBusy();

@@ -8,14 +8,14 @@
 // deleted documents stays taken. A few seconds after the last save, when the
 // program has had nothing more to write, the log is taken into the file and
 // emptied; a transaction under way or rolled back puts that off, never away.
-// While saving goes on without a pause, a log grown past its bound is taken in
-// and emptied at once, after the write that found it so.
+// While saving goes on without a pause, a log grown past its bound is taken
+// in and started again at once, after the write that found it so.
 namespace IdleCheckpoint {
 
 // How long after the last write the log is checkpointed.
 inline constexpr int IdleMs = 2000;
 // The log's size past which it is checkpointed without waiting for a pause.
-inline constexpr qint64 LogBoundBytes = qint64(64) * 1024 * 1024;
+inline constexpr qint64 LogBoundBytes = qint64(32) * 1024 * 1024;
 
 // Watches gConn's writes from now on; done by the opener of the program's
 // connection. Does nothing for a file that keeps the rollback journal (a
@@ -34,6 +34,11 @@ struct Outcome {
 // the write lock, so it waits only a few milliseconds in all, for the lock and
 // for readers still in the log, and is otherwise left busy for a later try:
 // another workstation's save never waits long behind it.
-Outcome Run(const QString &databaseFile);
+// The log is emptied by cutting the file to nothing (at an idle moment), or
+// by starting it again from its beginning (while saving goes on: the file
+// keeps its length, cut back to the engine's limit at the next save, which
+// spares the write lock the freeing of its space).
+enum class Emptying { Truncate, Restart };
+Outcome Run(const QString &databaseFile, Emptying emptying = Emptying::Truncate);
 
 } // namespace IdleCheckpoint
