@@ -1,48 +1,83 @@
-// Two workstations saving contracts in a tight loop while a third reads a long
-// report, on the generated database of 1,000,000 contracts: how long does a
-// save wait? Each workstation is a program of its own (as on the network,
-// where the engine's locks are the only thing they share), started by this one
-// with the same database: two savers and one reader. A save is what the
-// contract dialog's OK does for a new contract: the number tested and the row
-// inserted under the write lock, with everything the database does on it
-// (indexes, the search index, the triggers), committed; it is timed from the
-// request for the lock to the commit's return. The reader runs the report's
-// long statement again and again on a reader connection of its own, as the
-// report window does beside the window.
+// Two workstations saving contracts in a tight loop while a third reads long
+// reports back to back, on the generated database of 1,000,000 contracts: how
+// long does a save wait, and how large does the log grow? Each workstation is
+// a program of its own (as on the network, where the engine's locks are the
+// only thing they share), started by this one with the same database.
 //
-// Printed: the number of saves, their median, 99th percentile and longest
-// time, how many took over 1 s, the reports read meanwhile and the -wal's
-// largest size, with the load average at the start and the end.
+// A saver starts as the program does (its connection opened from sys.ini, so
+// that the idle checkpoint and the log's bound run as they do for an
+// operator) and saves new contracts through the contract dialog's OK, with
+// "keep adding" on, turning the event loop between saves. A save is timed from
+// the click to its return; the write lock's start and end within it are
+// taken where the connection reports its writes. Once the saving stops the
+// savers stay open, idle, as workstations left running do. The reader runs a
+// report's long statement again and again on a reader connection of its own,
+// as the report window does beside the window.
 //
-// bench_save_wait [SECONDS]   (default 30; the database is taken from
-// ZENTARO_BENCH_DATA, default bench-data beside the program;
-// ZENTARO_BENCH_CONTRACTS picks a smaller one)
+// Printed: each workstation's saves with their median, 99th percentile and
+// longest wait; how many waited over 50 ms for the write lock beyond what the
+// other workstation's saves held it (that is, behind the emptying of the log);
+// the log written per save; the largest -wal at any moment and the disk space
+// it took; its size 5 s after the saving stopped; the reports read; the load
+// average at the start and the end. The run fails when the log passes
+// 128 MiB, a save waits over 1 s, a save waits over 50 ms behind the emptying
+// of the log, the log is not empty 5 s after the saving stopped, or a save
+// fails.
+//
+// bench_save_wait [SECONDS [PAUSE_MS]]   (default 60 s, and the reports back
+// to back; PAUSE_MS puts a pause between two reports, as an operator reading
+// the last one makes; the database is taken from
+// ZENTARO_BENCH_DATA, default bench-data beside the program, and written to:
+// use a copy; ZENTARO_BENCH_CONTRACTS picks a smaller one)
+#include "bench/BenchDesktop.h"
+#include "contracts/records/frmPactMdy.h"
 #include "core/Globals.h"
+#include "core/common/Connection.h"
+#include "core/common/Purview.h"
+#include "core/common/Settings.h"
 #include "core/loaders/Aside.h"
-#include "core/schema/SearchIndex.h"
-#include "core/schema/SettledTotals.h"
 #include "platform/db/ConnectionString.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
-#include "platform/db/DiskSettings.h"
+#include "platform/ui/ComboBox.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QCheckBox>
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QProcess>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QThread>
-#include <QUuid>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <map>
+#include <memory>
 #include <vector>
+
+#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 
 namespace {
+
+constexpr qint64 LogLimitBytes = qint64(128) * 1024 * 1024;
+constexpr double SaveLimitMs = 1000;
+constexpr double EmptyingLimitMs = 50;
+constexpr int AfterMs = 5000;
+
+// One clock for every process of the run: the system's monotonic clock.
+qint64 nowNs()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+        std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
 
 QString databasePath()
 {
@@ -61,76 +96,150 @@ QString loadAverage()
     return QString::fromLatin1(f.readAll().split(' ').mid(0, 3).join(' '));
 }
 
-void openDatabase()
+// The log's size and the disk space it takes, 0 when it is not there.
+std::pair<qint64, qint64> logSize(const QByteArray &wal)
 {
-    QString error;
-    const QString path = databasePath();
-    if (!QFileInfo::exists(path))
-        qFatal("no database %s: make it with zentaroht_gendata", qPrintable(path));
-    if (!gConn.open(ConnectionString::build({}, {}, path, u"sqlite"_s), {}, &error))
-        qFatal("%s", qPrintable(error));
+    struct stat st { };
+    if (::stat(wal.constData(), &st) != 0)
+        return {0, 0};
+    return {qint64(st.st_size), qint64(st.st_blocks) * 512};
 }
 
-// One workstation saving new contracts until the time is up; prints one line
-// per save: the milliseconds it took, when it had the write lock and when its
-// rows were written (before the commit), or "busy" for a save that failed as busy.
-int saver(int seconds, const QString &name)
+// Success is the dialog's one message; any other is a save that failed.
+class SaverDesktop : public BenchDesktop {
+public:
+    int messageBox(const QString &prompt, int buttons, const QString &title) override
+    {
+        if (prompt == u"新增成功(请刷新)。"_s)
+            return 1;
+        return BenchDesktop::messageBox(prompt, buttons, title);
+    }
+};
+
+qint32 firstId(const QString &sql)
 {
-    openDatabase();
-    QElapsedTimer run;
-    run.start();
-    int serial = 0;
+    const QVariant id = gConn.scalar(sql);
+    if (!id.isValid())
+        qFatal("no row for %s", qPrintable(sql));
+    return id.toInt();
+}
+
+// One workstation: saves new contracts through the dialog until the deadline,
+// then stays open and idle for idleMs. Prints one line per save: "save"
+// with the click's start and end, the moments the write lock was taken and
+// given back, and the log's growth under it (ns and bytes); "failed" for a
+// save that showed a message.
+// The program's start on a workstation folder of its own: the connection
+// opened from sys.ini, with everything the start makes of an older file.
+void startAsTheProgram(const QTemporaryDir &home)
+{
+    qputenv("ZENTARO_HOME", home.path().toUtf8());
+    const QString ini = home.path() + u"/sys.ini"_s;
+    Pub_Common::WriteIni(u"database"_s, u"server"_s, u"sqlite"_s, ini);
+    Pub_Common::WriteIni(u"database"_s, u"DatabaseName"_s, databasePath(), ini);
+    if (!QFileInfo::exists(databasePath()))
+        qFatal("no database %s: make it with zentaroht_gendata", qPrintable(databasePath()));
+    if (!Pub_Common::OpenConnection())
+        qFatal("the database could not be opened");
+}
+
+// One workstation: saves new contracts through the dialog until the deadline,
+// then stays open and idle for idleMs. Prints one line per save: "save"
+// with the click's start and end, the moments the write lock was taken and
+// given back, and the log's growth under it (ns and bytes); "failed" for a
+// save that showed a message.
+int saver(qint64 deadlineNs, int idleMs, const QString &name)
+{
+    QTemporaryDir home;
+    gSysTitle = QString::fromUtf16(SysTitleText);
+    auto ownDesktop = std::make_unique<SaverDesktop>();
+    SaverDesktop *desktop = ownDesktop.get();
+    Desktop::install(std::move(ownDesktop));
+    startAsTheProgram(home);
+    gIsManager = true;
+    gUserAccount = u"Admin"_s;
+    gUserDeptID = u"-1"_s;
+    Pub_Common::SetScopes(Pub_Common::BuildScopes(true, gUserDeptID, gUserAccount));
+
+    // The connection reports the write lock's start (its BEGIN) and end (its
+    // COMMIT) to the idle checkpoint; the bench notes them on the way.
+    const QByteArray wal = QFile::encodeName(gConn.copySettings().databaseName + u"-wal"_s);
+    std::vector<std::pair<qint64, qint64>> writes;
+    const std::function<void()> keeper = gConn.writeObserver();
+    gConn.setWriteObserver([&] {
+        writes.emplace_back(nowNs(), logSize(wal).first);
+        if (keeper)
+            keeper();
+    });
+
+    const qint32 kind = firstId(u"SELECT MIN(ID) FROM T_PactKind"_s);
+    const qint32 dept = firstId(u"SELECT MIN(ID) FROM T_PactDeptKind"_s);
+    const qint32 partyA = firstId(u"SELECT MIN(ID) FROM T_Customer"_s);
+    const qint32 partyB = firstId(u"SELECT MAX(ID) FROM T_Customer"_s);
+    frmPactMdy dialog;
+    if (!dialog.PrepareNew(frmPactMdy::Origin::ContractList))
+        qFatal("the dialog could not be prepared");
+    dialog.Check2->setChecked(true);
     // Numbers of this run's own: the file keeps the contracts of earlier runs.
-    const QString prefix = u"SW-"_s + QString::number(QDateTime::currentMSecsSinceEpoch(), 36)
-        + u'-' + name + u'-';
-    while (run.elapsed() < seconds * 1000) {
-        const QString bh = prefix + QString::number(++serial);
-        QElapsedTimer clock;
-        clock.start();
-        try {
-            Transaction transaction(gConn);
-            const double locked = double(clock.nsecsElapsed()) / 1e6;
-            if (gConn.scalar(u"SELECT count(*) FROM T_Contract WHERE Bh=? AND ID<>?"_s,
-                         {Database::verbatim(bh), 0})
-                    .toInt()
-                > 0)
-                qFatal("number %s taken", qPrintable(bh));
-            const QDate today = QDate::currentDate();
-            gConn.insert(u"T_Contract"_s,
-                {u"Bh"_s, u"ClassID"_s, u"MC"_s, u"XmID"_s, u"YWY"_s, u"ZJE"_s, u"PZ"_s,
-                    u"QDRQ"_s, u"KSRQ"_s, u"JSRQ"_s, u"SSBM"_s, u"JFKHID"_s, u"YFKHID"_s,
-                    u"SFLX"_s, u"HTZYNR"_s, u"HTZT"_s, u"ISSP"_s, u"ISGD"_s, u"ADDREN"_s,
-                    u"ADDTIME"_s, u"GUID"_s},
-                {Database::verbatim(bh), 1, Database::verbatim(u"并发保存测试合同"_s), 0, 0,
-                    12345.67, 0, today, today, today.addYears(1), 1, 1, 2, 10,
-                    Database::verbatim(u"两台工作站同时保存"_s), 116, 0, 0,
-                    Database::verbatim(u"Admin"_s), today,
-                    Database::verbatim(QUuid::createUuid().toString(QUuid::WithoutBraces))});
-            const double written = double(clock.nsecsElapsed()) / 1e6;
-            transaction.commit();
-            std::printf("%.3f %.3f %.3f\n", double(clock.nsecsElapsed()) / 1e6, locked, written);
-        } catch (const DbError &e) {
-            std::printf("busy %.3f %s\n", double(clock.nsecsElapsed()) / 1e6,
-                e.isBusy() ? "" : qPrintable(e.message()));
+    const QString prefix
+        = u"SW-"_s + QString::number(QDateTime::currentMSecsSinceEpoch(), 36) + u'-' + name + u'-';
+    int serial = 0;
+    while (nowNs() < deadlineNs) {
+        dialog.Text1->setText(prefix + QString::number(++serial));
+        dialog.Text4->setText(u"并发保存测试合同"_s);
+        dialog.Text2->setText(u"合同分类"_s);
+        dialog.Text2->setProperty("Tag", QString::number(kind));
+        dialog.Text13->setText(u"12345.67"_s);
+        dialog.Text10->setText(u"部门"_s);
+        dialog.Text10->setProperty("Tag", QString::number(dept));
+        dialog.Text16->setText(u"甲方"_s);
+        dialog.Text16->setProperty("Tag", QString::number(partyA));
+        dialog.Text12->setText(u"乙方"_s);
+        dialog.Text12->setProperty("Tag", QString::number(partyB));
+        for (ComboBox *list : {dialog.Combo1, dialog.Combo4, dialog.Combo2}) {
+            if (list->currentIndex() < 0)
+                list->setCurrentIndex(0);
+        }
+        writes.clear();
+        const int messages = desktop->messages;
+        const qint64 start = nowNs();
+        dialog.Command2_Click();
+        const qint64 end = nowNs();
+        if (desktop->messages != messages || writes.size() != 2) {
+            std::printf(
+                "failed %lld %lld\n", static_cast<long long>(start), static_cast<long long>(end));
+        } else {
+            std::printf("save %lld %lld %lld %lld %lld\n", static_cast<long long>(start),
+                static_cast<long long>(end), static_cast<long long>(writes[0].first),
+                static_cast<long long>(writes[1].first),
+                static_cast<long long>(writes[1].second - writes[0].second));
         }
         std::fflush(stdout);
+        // The turn of the event loop between two clicks.
+        QCoreApplication::processEvents();
+    }
+    QElapsedTimer idle;
+    idle.start();
+    while (idle.elapsed() < idleMs) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        QThread::msleep(10);
     }
     gConn.close();
     return 0;
 }
 
 // The third workstation: a report's long statement, read again and again
-// through a reader connection as the report window reads it.
-int reader(int seconds)
+// through a reader connection as the report window reads it, until the
+// deadline, with a pause of pauseMs between two reports.
+int reader(qint64 deadlineNs, int pauseMs)
 {
-    openDatabase();
+    QString error;
+    if (!gConn.open(ConnectionString::build({}, {}, databasePath(), u"sqlite"_s), {}, &error))
+        qFatal("%s", qPrintable(error));
     Database db;
     if (!db.openCopy(Mod_DataManager::ReaderSettings(Mod_DataManager::Reads::Lookups)))
         qFatal("no reader connection");
-    QElapsedTimer run;
-    run.start();
-    int reports = 0;
-    while (run.elapsed() < seconds * 1000) {
+    while (nowNs() < deadlineNs) {
         QElapsedTimer clock;
         clock.start();
         // Every contract's lines by customer: a statement that reads the
@@ -141,11 +250,14 @@ int reader(int seconds)
         qint64 rows = 0;
         while (q.next())
             ++rows;
-        ++reports;
-        std::printf("report %.0f ms, %lld rows\n", double(clock.nsecsElapsed()) / 1e6,
-            static_cast<long long>(rows));
+        q = QSqlQuery();
+        std::printf(
+            "report %.0f %lld\n", double(clock.nsecsElapsed()) / 1e6, static_cast<long long>(rows));
         std::fflush(stdout);
+        QThread::msleep(pauseMs);
     }
+    db.close();
+    gConn.close();
     return 0;
 }
 
@@ -157,97 +269,156 @@ double percentile(std::vector<double> v, double p)
     return v[std::min(v.size() - 1, size_t(p * double(v.size() - 1) + 0.5))];
 }
 
+double longest(const std::vector<double> &v)
+{
+    return v.empty() ? 0.0 : *std::max_element(v.begin(), v.end());
+}
+
+struct Save {
+    qint64 start, end, locked, released, logged;
+};
+
+// How long [from, to] lies under the given intervals, which do not overlap.
+qint64 coveredNs(qint64 from, qint64 to, const std::vector<Save> &held)
+{
+    qint64 covered = 0;
+    for (const Save &s : held) {
+        const qint64 a = std::max(from, s.locked), b = std::min(to, s.released);
+        if (b > a)
+            covered += b - a;
+    }
+    return covered;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     const QStringList args = app.arguments();
-    if (args.size() > 3 && args[1] == u"--saver"_s)
-        return saver(args[2].toInt(), args[3]);
-    if (args.size() > 2 && args[1] == u"--reader"_s)
-        return reader(args[2].toInt());
+    if (args.size() > 4 && args[1] == u"--saver"_s)
+        return saver(args[2].toLongLong(), args[3].toInt(), args[4]);
+    if (args.size() > 3 && args[1] == u"--reader"_s)
+        return reader(args[2].toLongLong(), args[3].toInt());
 
-    const int seconds = args.size() > 1 ? std::max(1, args[1].toInt()) : 30;
-    // The program's own start: write-ahead logging on a local disk, the kept
-    // tables made once.
-    openDatabase();
-    DiskSettings::applyJournal(gConn, databasePath());
-    if (!SettledTotals::addIfMissing(gConn))
-        qFatal("the database could not be prepared");
-    SearchIndex::addIfMissing(gConn);
+    const int seconds = args.size() > 1 ? std::max(1, args[1].toInt()) : 60;
+    const int pauseMs = args.size() > 2 ? std::max(0, args[2].toInt()) : 0;
+    // The program's start, once before the workstations': write-ahead
+    // logging on a local disk, the kept tables and the indexes made.
+    QTemporaryDir home;
+    startAsTheProgram(home);
     const QString journal = gConn.scalar(u"PRAGMA journal_mode"_s).toString();
+    const qint64 pageSize = gConn.scalar(u"PRAGMA page_size"_s).toLongLong();
     gConn.close();
 
-    const QString start = loadAverage();
+    const QString loadAtStart = loadAverage();
     const QString self = QCoreApplication::applicationFilePath();
+    const qint64 savingStarts = nowNs() + qint64(1500) * 1000000;
+    const qint64 savingStops = savingStarts + qint64(seconds) * 1000000000;
+    const qint64 afterwards = savingStops + qint64(AfterMs) * 1000000;
+    // Everybody stays a little longer than the look at the log afterwards.
+    const qint64 end = afterwards + qint64(2000) * 1000000;
     QProcess savers[2], report;
-    report.start(self, {u"--reader"_s, QString::number(seconds + 2)});
+    report.start(self, {u"--reader"_s, QString::number(end), QString::number(pauseMs)});
     report.waitForStarted();
     // The long read is under way before the saves start.
-    QThread::msleep(1000);
+    while (nowNs() < savingStarts - qint64(500) * 1000000)
+        QThread::msleep(10);
     for (int i = 0; i < 2; ++i)
-        savers[i].start(self, {u"--saver"_s, QString::number(seconds), QString::number(i + 1)});
-    qint64 walPeak = 0;
-    const QString wal = databasePath() + u"-wal"_s;
-    while (savers[0].state() != QProcess::NotRunning || savers[1].state() != QProcess::NotRunning) {
-        for (QProcess &p : savers)
-            p.waitForFinished(100);
-        walPeak = std::max(walPeak, QFileInfo(wal).size());
+        savers[i].start(self,
+            {u"--saver"_s, QString::number(savingStops),
+                QString::number((end - savingStops) / 1000000), QString::number(i + 1)});
+    qint64 walPeak = 0, walPeakDisk = 0, walAfter = -1;
+    const QByteArray wal = QFile::encodeName(databasePath() + u"-wal"_s);
+    while (savers[0].state() != QProcess::NotRunning || savers[1].state() != QProcess::NotRunning
+        || report.state() != QProcess::NotRunning) {
+        const auto [size, disk] = logSize(wal);
+        walPeak = std::max(walPeak, size);
+        walPeakDisk = std::max(walPeakDisk, disk);
+        if (walAfter < 0 && nowNs() >= afterwards)
+            walAfter = size;
+        for (QProcess *p : {&savers[0], &savers[1], &report})
+            p->waitForFinished(2);
     }
-    report.waitForFinished(-1);
+    if (walAfter < 0)
+        qFatal("the workstations ended before the log was looked at");
 
-    std::vector<double> all;
-    int busy = 0;
+    std::vector<Save> saves[2];
+    int failed = 0;
     for (int i = 0; i < 2; ++i) {
-        std::vector<double> times, lockWaits, commits;
         for (const QByteArray &line : savers[i].readAllStandardOutput().split('\n')) {
-            if (line.startsWith("busy")) {
-                ++busy;
-            } else if (!line.isEmpty()) {
-                const QList<QByteArray> f = line.split(' ');
-                times.push_back(f.value(0).toDouble());
-                lockWaits.push_back(f.value(1).toDouble());
-                commits.push_back(f.value(0).toDouble() - f.value(2).toDouble());
-            }
+            const QList<QByteArray> f = line.split(' ');
+            if (f.value(0) == "failed")
+                ++failed;
+            else if (f.value(0) == "save" && f.size() == 6)
+                saves[i].push_back({f[1].toLongLong(), f[2].toLongLong(), f[3].toLongLong(),
+                    f[4].toLongLong(), f[5].toLongLong()});
         }
-        // Of the longest saves, how much was the wait for the lock and how much the commit.
-        for (size_t k = 0; k < times.size(); ++k) {
-            if (times[k] > 1000)
-                std::printf("  save of %.0f ms: %.0f ms waiting for the lock, %.0f ms in the "
-                            "commit\n",
-                    times[k], lockWaits[k], commits[k]);
-        }
-        std::printf("workstation %d: lock wait median %.1f ms, p99 %.1f ms, longest %.1f ms; "
-                    "commit median %.1f ms, longest %.1f ms\n",
-            i + 1, percentile(lockWaits, 0.5), percentile(lockWaits, 0.99),
-            lockWaits.empty() ? 0.0 : *std::max_element(lockWaits.begin(), lockWaits.end()),
-            percentile(commits, 0.5),
-            commits.empty() ? 0.0 : *std::max_element(commits.begin(), commits.end()));
-        std::printf("workstation %d: %zu saves, median %.1f ms, p99 %.1f ms, longest %.1f ms, "
-                    "%lld over 1 s\n",
-            i + 1, times.size(), percentile(times, 0.5), percentile(times, 0.99),
-            times.empty() ? 0.0 : *std::max_element(times.begin(), times.end()),
-            static_cast<long long>(std::count_if(
-                times.begin(), times.end(), [](double t) { return t > 1000; })));
-        all.insert(all.end(), times.begin(), times.end());
         const QByteArray errors = savers[i].readAllStandardError();
         if (!errors.trimmed().isEmpty())
             std::fprintf(stderr, "workstation %d: %s\n", i + 1, errors.constData());
+        if (savers[i].exitStatus() != QProcess::NormalExit || savers[i].exitCode() != 0)
+            ++failed;
     }
-    const QList<QByteArray> reports = report.readAllStandardOutput().trimmed().split('\n');
-    std::printf("reader: %lld long reports read (%s)\n", static_cast<long long>(reports.size()),
-        reports.isEmpty() ? "" : reports.first().constData());
-    std::printf("all: %zu saves in %d s, median %.1f ms, p99 %.1f ms, longest %.1f ms, %lld over "
-                "1 s, %d failed as busy; journal %s, largest -wal %.1f MiB; load average %s at "
-                "the start, %s at the end\n",
-        all.size(), seconds, percentile(all, 0.5), percentile(all, 0.99),
-        all.empty() ? 0.0 : *std::max_element(all.begin(), all.end()),
-        static_cast<long long>(
-            std::count_if(all.begin(), all.end(), [](double t) { return t > 1000; })),
-        busy, qPrintable(journal), double(walPeak) / 1048576.0, qPrintable(start),
+
+    std::vector<double> all, perSave;
+    int behindEmptying = 0;
+    double longestBehindEmptying = 0;
+    for (int i = 0; i < 2; ++i) {
+        std::vector<double> waits;
+        for (const Save &s : saves[i]) {
+            waits.push_back(double(s.end - s.start) / 1e6);
+            if (s.logged > 0)
+                perSave.push_back(double(s.logged));
+            // The wait for the write lock that the other workstation's saves
+            // do not account for: the lock was held by the emptying of the log.
+            const double unexplained
+                = double(s.locked - s.start - coveredNs(s.start, s.locked, saves[1 - i])) / 1e6;
+            longestBehindEmptying = std::max(longestBehindEmptying, unexplained);
+            if (unexplained > EmptyingLimitMs)
+                ++behindEmptying;
+        }
+        std::printf("workstation %d: %zu saves, wait median %.1f ms, p99 %.1f ms, longest %.1f "
+                    "ms\n",
+            i + 1, waits.size(), percentile(waits, 0.5), percentile(waits, 0.99), longest(waits));
+        all.insert(all.end(), waits.begin(), waits.end());
+    }
+    std::vector<double> reports;
+    for (const QByteArray &line : report.readAllStandardOutput().split('\n')) {
+        if (line.startsWith("report "))
+            reports.push_back(line.split(' ').value(1).toDouble());
+    }
+    const auto overSave
+        = std::count_if(all.begin(), all.end(), [](double t) { return t > SaveLimitMs; });
+    std::printf("reader: %zu long reports, median %.0f ms, longest %.0f ms, %d ms between two\n",
+        reports.size(), percentile(reports, 0.5), longest(reports), pauseMs);
+    std::printf("all: %zu saves in %d s (%d failed), wait median %.1f ms, p99 %.1f ms, longest "
+                "%.1f ms, %lld over 1 s; %d waited over 50 ms behind the emptying of the log "
+                "(longest such wait %.1f ms)\n",
+        all.size(), seconds, failed, percentile(all, 0.5), percentile(all, 0.99), longest(all),
+        static_cast<long long>(overSave), behindEmptying, longestBehindEmptying);
+    std::printf("log: journal %s, page %lld bytes, %.0f KiB written per save (median), largest "
+                "-wal %.1f MiB taking %.1f MiB of disk, %lld bytes 5 s after the saving "
+                "stopped\n",
+        qPrintable(journal), static_cast<long long>(pageSize), percentile(perSave, 0.5) / 1024,
+        double(walPeak) / 1048576.0, double(walPeakDisk) / 1048576.0,
+        static_cast<long long>(walAfter));
+    std::printf("load average %s at the start, %s at the end\n", qPrintable(loadAtStart),
         qPrintable(loadAverage()));
-    const bool ok = busy == 0
-        && std::none_of(all.begin(), all.end(), [](double t) { return t > 1000; });
+
+    bool ok = true;
+    const auto check = [&ok](bool holds, const char *what) {
+        if (!holds) {
+            ok = false;
+            std::printf("FAILED: %s\n", what);
+        }
+    };
+    check(walPeak <= LogLimitBytes, "the log passed 128 MiB");
+    check(overSave == 0, "a save waited over 1 s");
+    check(behindEmptying == 0, "a save waited over 50 ms behind the emptying of the log");
+    check(walAfter == 0, "the log was not empty 5 s after the saving stopped");
+    check(failed == 0 && !all.empty(), "a save failed");
     return ok ? 0 : 1;
 }

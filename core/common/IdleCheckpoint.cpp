@@ -2,9 +2,12 @@
 
 #include "core/Globals.h"
 #include "core/loaders/Aside.h"
+#include "platform/db/BusyWait.h"
 #include "platform/db/Database.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFileInfo>
 #include <QPointer>
 #include <QSqlQuery>
 #include <QTimer>
@@ -15,11 +18,14 @@ namespace IdleCheckpoint {
 
 namespace {
 
-// How long the emptying of the log waits for readers on an older snapshot
-// and for another workstation's write; a checkpoint that finds them again is
-// made at the next idle moment instead. New saves of the other workstations
-// wait behind it meanwhile, so it is kept short.
-constexpr int ReaderWaitMs = 200;
+// How long the emptying of the log may wait, for the write lock and for
+// readers still in the log: while it holds the lock, every other
+// workstation's save waits behind it. A checkpoint that finds them there is
+// tried again later.
+constexpr int EmptyingWaitMs = 5;
+// How soon a log past its bound is tried again after a checkpoint that
+// readers held up, at the next write.
+constexpr int BoundRetryMs = 100;
 
 class Keeper : public QObject {
 public:
@@ -28,47 +34,67 @@ public:
     {
         m_idle.setSingleShot(true);
         m_idle.setInterval(IdleMs);
-        connect(&m_idle, &QTimer::timeout, this, &Keeper::checkpoint);
+        connect(&m_idle, &QTimer::timeout, this, &Keeper::idle);
     }
 
-    void written()
+    void written(const QString &file)
     {
         // Every write restarts the wait: the checkpoint comes after the work.
         m_idle.start();
+        if (QFileInfo(file + u"-wal"_s).size() <= LogBoundBytes)
+            return;
+        if (m_heldUp.isValid() && m_heldUp.elapsed() < BoundRetryMs)
+            return;
+        start(file, Emptying::Restart);
     }
 
 private:
-    void checkpoint()
+    void idle()
     {
-        if (m_running) {
-            m_again = true;
+        if (!gConn.isOpen() || gConn.engine() != SqlDialect::Engine::SQLite)
+            return;
+        // The work goes on; the log is taken in after it.
+        if (gConn.inTransaction()) {
+            m_idle.start();
             return;
         }
-        if (!gConn.isOpen() || gConn.engine() != SqlDialect::Engine::SQLite
-            || gConn.inTransaction())
-            return;
         QString file;
         try {
             if (gConn.scalar(u"PRAGMA journal_mode"_s).toString().toLower() != u"wal"_s)
                 return;
             file = gConn.copySettings().databaseName;
         } catch (const DbError &) {
+            m_idle.start();
+            return;
+        }
+        start(file, Emptying::Truncate);
+    }
+
+    void start(const QString &file, Emptying emptying)
+    {
+        if (m_running) {
+            m_again = true;
             return;
         }
         m_running = true;
         const QPointer<Keeper> self(this);
-        Mod_DataManager::Pool(Mod_DataManager::Readers::Checkpoints).start([self, file] {
-            const Outcome outcome = Run(file);
-            Mod_DataManager::PostToInterface([self, outcome] {
-                if (self)
-                    self->finished(outcome);
+        Mod_DataManager::Pool(Mod_DataManager::Readers::Checkpoints)
+            .start([self, file, emptying] {
+                const Outcome outcome = Run(file, emptying);
+                Mod_DataManager::PostToInterface([self, outcome] {
+                    if (self)
+                        self->finished(outcome);
+                });
             });
-        });
     }
 
     void finished(const Outcome &outcome)
     {
         m_running = false;
+        if (outcome.complete)
+            m_heldUp.invalidate();
+        else
+            m_heldUp.start();
         // Written again meanwhile, or held up: once more at the next idle moment.
         if (m_again || !outcome.complete) {
             m_again = false;
@@ -77,6 +103,7 @@ private:
     }
 
     QTimer m_idle;
+    QElapsedTimer m_heldUp;
     bool m_running = false;
     bool m_again = false;
 };
@@ -97,13 +124,13 @@ void Install()
         gConn.setWriteObserver({});
         return;
     }
-    gConn.setWriteObserver([] {
+    gConn.setWriteObserver([file = gConn.copySettings().databaseName] {
         if (Keeper *k = keeper())
-            k->written();
+            k->written(file);
     });
 }
 
-Outcome Run(const QString &databaseFile)
+Outcome Run(const QString &databaseFile, Emptying emptying)
 {
     Outcome outcome;
     Database::CopySettings settings;
@@ -112,30 +139,39 @@ Outcome Run(const QString &databaseFile)
     settings.engine = SqlDialect::Engine::SQLite;
     settings.mapFile = false;
     settings.readOnly = false;
-    // The wait of the second step only: the first one never waits.
-    settings.options = u"QSQLITE_BUSY_TIMEOUT="_s + QString::number(ReaderWaitMs);
+    // The first step never waits; the second one only its moment below.
+    settings.options = u"QSQLITE_BUSY_TIMEOUT=0"_s;
     Database db;
     if (!db.openCopy(settings)) {
         outcome.error = u"无法打开数据库文件。"_s;
         return outcome;
     }
     try {
-        // Each gives: held up (1 or 0), pages in the log, pages copied.
-        QSqlQuery passive = db.query(u"PRAGMA wal_checkpoint(PASSIVE)"_s);
-        if (!passive.next())
-            return outcome;
-        const qint64 logged = passive.value(1).toLongLong();
-        const qint64 copied = passive.value(2).toLongLong();
-        passive.finish();
-        if (logged < 0) // not logged ahead after all
-            return outcome;
-        if (copied < logged) {
-            // A reader still stands on an older page: the rest waits.
-            outcome.busy = true;
-            return outcome;
+        // Copies what is committed without waiting for anybody. The second
+        // time copies what was saved meanwhile, so that the emptying, which
+        // copies the rest under the write lock and makes it durable, finds
+        // next to nothing left.
+        for (int pass = 0; pass < 2; ++pass) {
+            // Gives: held up (1 or 0), pages in the log, pages copied.
+            QSqlQuery passive = db.query(u"PRAGMA wal_checkpoint(PASSIVE)"_s);
+            if (!passive.next())
+                return outcome;
+            const qint64 logged = passive.value(1).toLongLong();
+            const qint64 copied = passive.value(2).toLongLong();
+            passive.finish();
+            if (logged < 0) // not logged ahead after all
+                return outcome;
+            if (copied < logged) {
+                // A reader still stands on an older page: the rest waits.
+                outcome.busy = true;
+                return outcome;
+            }
         }
-        QSqlQuery truncate = db.query(u"PRAGMA wal_checkpoint(TRUNCATE)"_s);
-        outcome.complete = truncate.next() && truncate.value(0).toInt() == 0;
+        BusyWait::install(db.handle(), EmptyingWaitMs);
+        QSqlQuery empty
+            = db.query(emptying == Emptying::Truncate ? u"PRAGMA wal_checkpoint(TRUNCATE)"_s
+                                                      : u"PRAGMA wal_checkpoint(RESTART)"_s);
+        outcome.complete = empty.next() && empty.value(0).toInt() == 0;
         outcome.busy = !outcome.complete;
     } catch (const DbError &e) {
         outcome.busy = e.isBusy();

@@ -930,7 +930,7 @@ struct RowStream {
     std::deque<TextRows> batches;
     bool finished = false;
     bool opened = false;
-    std::optional<QString> error;
+    std::optional<DbError> error;
     std::atomic<bool> stop = false;
 };
 
@@ -994,7 +994,7 @@ bool streamRows(const PageStatement &st, const ContractRowText &text, VSFlexGrid
         } catch (const DbError &e) {
             DropThreadReader();
             QMutexLocker lock(&stream->lock);
-            stream->error = e.message();
+            stream->error = e;
         }
         {
             QMutexLocker lock(&stream->lock);
@@ -1037,7 +1037,7 @@ bool streamRows(const PageStatement &st, const ContractRowText &text, VSFlexGrid
     }
     QMutexLocker lock(&stream->lock);
     if (stream->error)
-        throw DbError(*stream->error);
+        throw *stream->error;
     return stream->opened;
 }
 

@@ -41,21 +41,21 @@ std::vector<qint64> figuresOf(QSqlQuery &q)
 
 // Runs work on the thread's reader; false with the failure in error.
 bool onReader(const Database::CopySettings &settings, const std::function<void(Database &)> &work,
-    std::optional<QString> &error)
+    std::optional<DbError> &error)
 {
     try {
         Database *db = ThreadReader(settings);
         if (!db) {
-            error = QString::fromUtf16(Mod_Main::OpenFailedText);
+            error.emplace(QString::fromUtf16(Mod_Main::OpenFailedText));
             return false;
         }
         work(*db);
         EndThreadReads();
         return true;
     } catch (const DbError &e) {
-        error = e.message();
+        error = e;
     } catch (const std::exception &e) {
-        error = QString::fromUtf8(e.what());
+        error.emplace(QString::fromUtf8(e.what()));
     }
     DropThreadReader();
     return false;
@@ -63,7 +63,7 @@ bool onReader(const Database::CopySettings &settings, const std::function<void(D
 
 // One statement's figures, or none with the failure in error.
 std::optional<std::vector<qint64>> runPart(const Database::CopySettings &settings,
-    const QString &sql, const QVariantList &binds, std::optional<QString> &error)
+    const QString &sql, const QVariantList &binds, std::optional<DbError> &error)
 {
     std::vector<qint64> figures;
     if (!onReader(
@@ -79,7 +79,7 @@ std::optional<std::vector<qint64>> runPart(const Database::CopySettings &setting
 
 // Adds one part's figures (or its failure) and hands the outcome on after the last.
 void finishPart(const std::shared_ptr<Parts> &parts, std::optional<std::vector<qint64>> figures,
-    std::optional<QString> error, bool skipped)
+    std::optional<DbError> error, bool skipped)
 {
     bool last = false;
     {
@@ -117,7 +117,7 @@ void runRange(const std::shared_ptr<Parts> &parts, const Database::CopySettings 
         return;
     }
     const SplitStatement st = SplitPart(query, range);
-    std::optional<QString> error;
+    std::optional<DbError> error;
     auto figures = runPart(settings, st.sql, st.binds, error);
     finishPart(parts, std::move(figures), std::move(error), false);
 }
@@ -166,7 +166,7 @@ void StartSplitSum(QThreadPool &pool, const Database::CopySettings &settings,
             finishPart(shared, std::nullopt, std::nullopt, true);
             return;
         }
-        std::optional<QString> error;
+        std::optional<DbError> error;
         std::optional<SplitRange> bounds;
         const bool read = onReader(
             settings,
@@ -212,7 +212,7 @@ std::vector<qint64> SplitSum(QThreadPool &pool, const Database::CopySettings &se
     });
     wait.wait();
     if (outcome->error)
-        throw DbError(*outcome->error);
+        throw *outcome->error;
     return outcome->figures;
 }
 

@@ -56,10 +56,11 @@ struct SplitStatement {
 SplitStatement SplitPart(const SplitSumQuery &query, const SplitRange &range);
 
 // The figures added up over the parts, in the order of the select; empty
-// when the statement failed (error then says why) or was not wanted anymore.
+// when the statement failed (error then says why, with its cause: busy,
+// read-only) or was not wanted anymore.
 struct SplitSumOutcome {
     std::vector<qint64> figures;
-    std::optional<QString> error;
+    std::optional<DbError> error;
     bool skipped = false;
 };
 

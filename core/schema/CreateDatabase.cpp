@@ -298,12 +298,14 @@ bool createOnOpenDatabase(Database &db, const QString &adminPassword, QString *e
             return fail(error, u"无法生成密码散列。"_s);
 
         // Deleted documents give their pages back to the disk. Stored
-        // documents make up most of the file in chunks of 640 KiB, which the
-        // largest pages store, read and free with a sixteenth of the page
-        // work of the usual 4 KiB. Both can only be chosen before the first
-        // table exists.
+        // documents make up most of the file in chunks of 640 KiB, which
+        // pages of 16 KiB store and read about as fast as the largest ones
+        // of 64 KiB, where the usual 4 KiB take half as long again to store;
+        // and every save writes whole pages into the log, a contract's about
+        // 300 KiB of them at 16 KiB against 1.2 MB at 64 KiB. Both can only
+        // be chosen before the first table exists.
         if (db.engine() == SqlDialect::Engine::SQLite) {
-            db.query(u"PRAGMA page_size = 65536"_s);
+            db.query(u"PRAGMA page_size = 16384"_s);
             db.query(u"PRAGMA auto_vacuum = INCREMENTAL"_s);
         }
         Transaction tx(db);

@@ -66,8 +66,9 @@ std::optional<DbError> embeddedFault(const QSqlError &error, const QString &file
         = u"’"_s + QDir::toNativeSeparators(QFileInfo(file).absolutePath()) + u"’"_s;
     switch (code & 0xff) {
     case 5: // SQLITE_BUSY
-    case 6: // SQLITE_LOCKED
         return DbError(QString::fromUtf16(DatabaseBusyText), DbError::Cause::Busy);
+    case 6: // SQLITE_LOCKED
+        return DbError(QString::fromUtf16(TableInUseText), DbError::Cause::Locked);
     case 13: // SQLITE_FULL
         return DbError(u"磁盘空间不足，数据库文件"_s + path
             + u"无法写入，这次的修改没有保存。请腾出磁盘空间后再试。"_s);
@@ -116,8 +117,8 @@ bool isBusy(const QSqlError &error, SqlDialect::Engine engine)
     if (!ok)
         return false;
     if (engine == SqlDialect::Engine::SQLite) {
-        const int primary = code & 0xff; // extended codes keep the primary one in the low byte
-        return primary == 5 /* SQLITE_BUSY */ || primary == 6 /* SQLITE_LOCKED */;
+        // Extended codes keep the primary one in the low byte.
+        return (code & 0xff) == 5 /* SQLITE_BUSY */;
     }
     return code == 1222; // lock request time-out
 }
@@ -579,6 +580,7 @@ void Database::commit()
     } else {
         handle().rollback();
     }
+    wrote();
     throw *failed;
 }
 
@@ -600,6 +602,9 @@ void Database::rollback()
     } else {
         handle().rollback();
     }
+    // The end of work as much as a commit: what was saved before it is
+    // still to be checkpointed.
+    wrote();
 }
 
 Transaction::Transaction(Database &db, Mode mode)

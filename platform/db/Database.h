@@ -102,8 +102,10 @@ public:
 
     // Called on the connection's thread after a statement that may have
     // changed the database has ended outside a transaction, or a transaction
-    // has ended: when the file or its log may hold new pages.
+    // has ended, committed or rolled back: when the file or its log may hold
+    // new pages, or work that held them back is over.
     void setWriteObserver(std::function<void()> observer) { m_onWrite = std::move(observer); }
+    const std::function<void()> &writeObserver() const { return m_onWrite; }
 
     // Changes whenever what this connection reads may have changed through it:
     // it was opened or closed, a statement other than a read ran, a

@@ -7,6 +7,11 @@
 // What the operator reads when another connection holds the database for
 // longer than a statement may wait.
 inline constexpr char16_t DatabaseBusyText[] = u"数据库正忙，请稍后再试。";
+// What the operator reads when a statement of the program's own connection
+// still holds the table another statement needs: no other workstation is the
+// cause, and waiting for one never helps.
+inline constexpr char16_t TableInUseText[]
+    = u"数据表正被本程序的另一操作使用，这次的操作没有完成。请等那个操作结束后再试。";
 
 // A failed statement or connection. The message is what the command that
 // started the work shows to the operator: for a fault of the disk, the file
@@ -21,6 +26,9 @@ public:
         Busy,
         // The file or its folder cannot be written.
         ReadOnly,
+        // A statement of the same connection holds the table: not busy, and
+        // trying again at once meets the same statement.
+        Locked,
     };
 
     explicit DbError(QString message, bool busy = false)

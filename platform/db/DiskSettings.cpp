@@ -15,8 +15,9 @@ namespace DiskSettings {
 namespace {
 
 // Every connection keeps up to this much of the file in its own cache: with
-// the 64 KiB pages of a new file 1,024 pages, with the 4 KiB of an older one
-// 16,384. The engine's default of 2,000 KiB holds 31 large pages, so that a
+// the 16 KiB pages of a new file 4,096 pages, with the 64 KiB of a file made
+// by the version before 1,024, with the 4 KiB of an older one 16,384. The
+// engine's default of 2,000 KiB holds 31 pages of 64 KiB, so that a
 // statement that looks rows up at random read most of them from the disk.
 constexpr int PageCacheKiB = 64 * 1024;
 // A reader kept by a worker thread reads a local file straight from the

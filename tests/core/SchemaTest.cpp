@@ -244,7 +244,7 @@ TEST(SchemaTest, NewFileTakesItsNameOnlyWhenComplete)
     EXPECT_EQ(db.scalar(u"SELECT count(*) FROM T_User"_s).toInt(), 1);
 }
 
-TEST(SchemaTest, NewFileKeepsItsLargePagesAndLogsAheadOnALocalDisk)
+TEST(SchemaTest, NewFileKeepsItsPageSizeAndLogsAheadOnALocalDisk)
 {
     Workstation ws(Workstation::With::Nothing);
     QString error;
@@ -253,7 +253,7 @@ TEST(SchemaTest, NewFileKeepsItsLargePagesAndLogsAheadOnALocalDisk)
     Database db;
     ASSERT_TRUE(db.open(u"Data Source=sqlite;Initial Catalog=new.db"_s, ws.path(), &error));
     EXPECT_EQ(db.scalar(u"PRAGMA journal_mode"_s).toString(), u"wal"_s);
-    EXPECT_EQ(db.scalar(u"PRAGMA page_size"_s).toInt(), 65536);
+    EXPECT_EQ(db.scalar(u"PRAGMA page_size"_s).toInt(), 16384);
     EXPECT_EQ(db.scalar(u"PRAGMA auto_vacuum"_s).toInt(), 2);
 }
 

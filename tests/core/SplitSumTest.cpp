@@ -5,6 +5,8 @@
 #include "platform/db/Database.h"
 #include "tests/support/Workstation.h"
 
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QThreadPool>
 
 #include <atomic>
@@ -169,4 +171,37 @@ TEST(SplitSumTest, NoRowsAFailureAndACountNoLongerWanted)
     EXPECT_TRUE(seen.skipped);
     EXPECT_FALSE(seen.error);
     EXPECT_TRUE(seen.figures.empty());
+}
+
+// Another workstation holds the file to itself: the count fails as busy, so
+// that the window says the database is busy rather than show its text.
+TEST(SplitSumTest, AReaderFoundBusyIsToldAsBusy)
+{
+    ShortBusyWait shortWait;
+    Workstation ws;
+    writeLines();
+    // The rollback journal, where a writer holding the file keeps readers out.
+    gConn.query(u"PRAGMA journal_mode = DELETE"_s);
+    const Database::CopySettings settings = ReaderSettings(Reads::Lookups);
+    QThreadPool pool;
+    pool.setMaxThreadCount(2);
+    {
+        QSqlDatabase other = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"other-workstation"_s);
+        other.setDatabaseName(ws.databaseFile());
+        ASSERT_TRUE(other.open());
+        QSqlQuery writing(other);
+        ASSERT_TRUE(writing.exec(u"BEGIN EXCLUSIVE"_s));
+        try {
+            SplitSum(pool, settings, lineQuery(), 4);
+            ADD_FAILURE() << "counted while another workstation wrote the file";
+        } catch (const DbError &e) {
+            EXPECT_TRUE(e.isBusy()) << e.what();
+        }
+        writing.exec(u"ROLLBACK"_s);
+        writing.finish();
+        other.close();
+    }
+    QSqlDatabase::removeDatabase(u"other-workstation"_s);
+    EXPECT_EQ(SplitSum(pool, settings, lineQuery(), 4), whole(lineQuery()));
+    pool.waitForDone();
 }

@@ -388,7 +388,7 @@ TEST_F(DocumentStoreTest, FullAutoVacuumLeftByAKilledDeleteIsPutBackAtTheNextOpe
 TEST_F(DocumentStoreTest, DeleteRemovesChunksAndInfoTogetherAndGivesTheSpaceBack)
 {
     EXPECT_EQ(gConn.scalar(u"PRAGMA auto_vacuum"_s).toInt(), 2);
-    EXPECT_EQ(gConn.scalar(u"PRAGMA page_size"_s).toInt(), 65536);
+    EXPECT_EQ(gConn.scalar(u"PRAGMA page_size"_s).toInt(), 16384);
     const StoreResult keep = store(ChunkSize + 1, info(u"keep"_s));
     ASSERT_TRUE(keep.ok);
     const qint64 sizeBefore = databaseSize();
@@ -509,33 +509,40 @@ TEST_F(DocumentStoreTest, DeletingADocumentBeforeOthersMovesThemDownAndShrinksTh
     }
 }
 
-// A database made before new ones got large pages, here rebuilt with the
-// usual 4 KiB, keeps its page size and works as before; a document larger
-// than one step of giving pages back still leaves the file as small as it was.
-TEST_F(DocumentStoreTest, AnOlderDatabaseWithSmallPagesKeepsWorking)
+// Databases made by earlier versions, here rebuilt with the usual 4 KiB pages
+// and with the 64 KiB of the version before, keep their page size and work as
+// before; a document larger than one step of giving pages back still leaves
+// the file as small as it was.
+TEST_F(DocumentStoreTest, AnOlderDatabaseWithOtherPagesKeepsWorking)
 {
-    // The page size changes only outside write-ahead logging.
-    gConn.query(u"PRAGMA journal_mode = DELETE"_s);
-    gConn.query(u"PRAGMA page_size = 4096"_s);
-    gConn.query(u"VACUUM"_s);
-    gConn.close();
-    const qint64 sizeBefore = QFileInfo(ws.databaseFile()).size();
-    ws.openConnection();
-    ASSERT_EQ(gConn.scalar(u"PRAGMA page_size"_s).toInt(), 4096);
+    for (const int pageSize : {4096, 65536}) {
+        SCOPED_TRACE(pageSize);
+        if (!gConn.isOpen())
+            ws.openConnection();
+        // The page size changes only outside write-ahead logging.
+        gConn.query(u"PRAGMA journal_mode = DELETE"_s);
+        gConn.query(u"PRAGMA page_size = "_s + QString::number(pageSize));
+        gConn.query(u"VACUUM"_s);
+        gConn.close();
+        const qint64 sizeBefore = QFileInfo(ws.databaseFile()).size();
+        ws.openConnection();
+        ASSERT_EQ(gConn.scalar(u"PRAGMA page_size"_s).toInt(), pageSize);
 
-    const StoreResult r = store(36 * 1024 * 1024 + 7);
-    ASSERT_TRUE(r.ok) << r.error.toStdString();
-    const RestoreResult back = RestoreDocument(r.id, target);
-    ASSERT_TRUE(back.ok) << back.error.toStdString();
-    EXPECT_EQ(fileHash(back.path), fileHash(source + u"/in.bin"_s));
+        const StoreResult r = store(36 * 1024 * 1024 + 7);
+        ASSERT_TRUE(r.ok) << r.error.toStdString();
+        const RestoreResult back = RestoreDocument(r.id, target);
+        ASSERT_TRUE(back.ok) << back.error.toStdString();
+        EXPECT_EQ(fileHash(back.path), fileHash(source + u"/in.bin"_s));
+        QFile::remove(back.path);
 
-    const DeleteResult removed = DeleteDocuments({r.id}, 50);
-    ASSERT_TRUE(removed.ok) << removed.error.toStdString();
-    EXPECT_EQ(removed.chunks, r.chunks);
-    EXPECT_EQ(gConn.scalar(u"PRAGMA freelist_count"_s).toInt(), 0);
-    EXPECT_EQ(gConn.scalar(u"PRAGMA page_size"_s).toInt(), 4096);
-    gConn.close();
-    EXPECT_LE(QFileInfo(ws.databaseFile()).size(), sizeBefore);
+        const DeleteResult removed = DeleteDocuments({r.id}, 50);
+        ASSERT_TRUE(removed.ok) << removed.error.toStdString();
+        EXPECT_EQ(removed.chunks, r.chunks);
+        EXPECT_EQ(gConn.scalar(u"PRAGMA freelist_count"_s).toInt(), 0);
+        EXPECT_EQ(gConn.scalar(u"PRAGMA page_size"_s).toInt(), pageSize);
+        gConn.close();
+        EXPECT_LE(QFileInfo(ws.databaseFile()).size(), sizeBefore);
+    }
 }
 
 // A file that cannot be read is named, with what the operator can do about

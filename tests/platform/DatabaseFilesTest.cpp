@@ -2,6 +2,7 @@
 
 #include "core/Globals.h"
 #include "core/common/Connection.h"
+#include "core/common/IdleCheckpoint.h"
 #include "core/common/Settings.h"
 #include "platform/ui/Desktop.h"
 #include "documents/store/DocumentStore.h"
@@ -172,6 +173,15 @@ qint64 sizeOf(const QString &path)
     return QFileInfo(path).size(); // 0 for a file that is not there
 }
 
+// Turns the event loop for a while, as the window does during long work.
+void turnEventLoop(int ms)
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+}
+
 // Turns the event loop until the log beside the file is empty, as it is
 // once the program has checkpointed it; at most the time given.
 bool logEmptiedWithin(const QString &file, int ms)
@@ -214,14 +224,62 @@ TEST(DatabaseLogTest, ACopyOfTheFileAloneTakenSecondsAfterTheLastSaveHoldsEveryS
         QSqlQuery reading = reader.query(u"SELECT ID FROM T_DataDictionary"_s);
         ASSERT_TRUE(reading.next());
         save(u"保存读时"_s);
-        QElapsedTimer t;
-        t.start();
-        while (t.elapsed() < 3000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        turnEventLoop(3000);
         EXPECT_GT(sizeOf(ws.databaseFile() + u"-wal"_s), 0);
     }
     EXPECT_TRUE(logEmptiedWithin(ws.databaseFile(), 8000));
     EXPECT_EQ(savedInCopy(ws), 21);
+}
+
+// An import refused at a row turns the event loop for longer than the idle
+// time and rolls back; what was saved before it still reaches the file.
+TEST(DatabaseLogTest, ARolledBackTransactionPutsTheCheckpointOffNeverAway)
+{
+    Workstation ws;
+    save(u"保存1"_s);
+    {
+        Transaction refused(gConn);
+        save(u"保存2"_s);
+        turnEventLoop(IdleCheckpoint::IdleMs + 1000);
+    }
+    EXPECT_GT(sizeOf(ws.databaseFile() + u"-wal"_s), 0);
+    EXPECT_TRUE(logEmptiedWithin(ws.databaseFile(), 6000));
+    EXPECT_EQ(savedInCopy(ws), 1);
+}
+
+// A reader of another workstation stays in the log on its newest pages: the
+// log cannot be emptied under it, and the emptying, which holds the write
+// lock, gives up at once instead of holding this workstation's saves.
+TEST(DatabaseLogTest, TheEmptyingOfTheLogHoldsNoSaveWhileAReaderStaysInTheLog)
+{
+    Workstation ws;
+    const QString file = ws.databaseFile();
+    save(u"保存1"_s);
+    Database reader;
+    ASSERT_TRUE(reader.openCopy(gConn.copySettings()));
+    Transaction reading(reader, Transaction::Mode::Deferred);
+    ASSERT_EQ(reader.scalar(SavedCount).toInt(), 1);
+
+    // The first try copies every page into the file but cannot empty the
+    // log under the reader.
+    const IdleCheckpoint::Outcome copied = IdleCheckpoint::Run(file);
+    EXPECT_TRUE(copied.busy);
+    EXPECT_FALSE(copied.complete);
+
+    // The emptying alone is left, and it holds the write lock while it
+    // waits: it used to wait 200 ms for the reader, holding every save.
+    QElapsedTimer step;
+    step.start();
+    const IdleCheckpoint::Outcome again = IdleCheckpoint::Run(file);
+    EXPECT_LT(step.elapsed(), 100);
+    EXPECT_TRUE(again.busy);
+    EXPECT_FALSE(again.complete);
+    EXPECT_GT(sizeOf(file + u"-wal"_s), 0);
+
+    // Tried again once the reader has ended, it empties the log.
+    reading.commit();
+    EXPECT_TRUE(IdleCheckpoint::Run(file).complete);
+    EXPECT_EQ(sizeOf(file + u"-wal"_s), 0);
 }
 
 TEST(DatabaseLogTest, AStoredAndDeletedDocumentGivesItsSpaceBackWithinSeconds)

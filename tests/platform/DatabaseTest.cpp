@@ -159,6 +159,49 @@ TEST_F(DatabaseTest, FailedStatementThrowsTheDatabaseMessage)
     }
 }
 
+// A statement of the same connection still reading the table: not another
+// workstation, so neither busy nor worth waiting for, and said so.
+TEST_F(DatabaseTest, ATableHeldByAStatementOfTheSameConnectionIsNotBusy)
+{
+    db.insert(u"T"_s, {u"MC"_s}, {u"a"_s});
+    db.insert(u"T"_s, {u"MC"_s}, {u"b"_s});
+    {
+        QSqlQuery reading = db.query(u"SELECT ID FROM T"_s);
+        ASSERT_TRUE(reading.next());
+        try {
+            db.query(u"DROP TABLE T"_s);
+            FAIL() << "dropped a table that was being read";
+        } catch (const DbError &e) {
+            EXPECT_EQ(e.cause(), DbError::Cause::Locked) << e.what();
+            EXPECT_FALSE(e.isBusy());
+            EXPECT_EQ(e.message(), QString::fromUtf16(TableInUseText));
+        }
+    }
+    EXPECT_EQ(count(), 2);
+
+    // The engine's extended codes keep the primary one in the low byte.
+    const struct {
+        const char *code;
+        DbError::Cause cause;
+    } cases[] = {
+        {"5", DbError::Cause::Busy},
+        {"261", DbError::Cause::Busy}, // SQLITE_BUSY_RECOVERY
+        {"517", DbError::Cause::Busy}, // SQLITE_BUSY_SNAPSHOT
+        {"6", DbError::Cause::Locked},
+        {"262", DbError::Cause::Locked}, // SQLITE_LOCKED_SHAREDCACHE
+        {"518", DbError::Cause::Locked}, // SQLITE_LOCKED_VTAB
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.code);
+        const DbError e = db.failure(QSqlError(u"driver"_s, u"database is locked"_s,
+            QSqlError::StatementError, QString::fromLatin1(c.code)));
+        EXPECT_EQ(e.cause(), c.cause);
+        EXPECT_EQ(e.message(),
+            QString::fromUtf16(
+                c.cause == DbError::Cause::Busy ? DatabaseBusyText : TableInUseText));
+    }
+}
+
 TEST_F(DatabaseTest, TransactionIsAllOrNothing)
 {
     try {
