@@ -432,8 +432,8 @@ private:
         if (gConn.engine() != SqlDialect::Engine::SQLite)
             return false;
         const QString rowsSql = u"SELECT COALESCE(MAX(ID),0) FROM "_s + table;
-        const QString countSql
-            = u"SELECT COUNT(*) FROM (SELECT 1 FROM "_s + table + u" WHERE "_s + terms + u" LIMIT ?)"_s;
+        const QString countSql = u"SELECT COUNT(*) FROM (SELECT 1 FROM "_s + table + u" WHERE "_s
+            + terms + u" LIMIT ?)"_s;
         bool many = false;
         // Only a choice of plan: a failing count leaves it to the report's
         // own statement to fail, after the grid is back to its headers.

@@ -74,22 +74,23 @@ std::vector<Mod_DataManager::TextRows> ReportFrame::fetch(
     constexpr qsizetype BatchRows = 4096;
     const int columns = m_grid.Cols();
     std::vector<Mod_DataManager::TextRows> fetched;
-    const bool opened = Mod_DataManager::RunAside(Mod_DataManager::Readers::Reports, [&](Database &db) {
-        QSqlQuery q = db.query(sql, binds);
-        QStringList row;
-        while (q.next()) {
-            if (fetched.empty() || fetched.back().rows() == BatchRows) {
-                const qsizetype chars = fetched.empty() ? 0 : fetched.back().chars();
-                fetched.emplace_back(columns);
-                fetched.back().reserve(BatchRows, chars + chars / 8);
-            }
-            row.clear();
-            cells(q, row);
-            fetched.back().append(row);
-        }
-        if (q.lastError().isValid())
-            throw db.failure(q.lastError());
-    });
+    const bool opened
+        = Mod_DataManager::RunAside(Mod_DataManager::Readers::Reports, [&](Database &db) {
+              QSqlQuery q = db.query(sql, binds);
+              QStringList row;
+              while (q.next()) {
+                  if (fetched.empty() || fetched.back().rows() == BatchRows) {
+                      const qsizetype chars = fetched.empty() ? 0 : fetched.back().chars();
+                      fetched.emplace_back(columns);
+                      fetched.back().reserve(BatchRows, chars + chars / 8);
+                  }
+                  row.clear();
+                  cells(q, row);
+                  fetched.back().append(row);
+              }
+              if (q.lastError().isValid())
+                  throw db.failure(q.lastError());
+          });
     if (!opened)
         throw DbError(QString::fromUtf16(Mod_Main::OpenFailedText));
     return fetched;

@@ -78,14 +78,13 @@ private:
         }
         m_running = true;
         const QPointer<Keeper> self(this);
-        Mod_DataManager::Pool(Mod_DataManager::Readers::Checkpoints)
-            .start([self, file, emptying] {
-                const Outcome outcome = Run(file, emptying);
-                Mod_DataManager::PostToInterface([self, outcome] {
-                    if (self)
-                        self->finished(outcome);
-                });
+        Mod_DataManager::Pool(Mod_DataManager::Readers::Checkpoints).start([self, file, emptying] {
+            const Outcome outcome = Run(file, emptying);
+            Mod_DataManager::PostToInterface([self, outcome] {
+                if (self)
+                    self->finished(outcome);
             });
+        });
     }
 
     void finished(const Outcome &outcome)

@@ -379,7 +379,8 @@ TEST(StartupTest, EndProgramLeavesEverySaveInTheFileAlone)
     // application object to the system as a real end does.
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     const QString asan = env.value(u"ASAN_OPTIONS"_s);
-    env.insert(u"ASAN_OPTIONS"_s, (asan.isEmpty() ? QString() : asan + u":"_s) + u"detect_leaks=0"_s);
+    env.insert(
+        u"ASAN_OPTIONS"_s, (asan.isEmpty() ? QString() : asan + u":"_s) + u"detect_leaks=0"_s);
     worker.setProcessEnvironment(env);
     worker.start(QString::fromUtf8(END_WORKER), {ws.path(), u"退出前的参数"_s});
     ASSERT_TRUE(worker.waitForFinished(60000));

@@ -4,8 +4,8 @@
 #include "core/common/Connection.h"
 #include "core/common/IdleCheckpoint.h"
 #include "core/common/Settings.h"
-#include "platform/ui/Desktop.h"
 #include "documents/store/DocumentStore.h"
+#include "platform/ui/Desktop.h"
 #include "tests/support/ScratchMount.h"
 #include "tests/support/Workstation.h"
 

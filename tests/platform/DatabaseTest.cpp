@@ -184,11 +184,9 @@ TEST_F(DatabaseTest, ATableHeldByAStatementOfTheSameConnectionIsNotBusy)
         const char *code;
         DbError::Cause cause;
     } cases[] = {
-        {"5", DbError::Cause::Busy},
-        {"261", DbError::Cause::Busy}, // SQLITE_BUSY_RECOVERY
+        {"5", DbError::Cause::Busy}, {"261", DbError::Cause::Busy}, // SQLITE_BUSY_RECOVERY
         {"517", DbError::Cause::Busy}, // SQLITE_BUSY_SNAPSHOT
-        {"6", DbError::Cause::Locked},
-        {"262", DbError::Cause::Locked}, // SQLITE_LOCKED_SHAREDCACHE
+        {"6", DbError::Cause::Locked}, {"262", DbError::Cause::Locked}, // SQLITE_LOCKED_SHAREDCACHE
         {"518", DbError::Cause::Locked}, // SQLITE_LOCKED_VTAB
     };
     for (const auto &c : cases) {

@@ -1,7 +1,7 @@
 #include "contracts/list/frmContractList.h"
 #include "core/common/Purview.h"
-#include "core/loaders/Aside.h"
 #include "core/grid/VSFlexGroup.h"
+#include "core/loaders/Aside.h"
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/DatePicker.h"
 #include "platform/ui/StyledButton.h"
@@ -25,9 +25,9 @@
 #include <QMdiSubWindow>
 #include <QPieSeries>
 #include <QSemaphore>
+#include <QTest>
 #include <QThreadPool>
 #include <QValueAxis>
-#include <QTest>
 
 #include <atomic>
 #include <ctime>
@@ -377,7 +377,8 @@ TEST_F(DashboardTest, CountsNeverTakeQtsGlobalPoolAndEndWithTheReaders)
     const QString file = QFileInfo(ws.databaseFile()).canonicalFilePath();
     QStringList open;
     const QDir fds(u"/proc/self/fd"_s);
-    for (const QFileInfo &fd : fds.entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+    for (const QFileInfo &fd :
+        fds.entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
         const QString target = fd.symLinkTarget();
         if (target.startsWith(file))
             open << target;

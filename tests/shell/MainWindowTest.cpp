@@ -244,8 +244,8 @@ TEST_F(MainWindowTest, LeavingRightAfterASaveLeavesItInTheFileAlone)
             copied.setDatabaseName(copy);
             ASSERT_TRUE(copied.open());
             QSqlQuery q(copied);
-            ASSERT_TRUE(q.exec(u"SELECT COUNT(*) FROM T_DataDictionary WHERE MC='"_s + name
-                + u"'"_s));
+            ASSERT_TRUE(
+                q.exec(u"SELECT COUNT(*) FROM T_DataDictionary WHERE MC='"_s + name + u"'"_s));
             ASSERT_TRUE(q.next());
             EXPECT_EQ(q.value(0).toInt(), 1);
         }
