@@ -370,6 +370,9 @@ public:
     ~PaintWatch() override { qApp->removeEventFilter(this); }
 
     double now() const { return double(m_clock.nsecsElapsed()) / 1e6; }
+    // The start of now() on the system's monotonic clock, in ms, for a watcher
+    // of the screen outside the process.
+    double reference() const { return double(m_clock.msecsSinceReference()); }
     void restart()
     {
         m_paints.clear();
@@ -625,6 +628,7 @@ int loginChild(const QString &account)
     const Figures shown = shownFigures(*desk);
     const QJsonObject out {{u"login_ms"_s, last - start},
         {u"window_ms"_s, watch.firstMainPaint() - start}, {u"frozen_ms"_s, watch.maxGap()},
+        {u"return_at_ms"_s, watch.reference() + start},
         {u"platform"_s, QGuiApplication::platformName()}, {u"counts"_s, shown.counts},
         {u"texts"_s, QJsonArray::fromStringList(shown.texts)}, {u"chart"_s, shown.chart}};
     std::printf("%s\n", QJsonDocument(out).toJson(QJsonDocument::Compact).constData());
