@@ -1,11 +1,15 @@
 // The desktop as the operator waits for it after logging in, on the
 // generated database of 1,000,000 contracts, for a manager (/0) and a
 // department operator (/1):
-//   login/N         from the login's call on the password's Return to the last
-//                   figure of the desktop painted in the shown main window
-//                   (every count, every indicator and the first chart), with
-//                   the time the main window first painted (window_ms) and the
-//                   longest stretch without a turn of the event loop;
+//   login/N         from the password's Return to the last figure of the
+//                   desktop painted in the shown main window (every count,
+//                   every indicator and the chart), with the time the main
+//                   window first painted (window_ms) and the longest stretch
+//                   without a turn of the event loop; each sample is the first
+//                   login of a fresh process started as the program starts
+//                   (the bench runs itself with --login-child), on a real
+//                   window system: the display given, else an Xvfb of the
+//                   bench's own when one is installed, else offscreen;
 //   bareParallel/N  the best statements for the same figures, side by side,
 //                   each on a connection of its own that its thread keeps, as
 //                   the window's threads keep theirs;
@@ -22,16 +26,19 @@
 //   bare/S/N        the bare statement for the same figure on the same
 //                   connection.
 // Times are medians of repetitions. The figures of both sides are printed
-// once and must agree, and the painted figures must equal the bare ones.
+// once; the painted figures (the counts, the indicators' texts and the
+// chart's bars) must equal the bare statements' ones, or the bench fails.
 //
 // The database is shared with the other benchmarks through ZENTARO_BENCH_DATA
 // (made there when missing); ZENTARO_BENCH_CONTRACTS picks a smaller one. The
 // bench sets the two operators' passwords in it, and the program's start adds
 // its indexes: give it a copy.
-#include "bench/ColdCache.h"
 #include "bench/BenchDesktop.h"
+#include "bench/ColdCache.h"
 #include "bench/DataGenerator.h"
 #include "core/Globals.h"
+#include "core/GuardedApplication.h"
+#include "core/Mod_Main.h"
 #include "core/Seam.h"
 #include "core/common/Purview.h"
 #include "core/common/Settings.h"
@@ -43,6 +50,7 @@
 #include "platform/db/DiskSettings.h"
 #include "platform/protect/PasswordHash.h"
 #include "platform/ui/StyledButton.h"
+#include "shell/AppTitle.h"
 #include "shell/frmLogin.h"
 #include "shell/frmMDIForm.h"
 #include "shell/frmMDIForm_Seam.h"
@@ -50,23 +58,35 @@
 #include "shell/frmTestCounts.h"
 
 #include <QApplication>
+#include <QBarCategoryAxis>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QChart>
 #include <QChartView>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QSemaphore>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QThread>
 #include <QThreadPool>
 #include <QTimer>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -186,7 +206,8 @@ QList<Statement> statements()
         = u"T_Contract JOIN T_ContractSZ ON T_Contract.ID=T_ContractSZ.Contract_ID"_s;
     const QString cents = u"SUM(CAST(ROUND(%1*100) AS INTEGER))"_s;
     using namespace Dashboard;
-    const auto texts = [](const IndicatorTexts &t) -> QString { return t.totals + u" | "_s + t.ratio; };
+    const auto texts
+        = [](const IndicatorTexts &t) -> QString { return t.totals + u" | "_s + t.ratio; };
     return {
         {"due_lines",
             // In parts side by side where the window takes it so.
@@ -275,7 +296,7 @@ QList<Statement> statements()
             u"SELECT HTZT, COUNT(*), MAX(d.MC) FROM T_Contract LEFT JOIN T_DataDictionary d ON "
             "d.ID=HTZT WHERE T_Contract.ISSP=1 AND T_Contract.ADDTIME>=? AND "
             "T_Contract.ADDTIME<?"_s
-                + scope + u" GROUP BY HTZT"_s,
+                + scope + u" GROUP BY HTZT ORDER BY HTZT"_s,
             {start(d.yearStart), dayAfter}},
     };
 }
@@ -309,16 +330,22 @@ QThreadPool &barePool()
     return pool;
 }
 
-// The first open of the day: every thread of the program's pools and of the
-// bare side ends, and with it its connection; the main connection closes;
-// the file, its log and its shared memory leave the OS cache; the main
-// connection opens again as the program's start opens it.
-void dropCache()
+// Every connection of the program's and of the bare side ends, with the
+// thread that keeps it: a login's process then meets the file alone.
+void closeEverything()
 {
     QThreadPool::globalInstance()->waitForDone();
     Mod_DataManager::EndReaders();
     barePool().waitForDone();
     gConn.close();
+}
+
+// The first open of the day: every connection ends; the file, its log and its
+// shared memory leave the OS cache; the main connection opens again as the
+// program's start opens it.
+void dropCache()
+{
+    closeEverything();
     BenchCold::dropFromCache(databaseFile());
     BenchCold::printResident("after the drop", databaseFile());
     openMain();
@@ -343,6 +370,9 @@ public:
     ~PaintWatch() override { qApp->removeEventFilter(this); }
 
     double now() const { return double(m_clock.nsecsElapsed()) / 1e6; }
+    // The start of now() on the system's monotonic clock, in ms, for a watcher
+    // of the screen outside the process.
+    double reference() const { return double(m_clock.msecsSinceReference()); }
     void restart()
     {
         m_paints.clear();
@@ -435,115 +465,266 @@ QList<QWidget *> figureWidgets(frmTest &d)
     return out;
 }
 
-// The counts on the buttons, as the bare statements give them.
-QString buttonCounts(frmTest &d)
+// What the desktop shows: the counts in the buttons' order (receivable,
+// payable, ending, reminders, follow-ups, pending settlements, pending
+// deliveries), the indicators' texts (business, output, funds: totals, then
+// ratio) and the chart's bars ("category=value").
+struct Figures {
+    QString counts;
+    QStringList texts;
+    QString chart;
+    bool operator==(const Figures &) const = default;
+};
+
+QString bar(const QString &category, double value)
 {
+    return category + u'=' + QString::number(value, 'g', 17);
+}
+
+Figures shownFigures(frmTest &d)
+{
+    Figures f;
     QStringList counts;
     for (int n = 1; n <= 7; ++n) {
-        const QString text = d.CurtButton[n]->text();
         QString digits;
-        for (const QChar c : text)
+        for (const QChar c : d.CurtButton[n]->text())
             if (c.isDigit())
                 digits += c;
         counts << digits;
     }
-    return counts.join(u',');
+    f.counts = counts.join(u',');
+    for (const QLabel *l : {d.Label22, d.Label21, d.Label27, d.Label26, d.Label19, d.Label20})
+        f.texts << l->text();
+    QStringList bars;
+    QChart *chart = d.MSChart1->chart();
+    const QList<QAbstractAxis *> axes = chart->axes(Qt::Horizontal);
+    auto *categories = axes.isEmpty() ? nullptr : qobject_cast<QBarCategoryAxis *>(axes.first());
+    for (QAbstractSeries *series : chart->series())
+        if (auto *b = qobject_cast<QBarSeries *>(series))
+            for (const QBarSet *set : b->barSets())
+                for (int i = 0; i < set->count(); ++i)
+                    bars << bar(categories ? categories->at(i) : QString(), set->at(i));
+    f.chart = bars.join(u',');
+    return f;
 }
 
-QString expectedCounts; // from the bare statements, per operator, set before the runs
-QString expectedCountsOf[2];
-
-// The bare statements' counts in the buttons' order: receivable, payable,
-// ending, reminders, follow-ups, pending settlements, pending deliveries.
-QString bareCounts()
+// The same figures from the bare statements, for the operator whose scope is
+// set; the texts are made from the bare sums by the window's own rules.
+Figures bareFigures()
 {
     const auto db = reader();
-    QHash<QString, QString> v;
-    for (const Statement &s : statements())
-        v.insert(QString::fromLatin1(s.name), runBare(*db, s));
-    const QStringList due = v.value(u"due_lines"_s).split(u',');
-    return QStringList {due.value(0), due.value(1), v.value(u"ending_contracts"_s),
-        v.value(u"contract_reminders"_s), v.value(u"customer_follow_ups"_s),
-        v.value(u"pending_settlements"_s), v.value(u"pending_deliveries"_s)}
-        .join(u',');
+    QHash<QString, QStringList> v;
+    Figures f;
+    for (const Statement &s : statements()) {
+        if (qstrcmp(s.name, "chart_status") == 0) {
+            QSqlQuery q = db->query(s.sql, s.binds + gContractScope.binds);
+            QStringList bars;
+            while (q.next())
+                bars << bar(q.value(2).toString() + u'(' + q.value(1).toString() + u')',
+                    q.value(1).toDouble());
+            f.chart = bars.join(u',');
+            continue;
+        }
+        v.insert(QString::fromLatin1(s.name), runBare(*db, s).split(u','));
+    }
+    const auto value
+        = [&](const char *name, int i) { return v.value(QString::fromLatin1(name)).value(i); };
+    f.counts
+        = QStringList {value("due_lines", 0), value("due_lines", 1), value("ending_contracts", 0),
+            value("contract_reminders", 0), value("customer_follow_ups", 0),
+            value("pending_settlements", 0), value("pending_deliveries", 0)}
+              .join(u',');
+    const auto cents = [&](const char *name, int i) { return value(name, i).toLongLong(); };
+    using namespace Dashboard;
+    for (const IndicatorTexts &t :
+        {BusinessTexts(cents("business_indicator", 0), cents("business_indicator", 1)),
+            OutputTexts(cents("output_indicator", 0), cents("output_indicator", 1)),
+            FundsTexts(cents("funds_indicator", 0), cents("funds_indicator", 1))})
+        f.texts << t.totals << t.ratio;
+    return f;
+}
+
+Figures expectedOf[2];
+QString accounts[2];
+
+// The differences, one line each; empty when the figures agree.
+QStringList differences(const Figures &shown, const Figures &bare)
+{
+    QStringList out;
+    if (shown.counts != bare.counts)
+        out << u"counts: painted "_s + shown.counts + u", bare "_s + bare.counts;
+    for (qsizetype i = 0; i < std::max(shown.texts.size(), bare.texts.size()); ++i)
+        if (shown.texts.value(i) != bare.texts.value(i))
+            out << u"indicator text %1: painted \"%2\", bare \"%3\""_s.arg(i)
+                       .arg(shown.texts.value(i), bare.texts.value(i))
+                       .replace(u'\n', u' ');
+    if (shown.chart != bare.chart)
+        out << u"chart: painted "_s + shown.chart + u", bare "_s + bare.chart;
+    return out;
 }
 
 int mismatches = 0;
 
-// One login: the login window with the operator's account and password, its
-// call on the Return timed to the last figure painted.
+// One login in this process, as the operator meets it: the program's start
+// on the workstation folder ZENTARO_HOME, the login window with the account
+// and the password typed, the Return timed to the last figure of the desktop
+// painted. Prints the times and the painted figures as one line of JSON.
+int loginChild(const QString &account)
+{
+    Desktop::install(std::make_unique<BenchDesktop>(BenchDesktop::OnMessage::EndTheRun));
+    Seam::install(std::make_unique<MainWindowSeam>());
+    Mod_Main::Main();
+    frmLogin *form = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *l = qobject_cast<frmLogin *>(w))
+            form = l;
+    if (!form || !QTest::qWaitForWindowExposed(form))
+        qFatal("the login window was not shown");
+    form->User->setText(account);
+    form->Pwd->setText(Password);
+    form->Pwd->setFocus();
+    // The operator types the password: the start has settled by the Return.
+    QTest::qWait(300);
+
+    PaintWatch watch;
+    QTimer ticker; // a turn of the event loop is due every 2 ms
+    ticker.setInterval(2);
+    QObject::connect(&ticker, &QTimer::timeout, &watch, [&] { watch.tick(); });
+    watch.restart();
+    ticker.start();
+    const double start = watch.now();
+    QCoreApplication::postEvent(
+        form->Pwd, new QKeyEvent(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier));
+    QCoreApplication::postEvent(
+        form->Pwd, new QKeyEvent(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier));
+
+    // Every count in and every figure painted with its final text, or a minute gone.
+    frmTest *desk = nullptr;
+    double last = -1;
+    QElapsedTimer limit;
+    limit.start();
+    while (last < 0 && limit.elapsed() < 60000) {
+        // Sleeps until the next event (the ticker's at the latest): a wait that
+        // spun would take a core from the counts beside the window.
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        if (!frmMDIForm::isLoaded())
+            continue;
+        desk = frmMDIForm::instance().findChild<frmTest *>();
+        if (!desk || desk->isCounting())
+            continue;
+        last = 0;
+        for (QWidget *w : figureWidgets(*desk)) {
+            const double at = watch.paintedAt(w, PaintWatch::textOf(w));
+            if (at < 0) {
+                last = -1;
+                break;
+            }
+            last = std::max(last, at);
+        }
+    }
+    ticker.stop();
+    if (last < 0)
+        qFatal("a figure of the desktop was never painted");
+    const Figures shown = shownFigures(*desk);
+    const QJsonObject out {{u"login_ms"_s, last - start},
+        {u"window_ms"_s, watch.firstMainPaint() - start}, {u"frozen_ms"_s, watch.maxGap()},
+        {u"return_at_ms"_s, watch.reference() + start},
+        {u"platform"_s, QGuiApplication::platformName()}, {u"counts"_s, shown.counts},
+        {u"texts"_s, QJsonArray::fromStringList(shown.texts)}, {u"chart"_s, shown.chart}};
+    std::printf("%s\n", QJsonDocument(out).toJson(QJsonDocument::Compact).constData());
+    std::fflush(stdout);
+    // The program's end.
+    frmMDIForm::unload();
+    QThreadPool::globalInstance()->waitForDone();
+    Mod_DataManager::EndReaders();
+    gConn.close();
+    return 0;
+}
+
+// The environment of the logins' processes: their window system and workstation folder.
+QProcessEnvironment loginEnvironment;
+
+QJsonObject runLoginChild(int who)
+{
+    QProcess child;
+    child.setProcessEnvironment(loginEnvironment);
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(), {u"--login-child"_s, accounts[who]});
+    if (!child.waitForFinished(180000) || child.exitStatus() != QProcess::NormalExit
+        || child.exitCode() != 0)
+        qFatal("the login's process failed (%d)", child.exitCode());
+    const QList<QByteArray> lines = child.readAllStandardOutput().trimmed().split('\n');
+    const QJsonObject r = QJsonDocument::fromJson(lines.value(lines.size() - 1)).object();
+    if (!r.contains(u"login_ms"_s))
+        qFatal("the login's process said nothing");
+    return r;
+}
+
+// One login: a fresh process started alone on the file (every connection of
+// this one closed), for a cold one after the file has left the OS cache, for
+// a warm one after a first untimed login has brought it in.
 void login(benchmark::State &state, Cache cache)
 {
     const int who = int(state.range(0));
-    openGenerated();
-    const QString account = accountOf(who);
-    PaintWatch watch;
-    QTimer ticker; // a turn of the event loop is due every millisecond
-    ticker.setInterval(1);
-    QObject::connect(&ticker, &QTimer::timeout, &watch, [&] { watch.tick(); });
-    double window = 0, frozen = 0;
+    static bool warmedUp[2] = {};
     for (auto _ : state) {
-        frmMDIForm::unload();
-        if (cache == Cold)
-            dropCache();
-        auto form = std::make_unique<frmLogin>();
-        form->setAttribute(Qt::WA_DeleteOnClose, false);
-        form->Form_Load();
-        form->show();
-        form->User->setText(account);
-        form->Pwd->setText(Password);
-        for (int i = 0; i < 3; ++i)
-            QCoreApplication::processEvents();
-        if (cache == Cold)
-            BenchCold::printResident("at the Return", databaseFile());
-        watch.restart();
-        ticker.start();
-        const double start = watch.now();
-        form->Command1_Click();
-        if (!frmMDIForm::isLoaded())
-            qFatal("the login did not open the main window");
-        frmMDIForm &main = frmMDIForm::instance();
-        // The offscreen screen is the size the bench gives it; the main
-        // window fills it.
-        auto *desk = main.findChild<frmTest *>();
-        if (!desk)
-            qFatal("no desktop");
-        desk->FinishCounts();
-        // Every figure painted with its final text, or a minute gone.
-        const QList<QWidget *> figures = figureWidgets(*desk);
-        double last = -1;
-        QElapsedTimer limit;
-        limit.start();
-        while (limit.elapsed() < 60000) {
-            last = 0;
-            for (QWidget *w : figures) {
-                const double at = watch.paintedAt(w, PaintWatch::textOf(w));
-                if (at < 0) {
-                    last = -1;
-                    break;
-                }
-                last = std::max(last, at);
-            }
-            if (last >= 0)
-                break;
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        closeEverything();
+        if (cache == Cold) {
+            BenchCold::dropFromCache(databaseFile());
+            BenchCold::printResident("at the start", databaseFile());
+        } else if (!std::exchange(warmedUp[who], true)) {
+            runLoginChild(who);
         }
-        ticker.stop();
-        if (last < 0)
-            qFatal("a figure of the desktop was never painted");
-        state.SetIterationTime((last - start) / 1000.0);
-        window = watch.firstMainPaint() - start;
-        frozen = std::max(frozen, watch.maxGap());
-        if (buttonCounts(*desk) != expectedCountsOf[who]) {
+        const QJsonObject r = runLoginChild(who);
+        const double ms = r.value(u"login_ms"_s).toDouble();
+        state.SetIterationTime(ms / 1000.0);
+        state.counters["window_ms"] = r.value(u"window_ms"_s).toDouble();
+        state.counters["max_frozen_ms"] = r.value(u"frozen_ms"_s).toDouble();
+        std::fprintf(stderr,
+            "sample login%s/%d on %s: %.1f ms to the last figure, %.1f ms to the main window, "
+            "%.1f ms the longest stall; load %s\n",
+            cache == Cold ? "_cold" : "", who, qPrintable(r.value(u"platform"_s).toString()), ms,
+            r.value(u"window_ms"_s).toDouble(), r.value(u"frozen_ms"_s).toDouble(),
+            loadAverage().constData());
+        Figures shown;
+        shown.counts = r.value(u"counts"_s).toString();
+        for (const QJsonValue t : r.value(u"texts"_s).toArray())
+            shown.texts << t.toString();
+        shown.chart = r.value(u"chart"_s).toString();
+        if (const QStringList diff = differences(shown, expectedOf[who]); !diff.isEmpty()) {
             ++mismatches;
-            std::fprintf(stderr, "MISMATCH login/%d: painted %s, bare %s\n", who,
-                qPrintable(buttonCounts(*desk)), qPrintable(expectedCountsOf[who]));
+            for (const QString &d : diff)
+                std::fprintf(stderr, "MISMATCH login/%d %s\n", who, qPrintable(d));
+            state.SkipWithError("the painted figures differ from the bare statements'");
         }
-        form.reset();
     }
-    frmMDIForm::unload();
-    state.counters["window_ms"] = window;
-    state.counters["max_frozen_ms"] = frozen;
+}
+
+// The window system of the logins: the one the caller chose or the display
+// given, else an Xvfb of the bench's own when one is installed, else the
+// offscreen platform with a screen large enough for the whole desktop.
+QString startXvfb(QProcess &server)
+{
+    const QString program = QStandardPaths::findExecutable(u"Xvfb"_s);
+    if (program.isEmpty())
+        return {};
+    for (int n = 90 + int(QCoreApplication::applicationPid() % 100); n < 300; ++n) {
+        const QString socket = u"/tmp/.X11-unix/X%1"_s.arg(n);
+        if (QFileInfo::exists(socket) || QFileInfo::exists(u"/tmp/.X%1-lock"_s.arg(n)))
+            continue;
+        server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        server.start(program,
+            {u":%1"_s.arg(n), u"-screen"_s, u"0"_s, u"1920x1080x24"_s, u"-nolisten"_s, u"tcp"_s});
+        if (!server.waitForStarted())
+            return {};
+        for (int i = 0; i < 100 && !QFileInfo::exists(socket); ++i)
+            QThread::msleep(50);
+        if (QFileInfo::exists(socket))
+            return u":%1"_s.arg(n);
+        server.kill();
+        server.waitForFinished();
+    }
+    return {};
 }
 
 // The due lines' bare statement in parts by ranges of the contracts, the
@@ -666,26 +847,74 @@ void offscreenScreen(const QString &folder)
 
 int main(int argc, char **argv)
 {
-    // The main window's settings go to a workstation folder of its own.
+    if (argc == 3 && qstrcmp(argv[1], "--login-child") == 0) {
+        GuardedApplication app(argc, argv);
+        QApplication::setApplicationName(AppTitle());
+        return loginChild(QString::fromLocal8Bit(argv[2]));
+    }
+
+    // The logins' window system, chosen before this process takes the offscreen one.
+    loginEnvironment = QProcessEnvironment::systemEnvironment();
+    QProcess xvfb;
+    QString screen;
+    if (loginEnvironment.contains(u"QT_QPA_PLATFORM"_s)) {
+        screen = loginEnvironment.value(u"QT_QPA_PLATFORM"_s) + u" (as given)"_s;
+    } else if (!loginEnvironment.value(u"DISPLAY"_s).isEmpty()) {
+        loginEnvironment.insert(u"QT_QPA_PLATFORM"_s, u"xcb"_s);
+        screen = u"xcb on the display "_s + loginEnvironment.value(u"DISPLAY"_s);
+    }
+    // This process's own settings and the offscreen screen go to a folder of its own.
     QTemporaryDir home;
     offscreenScreen(home.path());
     qputenv("ZENTARO_HOME", home.path().toUtf8());
     QApplication app(argc, argv);
+    if (screen.isEmpty()) {
+        if (const QString display = startXvfb(xvfb); !display.isEmpty()) {
+            loginEnvironment.insert(u"DISPLAY"_s, display);
+            loginEnvironment.insert(u"QT_QPA_PLATFORM"_s, u"xcb"_s);
+            screen = u"xcb on an Xvfb of the bench's own, "_s + display;
+        } else {
+            loginEnvironment.insert(u"QT_QPA_PLATFORM"_s, qEnvironmentVariable("QT_QPA_PLATFORM"));
+            screen = u"offscreen (no display and no Xvfb)"_s;
+        }
+    }
     Pub_Common::WriteIni(u"soft"_s, u"logincount"_s, u"1"_s, home.path() + u"/sys.ini"_s);
     gSysTitle = QString::fromUtf16(SysTitleText);
     Desktop::install(std::make_unique<BenchDesktop>(BenchDesktop::OnMessage::EndTheRun));
     Seam::install(std::make_unique<MainWindowSeam>());
     benchmark::Initialize(&argc, argv);
     std::fprintf(stderr, "load average at start: %s\n", loadAverage().constData());
+    std::fprintf(stderr, "logins on %s\n", qPrintable(screen));
     openGenerated();
+    // The logins' processes start as the program does, on a workstation
+    // folder of their own whose settings name the file.
+    QTemporaryDir loginFolder;
+    const QString loginHome = loginFolder.path();
+    const QString loginIni = loginHome + u"/sys.ini"_s;
+    Pub_Common::WriteIni(u"database"_s, u"server"_s, u"sqlite"_s, loginIni);
+    Pub_Common::WriteIni(
+        u"database"_s, u"DatabaseName"_s, QFileInfo(databaseFile()).absoluteFilePath(), loginIni);
+    Pub_Common::WriteIni(u"soft"_s, u"logincount"_s, u"1"_s, loginIni);
+    loginEnvironment.insert(u"ZENTARO_HOME"_s, loginHome);
     // The two operators log in with a password of the bench's.
-    const QString hash = PasswordHash::hash(Password);
-    for (int who : {0, 1})
-        gConn.execute(u"UPDATE T_User SET Pwd=? WHERE Zh=?"_s, {hash, accountOf(who)});
+    QString hash;
+    for (int who : {0, 1}) {
+        accounts[who] = accountOf(who);
+        const QString stored
+            = gConn.scalar(u"SELECT Pwd FROM T_User WHERE Zh=?"_s, {accounts[who]}).toString();
+        if (PasswordHash::verify(stored, Password))
+            continue;
+        if (hash.isEmpty())
+            hash = PasswordHash::hash(Password);
+        gConn.execute(u"UPDATE T_User SET Pwd=? WHERE Zh=?"_s, {hash, accounts[who]});
+    }
     for (int who : {0, 1}) {
         asOperator(who);
-        expectedCountsOf[who] = bareCounts();
-        std::fprintf(stderr, "bare counts/%d: %s\n", who, qPrintable(expectedCountsOf[who]));
+        expectedOf[who] = bareFigures();
+        std::fprintf(stderr, "bare figures/%d: counts %s; texts %s; chart %s\n", who,
+            qPrintable(expectedOf[who].counts),
+            qPrintable(expectedOf[who].texts.join(u" | "_s).replace(u'\n', u' ')),
+            qPrintable(expectedOf[who].chart));
     }
     // The figures read every statement once more; ZENTARO_BENCH_FIGURES=0 leaves them out.
     if (qEnvironmentVariable("ZENTARO_BENCH_FIGURES") != u"0"_s)
@@ -696,10 +925,23 @@ int main(int argc, char **argv)
     const auto repeated = [&](benchmark::internal::Benchmark *b, int repetitions) {
         both(b)->Iterations(1)->Repetitions(repetitions)->ReportAggregatesOnly(true);
     };
-    repeated(benchmark::RegisterBenchmark("login", login, Warm)->UseManualTime(), 5);
+    // The spread of the logins' processes beside their median.
+    const auto spread = [&](benchmark::internal::Benchmark *b, int repetitions) {
+        repeated(b->UseManualTime()
+                     ->ComputeStatistics("min",
+                         [](const std::vector<double> &v) {
+                             return *std::min_element(v.begin(), v.end());
+                         })
+                     ->ComputeStatistics("max",
+                         [](const std::vector<double> &v) {
+                             return *std::max_element(v.begin(), v.end());
+                         }),
+            repetitions);
+    };
+    spread(benchmark::RegisterBenchmark("login", login, Warm), 7);
     repeated(benchmark::RegisterBenchmark("bareParallel", bareParallel, Warm, false), 5);
     repeated(benchmark::RegisterBenchmark("bareSplit", bareParallel, Warm, true), 5);
-    repeated(benchmark::RegisterBenchmark("login_cold", login, Cold)->UseManualTime(), 3);
+    spread(benchmark::RegisterBenchmark("login_cold", login, Cold), 5);
     repeated(benchmark::RegisterBenchmark("bareParallel_cold", bareParallel, Cold, false), 3);
     repeated(benchmark::RegisterBenchmark("bareSplit_cold", bareParallel, Cold, true), 3);
     const QList<Statement> list = statements();
@@ -722,5 +964,12 @@ int main(int argc, char **argv)
     Mod_DataManager::EndReaders();
     barePool().waitForDone();
     gConn.close();
+    if (xvfb.state() != QProcess::NotRunning) {
+        xvfb.terminate();
+        xvfb.waitForFinished();
+    }
+    if (mismatches != 0)
+        std::fprintf(stderr, "FAILED: %d logins painted figures that differ from the bare ones\n",
+            mismatches);
     return mismatches == 0 ? 0 : 1;
 }

@@ -6,6 +6,7 @@
 #include "core/common/Purview.h"
 #include "core/common/Settings.h"
 #include "core/common/TextRoutines.h"
+#include "core/loaders/Aside.h"
 #include "platform/protect/PasswordHash.h"
 #include "platform/ui/ControlNames.h"
 #include "platform/ui/Desktop.h"
@@ -21,7 +22,9 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
+#include <QThread>
 
 using namespace Qt::StringLiterals;
 
@@ -61,6 +64,28 @@ QString &runningCopyName()
 }
 
 } // namespace
+
+bool frmLogin::checkBeside(const std::function<void()> &work)
+{
+    const QPointer<frmLogin> self(this);
+    m_checking = true;
+    Mod_DataManager::InterfaceWait wait;
+    const std::unique_ptr<QThread> thread(QThread::create([&work, wake = wait.waker()] {
+        work();
+        wake();
+    }));
+    thread->start();
+    // The main window's frame is made meanwhile, at the next turn, once the
+    // window has painted the click.
+    QMetaObject::invokeMethod(
+        this, [] { frmMDIForm::prepareFrame(); }, Qt::QueuedConnection);
+    wait.wait();
+    thread->wait();
+    if (!self)
+        return false;
+    m_checking = false;
+    return true;
+}
 
 SingleInstance *RunningCopy()
 {
@@ -209,6 +234,8 @@ bool frmLogin::eventFilter(QObject *watched, QEvent *event)
     if (IsRefusedFieldKey(key))
         return true;
     if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+        if (m_checking)
+            return true;
         if (watched == Command1) {
             Command1_Click();
             return true;
@@ -223,6 +250,8 @@ bool frmLogin::eventFilter(QObject *watched, QEvent *event)
 
 void frmLogin::Command1_Click()
 {
+    if (m_checking)
+        return; // a second Return or click while the password is being checked
     const QString account = User->text().trimmed();
     const QString password = Pub_Common::KeepAlphaNum(Pwd->text());
     if (account.isEmpty() || password.isEmpty()) {
@@ -233,36 +262,41 @@ void frmLogin::Command1_Click()
     try {
         QSqlQuery q = gConn.query(
             u"SELECT ID, Zh, Pwd, IsUse, IsManager, BmID FROM T_User WHERE Zh=?"_s, {account});
-        if (!q.next()) {
-            spendTheTimeOfAHash(password);
+        const bool found = q.next();
+        const qint64 id = found ? q.value(0).toLongLong() : 0;
+        const QString storedAccount = found ? q.value(1).toString() : QString();
+        QString storedPwd = found ? q.value(2).toString() : QString();
+        const bool frozen = found && q.value(3).toInt() != 0;
+        const bool manager = found && q.value(4).toInt() != 0;
+        const QString bmId = !found || q.value(5).isNull() ? QString() : q.value(5).toString();
+        q.finish();
+
+        // The hash's work (the check of a hashed password, the hash of one
+        // still kept in clear text, or the same time spent for a refusal)
+        // takes a few hundred milliseconds by design; the window keeps
+        // painting meanwhile and the main window's frame is made beside it.
+        const bool hashed = found && PasswordHash::isHash(storedPwd);
+        const bool clearMatch = found && !hashed && storedPwd == password;
+        bool matches = false;
+        QString newHash;
+        const bool stayed = checkBeside([&] {
+            if (hashed)
+                matches = PasswordHash::verify(storedPwd, password);
+            else if (clearMatch)
+                newHash = PasswordHash::hash(password);
+            else
+                spendTheTimeOfAHash(password);
+        });
+        if (!stayed)
+            return; // the window went while the password was checked
+        if (hashed ? !matches : !clearMatch) {
             MsgBox(u"密码错误！"_s, vbCritical | vbOKOnly, gSysTitle);
             return;
         }
-        const qint64 id = q.value(0).toLongLong();
-        const QString storedAccount = q.value(1).toString();
-        QString storedPwd = q.value(2).toString();
-        const bool frozen = q.value(3).toInt() != 0;
-        const bool manager = q.value(4).toInt() != 0;
-        const QString bmId = q.value(5).isNull() ? QString() : q.value(5).toString();
-        q.finish();
-
-        if (PasswordHash::isHash(storedPwd)) {
-            if (!PasswordHash::verify(storedPwd, password)) {
-                MsgBox(u"密码错误！"_s, vbCritical | vbOKOnly, gSysTitle);
-                return;
-            }
-        } else {
-            // A password still kept in clear text is accepted once and then kept hashed.
-            if (storedPwd != password) {
-                spendTheTimeOfAHash(password);
-                MsgBox(u"密码错误！"_s, vbCritical | vbOKOnly, gSysTitle);
-                return;
-            }
-            const QString hashed = PasswordHash::hash(password);
-            if (!hashed.isEmpty()) {
-                gConn.execute(u"UPDATE T_User SET Pwd=? WHERE ID=?"_s, {hashed, id});
-                storedPwd = hashed;
-            }
+        // A password still kept in clear text is accepted once and then kept hashed.
+        if (clearMatch && !newHash.isEmpty()) {
+            gConn.execute(u"UPDATE T_User SET Pwd=? WHERE ID=?"_s, {newHash, id});
+            storedPwd = newHash;
         }
 
         const bool remember = Check1->isChecked();

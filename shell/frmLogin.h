@@ -2,6 +2,8 @@
 
 #include <QDialog>
 
+#include <functional>
+
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -40,7 +42,13 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // Runs work on a thread of its own while the event loop turns, and
+    // returns when it is done; the login takes no second Return meanwhile.
+    // False when the window went in the meantime.
+    bool checkBeside(const std::function<void()> &work);
+
     QString m_iniFile;
+    bool m_checking = false;
 };
 
 // Where the running copy listens for later copies; lives as long as the program.

@@ -34,6 +34,13 @@ QPointer<frmMDIForm> &theMainWindow()
     return window;
 }
 
+// A frame made ahead and not loaded yet.
+QPointer<frmMDIForm> &preparedFrame()
+{
+    static QPointer<frmMDIForm> frame;
+    return frame;
+}
+
 constexpr int MinimumPaneTwips = 500;
 // Wide enough for the longest report's name in the statistics tree, at its
 // depth, beside the tree's frame.
@@ -78,10 +85,17 @@ const char16_t *const groupBarSheets[] = {
 frmMDIForm &frmMDIForm::instance()
 {
     if (!theMainWindow()) {
-        theMainWindow() = new frmMDIForm;
+        theMainWindow() = preparedFrame() ? preparedFrame().data() : new frmMDIForm;
+        preparedFrame() = nullptr;
         theMainWindow()->MDIForm_Load();
     }
     return *theMainWindow();
+}
+
+void frmMDIForm::prepareFrame()
+{
+    if (!theMainWindow() && !preparedFrame())
+        preparedFrame() = new frmMDIForm;
 }
 
 bool frmMDIForm::isLoaded()
@@ -93,6 +107,8 @@ void frmMDIForm::unload()
 {
     if (theMainWindow())
         delete theMainWindow().data();
+    if (preparedFrame())
+        delete preparedFrame().data();
 }
 
 void frmMDIForm::endOfProgram()

@@ -28,6 +28,10 @@ public:
     // The main window is made and loaded the first time anybody touches it.
     static frmMDIForm &instance();
     static bool isLoaded();
+    // Makes the window's frame (menus, toolbar, group bar, their pictures)
+    // ahead of its load, while the login checks the password: none of it
+    // depends on who logs in, and the first touch then only loads it.
+    static void prepareFrame();
     // Closes and forgets the main window (the program's end; tests start afresh).
     static void unload();
     // The program's end once its event loop has returned: the main window

@@ -19,6 +19,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTest>
+#include <QTimer>
 
 #include <algorithm>
 #include <limits>
@@ -228,6 +229,40 @@ TEST_F(LoginTest, EnterOnTheFocusedOkButtonLogsIn)
     QTest::keyClick(login->Command1, Qt::Key_Return);
     EXPECT_TRUE(prompts().isEmpty()) << prompts().join(u'|').toStdString();
     EXPECT_EQ(gUserAccount, u"li4"_s);
+}
+
+// The password's hash takes a few hundred milliseconds: the window keeps
+// turning meanwhile, and a second Return (here with a wrong password typed in
+// the meantime) is not a second login.
+TEST_F(LoginTest, WindowTurnsWhileThePasswordIsCheckedAndTakesNoSecondReturn)
+{
+    addUser(u"li4"_s, PasswordHash::hash(u"good1"_s));
+    // The main window's frame, made beside the check otherwise, is made
+    // first: the ticks counted are those of the check alone.
+    frmMDIForm::prepareFrame();
+    auto login = open();
+    login->show();
+    login->User->setText(u"li4"_s);
+    login->Pwd->setText(u"good1"_s);
+    login->Pwd->setFocus();
+    int ticks = 0;
+    QTimer ticker;
+    ticker.setInterval(5);
+    QObject::connect(&ticker, &QTimer::timeout, login.get(), [&] {
+        if (++ticks != 2)
+            return;
+        login->Pwd->setText(u"bad1"_s);
+        QTest::keyClick(login->Pwd, Qt::Key_Return);
+        login->Command1->click();
+    });
+    ticker.start();
+    QTest::keyClick(login->Pwd, Qt::Key_Return);
+    ticker.stop();
+    EXPECT_GE(ticks, 2);
+    EXPECT_TRUE(prompts().isEmpty()) << prompts().join(u'|').toStdString();
+    EXPECT_EQ(gUserAccount, u"li4"_s);
+    EXPECT_TRUE(frmMDIForm::isLoaded());
+    EXPECT_FALSE(login->isVisible());
 }
 
 TEST_F(LoginTest, PasswordBoxesShowAStarForEachCharacter)
