@@ -37,6 +37,7 @@
 #include "bench/ColdCache.h"
 #include "bench/DataGenerator.h"
 #include "core/Globals.h"
+#include "core/common/Connection.h"
 #include "core/GuardedApplication.h"
 #include "core/Mod_Main.h"
 #include "core/Seam.h"
@@ -215,10 +216,11 @@ QList<Statement> statements()
                 if (!CountDueLinesInParts())
                     return pairText(CountByDirection(DueLines(d.since2006, d.today), db));
                 const std::vector<qint64> f
-                    = Mod_DataManager::SplitSum(*QThreadPool::globalInstance(),
-                        Mod_DataManager::ReaderSettings(Mod_DataManager::Reads::Sweeps),
+                    = Mod_DataManager::SplitSum(
+                        Mod_DataManager::Pool(Mod_DataManager::Readers::DesktopParts),
+                        Mod_DataManager::ReaderSettings(Mod_DataManager::Readers::DesktopParts),
                         DueLinesInParts(DueLines(d.since2006, d.today)),
-                        std::max(2, QThread::idealThreadCount()));
+                        Mod_DataManager::MaxThreadsOf(Mod_DataManager::Readers::DesktopParts));
                 return pairText({f.at(0), f.at(1)});
             },
             u"SELECT SUM(IFNULL(T_Contract.SFLX=10,0)), SUM(NOT IFNULL(T_Contract.SFLX=10,0)) FROM "_s
@@ -334,10 +336,8 @@ QThreadPool &barePool()
 // thread that keeps it: a login's process then meets the file alone.
 void closeEverything()
 {
-    QThreadPool::globalInstance()->waitForDone();
-    Mod_DataManager::EndReaders();
     barePool().waitForDone();
-    gConn.close();
+    Pub_Common::CloseConnection();
 }
 
 // The first open of the day: every connection ends; the file, its log and its
@@ -634,10 +634,7 @@ int loginChild(const QString &account)
     std::printf("%s\n", QJsonDocument(out).toJson(QJsonDocument::Compact).constData());
     std::fflush(stdout);
     // The program's end.
-    frmMDIForm::unload();
-    QThreadPool::globalInstance()->waitForDone();
-    Mod_DataManager::EndReaders();
-    gConn.close();
+    frmMDIForm::endOfProgram();
     return 0;
 }
 
@@ -959,11 +956,9 @@ int main(int argc, char **argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     std::fprintf(stderr, "load average at end: %s\n", loadAverage().constData());
-    frmMDIForm::unload();
-    QThreadPool::globalInstance()->waitForDone();
-    Mod_DataManager::EndReaders();
     barePool().waitForDone();
-    gConn.close();
+    frmMDIForm::unload();
+    Pub_Common::CloseConnection();
     if (xvfb.state() != QProcess::NotRunning) {
         xvfb.terminate();
         xvfb.waitForFinished();
