@@ -264,13 +264,10 @@ void frmTest::aside(int panel, std::function<Shown(const Database &)> work)
         Shown shown;
         std::exception_ptr failure;
         try {
-            Database *db = Mod_DataManager::ThreadReader(connection);
-            if (!db)
+            if (!Mod_DataManager::OnThreadReader(
+                    connection, [&](Database &db) { shown = work(db); }))
                 throw DbError(u"数据库打开出错"_s);
-            shown = work(*db);
-            Mod_DataManager::EndThreadReads();
         } catch (const std::exception &) {
-            Mod_DataManager::DropThreadReader();
             failure = std::current_exception();
         }
         arrive(shown, failure);

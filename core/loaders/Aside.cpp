@@ -128,6 +128,12 @@ void endPools()
     }
 }
 
+void DropThreadReader()
+{
+    if (keptReaders.hasLocalData())
+        *keptReaders.localData() = {};
+}
+
 } // namespace
 
 QThreadPool &Pool(Readers which)
@@ -196,18 +202,20 @@ Database *ThreadReader(const Database::CopySettings &settings)
     return kept.db.get();
 }
 
-void DropThreadReader()
+bool OnThreadReader(
+    const Database::CopySettings &settings, const std::function<void(Database &)> &work)
 {
-    if (keptReaders.hasLocalData())
-        *keptReaders.localData() = {};
-}
-
-void EndThreadReads()
-{
-    if (keptReaders.hasLocalData()) {
-        if (Database *db = keptReaders.localData()->db.get())
-            db->endReads();
+    Database *db = ThreadReader(settings);
+    if (!db)
+        return false;
+    try {
+        work(*db);
+    } catch (...) {
+        DropThreadReader();
+        throw;
     }
+    db->endReads();
+    return true;
 }
 
 bool RunAside(QThreadPool &pool, const std::function<void(Database &)> &work, Reads reads)
@@ -221,16 +229,10 @@ bool RunAside(QThreadPool &pool, const std::function<void(Database &)> &work, Re
     InterfaceWait wait;
     pool.start([=, &work, wake = wait.waker()] {
         try {
-            if (Database *db = ThreadReader(connection)) {
-                outcome->opened = true;
-                work(*db);
-                EndThreadReads();
-            }
+            outcome->opened = OnThreadReader(connection, work);
         } catch (const DbError &e) {
-            DropThreadReader();
             outcome->error = e;
         } catch (const std::exception &e) {
-            DropThreadReader();
             outcome->error.emplace(QString::fromUtf8(e.what()));
         }
         wake();

@@ -73,15 +73,19 @@ inline bool RunAside(Readers which, const std::function<void(Database &)> &work)
 // The connection this worker thread reads through: a copy of gConn's,
 // opened at the thread's first task and kept for its next ones while the
 // settings and the file stay the same, so that what its cache holds and the
-// schema it has read serve again. Null when none can be opened. A task that
-// failed on it calls DropThreadReader(), so that the next one starts afresh.
+// schema it has read serve again. Null when none can be opened. Tasks read
+// through it by OnThreadReader, which drops it after a failure, so that the
+// next task starts afresh.
 Database *ThreadReader(const Database::CopySettings &settings);
-void DropThreadReader();
-// Called at the end of every task that read through ThreadReader: a
-// statement the task left stepping is reset, so that between tasks the
-// thread's reader holds no snapshot of the file, which would keep a
-// checkpoint from restarting the log.
-void EndThreadReads();
+
+// Runs work as one task on the reader this worker thread keeps (see
+// ThreadReader); false when none can be opened (work did not run). When the
+// task ends, a statement it left stepping is reset, so that between tasks the
+// reader holds no snapshot of the file, which would keep a checkpoint from
+// restarting the log; a reader whose task threw is dropped, and the
+// exception goes on to the caller.
+bool OnThreadReader(
+    const Database::CopySettings &settings, const std::function<void(Database &)> &work);
 
 // Hands work from a worker thread to the user-interface thread, where it runs
 // at the event loop's next turn; dropped when the application has ended.

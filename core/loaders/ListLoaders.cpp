@@ -566,12 +566,8 @@ void runSummaryPart(std::function<SummaryFigures(Database &)> part, int generati
             return;
         std::optional<SummaryFigures> sums;
         try {
-            if (Database *db = ThreadReader(connection)) {
-                sums = part(*db);
-                EndThreadReads();
-            }
+            OnThreadReader(connection, [&](Database &db) { sums = part(db); });
         } catch (const DbError &) {
-            DropThreadReader();
         }
         PostToInterface([=] {
             if (generation != latestSummary || pendingSummary.generation != generation)
@@ -768,12 +764,9 @@ void startCount(const QString &table, const SqlFilter &filter, PageWindow w, int
             return;
         std::optional<qint64> total;
         try {
-            if (Database *db = ThreadReader(connection)) {
-                total = db->scalar(sql, binds).toLongLong();
-                EndThreadReads();
-            }
+            OnThreadReader(
+                connection, [&](Database &db) { total = db.scalar(sql, binds).toLongLong(); });
         } catch (const DbError &) {
-            DropThreadReader();
         }
         if (!total)
             return;
@@ -954,17 +947,13 @@ bool streamRows(const PageStatement &st, const ContractRowText &text, VSFlexGrid
     const Database::CopySettings connection = ReaderSettings(Readers::ListStreams);
     streamPool().start([=] {
         try {
-            Database *db = ThreadReader(connection);
-            {
-                QMutexLocker lock(&stream->lock);
-                stream->opened = db != nullptr;
-                stream->finished = db == nullptr;
-            }
-            if (!db) {
-                wake();
-                return;
-            }
-            QSqlQuery q = db->query(st.sql, st.binds);
+            // Not opened: the load tells its own failure, nothing was read.
+            OnThreadReader(connection, [&](Database &db) {
+                {
+                    QMutexLocker lock(&stream->lock);
+                    stream->opened = true;
+                }
+                QSqlQuery q = db.query(st.sql, st.binds);
             const int columns = int(text.columns.size());
             qsizetype textSize = 0;
             TextRows batch(columns);
@@ -987,12 +976,11 @@ bool streamRows(const PageStatement &st, const ContractRowText &text, VSFlexGrid
                     wake();
                 }
             }
-            q.finish();
-            EndThreadReads();
-            if (batch.rows() > 0)
-                send();
+                q.finish();
+                if (batch.rows() > 0)
+                    send();
+            });
         } catch (const DbError &e) {
-            DropThreadReader();
             QMutexLocker lock(&stream->lock);
             stream->error = e;
         }

@@ -44,20 +44,14 @@ bool onReader(const Database::CopySettings &settings, const std::function<void(D
     std::optional<DbError> &error)
 {
     try {
-        Database *db = ThreadReader(settings);
-        if (!db) {
-            error.emplace(QString::fromUtf16(Mod_Main::OpenFailedText));
-            return false;
-        }
-        work(*db);
-        EndThreadReads();
-        return true;
+        if (OnThreadReader(settings, work))
+            return true;
+        error.emplace(QString::fromUtf16(Mod_Main::OpenFailedText));
     } catch (const DbError &e) {
         error = e;
     } catch (const std::exception &e) {
         error.emplace(QString::fromUtf8(e.what()));
     }
-    DropThreadReader();
     return false;
 }
 
