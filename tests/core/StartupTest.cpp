@@ -382,7 +382,7 @@ TEST(StartupTest, EndProgramLeavesEverySaveInTheFileAlone)
     env.insert(
         u"ASAN_OPTIONS"_s, (asan.isEmpty() ? QString() : asan + u":"_s) + u"detect_leaks=0"_s);
     worker.setProcessEnvironment(env);
-    worker.start(QString::fromUtf8(END_WORKER), {ws.path(), u"退出前的参数"_s});
+    worker.start(QString::fromUtf8(WORKSTATION_WORKER), {u"end"_s, ws.path(), u"退出前的参数"_s});
     ASSERT_TRUE(worker.waitForFinished(60000));
     EXPECT_EQ(worker.exitCode(), 4);
     const QString file = ws.databaseFile();
@@ -410,7 +410,8 @@ TEST(NextIDTest, TwoProcessesNeverTakeTheSameId)
     QProcess a, b;
     for (QProcess *p : {&a, &b}) {
         p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        p->start(QString::fromUtf8(NEXTID_WORKER), {ws.path(), QString::number(perWorker)});
+        p->start(QString::fromUtf8(WORKSTATION_WORKER),
+            {u"ids"_s, ws.path(), QString::number(perWorker)});
     }
     for (QProcess *p : {&a, &b}) {
         ASSERT_TRUE(p->waitForFinished(120000));
