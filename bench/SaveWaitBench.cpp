@@ -10,9 +10,9 @@
 // "keep adding" on, turning the event loop between saves. A save is timed from
 // the click to its return; the write lock's start and end within it are
 // taken where the connection reports its writes. Once the saving stops the
-// savers stay open, idle, as workstations left running do. The reader runs a
-// report's long statement again and again on a reader connection of its own,
-// as the report window does beside the window.
+// savers stay open, idle, as workstations left running do. The reader builds
+// the fourteen statistics reports over every year back to back, as the
+// report window builds them.
 //
 // Printed: each workstation's saves with their median, 99th percentile and
 // longest wait; how many waited over 50 ms for the write lock beyond what the
@@ -40,6 +40,8 @@
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 #include "platform/ui/ComboBox.h"
+#include "platform/ui/VSFlexGrid.h"
+#include "reports/ReportKinds.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -228,35 +230,35 @@ int saver(qint64 deadlineNs, int idleMs, const QString &name)
     return 0;
 }
 
-// The third workstation: a report's long statement, read again and again
-// through a reader connection as the report window reads it, until the
-// deadline, with a pause of pauseMs between two reports.
+// The third workstation: the statistics reports over every year, one kind
+// after the other and again, built into a grid as the report window builds
+// them (their statements read beside the window), until the deadline, with
+// a pause of pauseMs between two reports. Prints "report" with the kind, the
+// time and the rows of each.
 int reader(qint64 deadlineNs, int pauseMs)
 {
-    QString error;
-    if (!gConn.open(ConnectionString::build({}, {}, databasePath(), u"sqlite"_s), {}, &error))
-        qFatal("%s", qPrintable(error));
-    Database db;
-    if (!db.openCopy(Mod_DataManager::ReaderSettings(Mod_DataManager::Reads::Lookups)))
-        qFatal("no reader connection");
-    while (nowNs() < deadlineNs) {
+    QTemporaryDir home;
+    startAsTheProgram(home);
+    gIsManager = true;
+    gUserAccount = u"Admin"_s;
+    gUserDeptID = u"-1"_s;
+    Pub_Common::SetScopes(Pub_Common::BuildScopes(true, gUserDeptID, gUserAccount));
+    VSFlexGrid grid;
+    for (qsizetype k = 0; nowNs() < deadlineNs; ++k) {
+        const QString kind = ReportKinds().at(k % ReportKinds().size()).key;
         QElapsedTimer clock;
         clock.start();
-        // Every contract's lines by customer: a statement that reads the
-        // whole of both tables.
-        QSqlQuery q = db.query(u"SELECT c.JFKHID, COUNT(*), SUM(s.Ysyfje), SUM(s.Sssfje) FROM "
-                               "T_Contract c JOIN T_ContractSZ s ON s.Contract_ID=c.ID GROUP BY "
-                               "c.JFKHID"_s);
-        qint64 rows = 0;
-        while (q.next())
-            ++rows;
-        q = QSqlQuery();
-        std::printf(
-            "report %.0f %lld\n", double(clock.nsecsElapsed()) / 1e6, static_cast<long long>(rows));
+        try {
+            BuildReport(grid, {kind, QDate(2019, 1, 1), QDate(2026, 12, 31), {}, true});
+        } catch (const DbError &e) {
+            std::printf("report-failed %s %s\n", qPrintable(kind), qPrintable(e.message()));
+        }
+        std::printf("report %.0f %d %s\n", double(clock.nsecsElapsed()) / 1e6, grid.Rows() - 1,
+            qPrintable(kind));
         std::fflush(stdout);
         QThread::msleep(pauseMs);
     }
-    db.close();
+    Mod_DataManager::EndReaders();
     gConn.close();
     return 0;
 }
@@ -386,13 +388,23 @@ int main(int argc, char **argv)
         all.insert(all.end(), waits.begin(), waits.end());
     }
     std::vector<double> reports;
+    std::map<QByteArray, std::vector<double>> reportsOf;
+    int reportsFailed = 0;
     for (const QByteArray &line : report.readAllStandardOutput().split('\n')) {
-        if (line.startsWith("report "))
+        if (line.startsWith("report-failed ")) {
+            ++reportsFailed;
+            std::printf("%s\n", line.constData());
+        } else if (line.startsWith("report ")) {
             reports.push_back(line.split(' ').value(1).toDouble());
+            reportsOf[line.split(' ').value(3)].push_back(reports.back());
+        }
     }
+    for (const auto &[kind, times] : reportsOf)
+        std::printf("report %s: %zu, median %.0f ms, longest %.0f ms\n", kind.constData(),
+            times.size(), percentile(times, 0.5), longest(times));
     const auto overSave
         = std::count_if(all.begin(), all.end(), [](double t) { return t > SaveLimitMs; });
-    std::printf("reader: %zu long reports, median %.0f ms, longest %.0f ms, %d ms between two\n",
+    std::printf("reader: %zu reports over every year, median %.0f ms, longest %.0f ms, %d ms between two\n",
         reports.size(), percentile(reports, 0.5), longest(reports), pauseMs);
     std::printf("all: %zu saves in %d s (%d failed), wait median %.1f ms, p99 %.1f ms, longest "
                 "%.1f ms, %lld over 1 s; %d waited over 50 ms behind the emptying of the log "
@@ -420,5 +432,6 @@ int main(int argc, char **argv)
     check(behindEmptying == 0, "a save waited over 50 ms behind the emptying of the log");
     check(walAfter == 0, "the log was not empty 5 s after the saving stopped");
     check(failed == 0 && !all.empty(), "a save failed");
+    check(reportsFailed == 0 && !reports.empty(), "a report failed");
     return ok ? 0 : 1;
 }

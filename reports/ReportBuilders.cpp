@@ -6,10 +6,13 @@
 #include "core/loaders/RecordGrid.h"
 #include "reports/ReportFrame.h"
 #include "reports/ReportKinds.h"
+#include "platform/ui/VSFlexGrid.h"
 
 #include <QDateTime>
 #include <QHash>
 #include <QSqlQuery>
+
+#include <map>
 
 #include <vector>
 
@@ -34,6 +37,29 @@ QString sumCents(const QString &amount)
     return gConn.dialect().sumCents(amount);
 }
 
+// A grouped value in the order the engine sorts it: missing first, then
+// numbers, then texts.
+struct SortKey {
+    explicit SortKey(const QVariant &v)
+        : value(v)
+        , rank(v.isNull() ? 0
+                  : (v.typeId() == QMetaType::QString || v.typeId() == QMetaType::QByteArray)
+                  ? 2
+                  : 1)
+    {
+    }
+    bool operator<(const SortKey &o) const
+    {
+        if (rank != o.rank)
+            return rank < o.rank;
+        if (rank == 1)
+            return value.toDouble() < o.value.toDouble();
+        return rank == 2 && value.toString() < o.value.toString();
+    }
+    QVariant value;
+    int rank;
+};
+
 // The reports that list one sub-record of a contract per row: its id, the
 // contract's number and name, then its own fields as stored, newest first.
 void subRecordReport(VSFlexGrid &grid, std::span<const ReportColumn> columns, const char16_t *table,
@@ -47,9 +73,8 @@ void subRecordReport(VSFlexGrid &grid, std::span<const ReportColumn> columns, co
         select += u", "_s + t + u'.' + QString::fromUtf16(field);
         cells.emplace_back(table, field);
     }
-    select += u" FROM T_Contract INNER JOIN "_s + t + u" ON T_Contract.ID="_s + t
-        + u".Contract_ID"_s + condition.whereClause() + u" ORDER BY "_s + t + u".ID DESC"_s;
-    frame.fill(select, condition.binds, [&](const QSqlQuery &q, QStringList &row) {
+    select += u" FROM T_Contract INNER JOIN "_s + t + u" ON T_Contract.ID="_s + t + u".Contract_ID"_s;
+    frame.fill({select, condition, u" ORDER BY "_s + t + u".ID DESC"_s, t + u".ID"_s}, [&](const QSqlQuery &q, QStringList &row) {
         row << text(q.value(0)) << text(q.value(1)) << text(q.value(2));
         for (size_t i = 0; i < cells.size(); ++i)
             row << cells[i](q.value(int(i) + 3));
@@ -68,12 +93,12 @@ void ReportPayments(VSFlexGrid &grid, const SqlFilter &condition)
             {u"结算月", 1600}, {u"结算日期", 1600}, {u"开票金额", 1600}};
     ReportFrame frame(grid, columns);
     const Stored settled(u"T_ContractSZ", u"Sssfrq");
-    frame.fill(u"SELECT T_ContractSZ.ID, T_Contract.Bh, T_Contract.MC, T_ContractSZ.Ysdh, "
+    frame.fill({u"SELECT T_ContractSZ.ID, T_Contract.Bh, T_Contract.MC, T_ContractSZ.Ysdh, "
                "T_Contract.SFLX, T_Contract.ZJE, T_ContractSZ.Sssfje, T_ContractSZ.Sssfrq, "
                "T_ContractSZ.Kpje FROM T_Contract INNER JOIN T_ContractSZ ON "
-               "T_Contract.ID=T_ContractSZ.Contract_ID"_s
-            + condition.whereClause() + u" ORDER BY T_ContractSZ.ID DESC"_s,
-        condition.binds, [&](const QSqlQuery &q, QStringList &row) {
+               "T_Contract.ID=T_ContractSZ.Contract_ID"_s,
+                   condition, u" ORDER BY T_ContractSZ.ID DESC"_s, u"T_ContractSZ.ID"_s},
+        [&](const QSqlQuery &q, QStringList &row) {
             const QVariant date = q.value(7);
             row << text(q.value(0)) << text(q.value(1)) << text(q.value(2)) << text(q.value(3))
                 << ReportCells::receivePay(q.value(4)) << ReportCells::amount(q.value(5))
@@ -91,23 +116,40 @@ void ReportSalesmen(VSFlexGrid &grid, const SqlFilter &condition)
     // Each contract is one row of the inner grouping, so its amount counts
     // once however many of its lines match, and two contracts of equal
     // amounts count twice.
-    const QString sql = u"SELECT g.YWY, g.SFLX, "_s + sumCents(u"g.ZJE"_s)
-        + u", COALESCE(SUM(g.ys),0), COALESCE(SUM(g.ss),0), d.MC FROM (SELECT T_Contract.ID, "
-          "T_Contract.YWY, T_Contract.SFLX, MAX(T_Contract.ZJE) AS ZJE, "_s
-        + sumCents(u"T_ContractSZ.Ysyfje"_s) + u" AS ys, "_s + sumCents(u"T_ContractSZ.Sssfje"_s)
-        + u" AS ss FROM T_Contract INNER JOIN T_ContractSZ ON "
-          "T_Contract.ID=T_ContractSZ.Contract_ID"_s
-        + condition.whereClause()
-        + u" GROUP BY T_Contract.ID, T_Contract.YWY, T_Contract.SFLX) g LEFT JOIN "
-          "T_DataDictionary d ON d.ID=g.YWY GROUP BY g.YWY, g.SFLX, d.MC ORDER BY g.YWY, "
-          "g.SFLX"_s;
-    frame.fill(sql, condition.binds, [&](const QSqlQuery &q, QStringList &row) {
-        const qint64 due = q.value(3).toLongLong();
-        const qint64 settled = q.value(4).toLongLong();
-        row << text(q.value(5)) << ReportCells::receivePay(q.value(1)) << centsText(q.value(2))
-            << CellText::amountFromCents(due) << CellText::amountFromCents(settled)
-            << CellText::amountFromCents(due - settled);
+    const ReportStatement statement {u"SELECT g.YWY, g.SFLX, "_s + sumCents(u"g.ZJE"_s)
+            + u", COALESCE(SUM(g.ys),0), COALESCE(SUM(g.ss),0), d.MC FROM (SELECT T_Contract.ID, "
+              "T_Contract.YWY, T_Contract.SFLX, MAX(T_Contract.ZJE) AS ZJE, "_s
+            + sumCents(u"T_ContractSZ.Ysyfje"_s) + u" AS ys, "_s
+            + sumCents(u"T_ContractSZ.Sssfje"_s)
+            + u" AS ss FROM T_Contract INNER JOIN T_ContractSZ ON "
+              "T_Contract.ID=T_ContractSZ.Contract_ID"_s,
+        condition,
+        u" GROUP BY T_Contract.ID, T_Contract.YWY, T_Contract.SFLX) g LEFT JOIN "
+        "T_DataDictionary d ON d.ID=g.YWY GROUP BY g.YWY, g.SFLX, d.MC ORDER BY g.YWY, "
+        "g.SFLX"_s,
+        u"T_Contract.ID"_s, true};
+    // The grouping reads every contract it counts: it is read in ranges of
+    // contracts, each contract whole in one range, and the ranges' sums of a
+    // salesman and a kind add up here, in the statement's order.
+    struct Sums {
+        qint64 amount = 0, due = 0, settled = 0;
+        QString name;
+    };
+    std::map<std::pair<SortKey, SortKey>, Sums> totals;
+    frame.read(statement, [&](const QSqlQuery &q) {
+        Sums &s = totals[{SortKey(q.value(0)), SortKey(q.value(1))}];
+        s.amount += q.value(2).toLongLong();
+        s.due += q.value(3).toLongLong();
+        s.settled += q.value(4).toLongLong();
+        s.name = text(q.value(5));
     });
+    Mod_DataManager::TextRows rows(grid.Cols());
+    for (const auto &[key, s] : totals) {
+        rows.append({s.name, ReportCells::receivePay(key.second.value),
+            CellText::amountFromCents(s.amount), CellText::amountFromCents(s.due),
+            CellText::amountFromCents(s.settled), CellText::amountFromCents(s.due - s.settled)});
+    }
+    frame.show({std::move(rows)});
 }
 
 void ReportReceivables(VSFlexGrid &grid, const SqlFilter &condition)
@@ -121,15 +163,15 @@ void ReportReceivables(VSFlexGrid &grid, const SqlFilter &condition)
     // Both kinds list the lines still to be approved, whatever the caller asks.
     const SqlFilter where = condition && SqlFilter {u"T_ContractSZ.ISSP=0"_s, {}};
     const Stored due(u"T_ContractSZ", u"Ysyfrq");
-    frame.fill(u"SELECT T_ContractSZ.ID, T_Contract.Bh, T_Contract.MC, T_Contract.SFLX, "
+    frame.fill({u"SELECT T_ContractSZ.ID, T_Contract.Bh, T_Contract.MC, T_Contract.SFLX, "
                "T_Contract.ZJE, pa.Customer_Name, T_Contract.JFFZR, pb.Customer_Name, "
                "T_Contract.YFFZR, sm.MC, T_ContractSZ.Ysyfrq, T_ContractSZ.Ysyfje, "
                "T_ContractSZ.Sssfje, T_ContractSZ.Bz, T_ContractSZ.ISSP FROM T_Contract INNER "
                "JOIN T_ContractSZ ON T_Contract.ID=T_ContractSZ.Contract_ID LEFT JOIN T_Customer "
                "pa ON pa.ID=T_Contract.JFKHID LEFT JOIN T_Customer pb ON pb.ID=T_Contract.YFKHID "
-               "LEFT JOIN T_DataDictionary sm ON sm.ID=T_Contract.YWY"_s
-            + where.whereClause() + u" ORDER BY T_ContractSZ.ID DESC"_s,
-        where.binds, [&](const QSqlQuery &q, QStringList &row) {
+               "LEFT JOIN T_DataDictionary sm ON sm.ID=T_Contract.YWY"_s,
+                   where, u" ORDER BY T_ContractSZ.ID DESC"_s, u"T_ContractSZ.ID"_s},
+        [&](const QSqlQuery &q, QStringList &row) {
             row << text(q.value(0)) << text(q.value(1)) << text(q.value(2))
                 << ReportCells::receivePay(q.value(3)) << ReportCells::amount(q.value(4))
                 << text(q.value(5)) << text(q.value(6)) << text(q.value(7)) << text(q.value(8))
@@ -151,17 +193,18 @@ void ReportBalances(VSFlexGrid &grid, const SqlFilter &condition)
     SqlFilter where = gContractScope;
     where = where && SqlFilter {u"T_Contract.ISSP=1"_s, {}};
     where = where && condition;
-    frame.fill(u"SELECT T_Contract.ID, T_Contract.Bh, T_Contract.MC, T_Contract.SFLX, "
-               "T_Contract.ZJE, sm.MC, "_s
+    frame.fill({u"SELECT T_Contract.ID, T_Contract.Bh, T_Contract.MC, T_Contract.SFLX, "
+                   "T_Contract.ZJE, sm.MC, "_s
             + sumCents(u"T_ContractSZ.Ysyfje"_s) + u", "_s + sumCents(u"T_ContractSZ.Sssfje"_s)
             + u", "_s + sumCents(u"T_ContractSZ.Kpje"_s)
             + u" FROM T_Contract INNER JOIN T_ContractSZ ON "
               "T_Contract.ID=T_ContractSZ.Contract_ID LEFT JOIN T_DataDictionary sm ON "
-              "sm.ID=T_Contract.YWY"_s
-            + where.whereClause()
-            + u" GROUP BY T_Contract.ID, T_Contract.Bh, T_Contract.MC, T_Contract.SFLX, "
-              "T_Contract.ZJE, sm.MC ORDER BY T_Contract.ID DESC"_s,
-        where.binds, [&](const QSqlQuery &q, QStringList &row) {
+              "sm.ID=T_Contract.YWY"_s,
+                   where,
+                   u" GROUP BY T_Contract.ID, T_Contract.Bh, T_Contract.MC, T_Contract.SFLX, "
+                   "T_Contract.ZJE, sm.MC ORDER BY T_Contract.ID DESC"_s,
+                   u"T_Contract.ID"_s, true},
+        [&](const QSqlQuery &q, QStringList &row) {
             const qint64 amount = CellText::cents(q.value(4));
             const qint64 planned = q.value(6).toLongLong();
             const qint64 settled = q.value(7).toLongLong();
@@ -213,12 +256,13 @@ void ReportContractGoods(VSFlexGrid &grid, const SqlFilter &condition)
     ReportFrame frame(grid, columns);
     const Stored quantity(u"T_ContractShop", u"SL"), price(u"T_ContractShop", u"DJ");
     // The lines of one contract stand together, newest contract first.
-    frame.fill(u"SELECT T_ContractShop.ID, T_Contract.Bh, T_Contract.MC, gs.Bh, gs.MC, gs.Gg, "
+    frame.fill({u"SELECT T_ContractShop.ID, T_Contract.Bh, T_Contract.MC, gs.Bh, gs.MC, gs.Gg, "
                "gs.Dw, T_ContractShop.SL, T_ContractShop.DJ, T_ContractShop.BZ FROM T_Contract "
                "INNER JOIN T_ContractShop ON T_Contract.ID=T_ContractShop.Contract_ID LEFT JOIN "
-               "T_ShopList gs ON gs.ID=T_ContractShop.Shop_ID"_s
-            + condition.whereClause() + u" ORDER BY T_Contract.ID DESC, T_ContractShop.ID DESC"_s,
-        condition.binds, [&](const QSqlQuery &q, QStringList &row) {
+               "T_ShopList gs ON gs.ID=T_ContractShop.Shop_ID"_s,
+                   condition, u" ORDER BY T_Contract.ID DESC, T_ContractShop.ID DESC"_s,
+                   u"T_Contract.ID"_s},
+        [&](const QSqlQuery &q, QStringList &row) {
             for (int i = 0; i < 7; ++i)
                 row << text(q.value(i));
             row << quantity(q.value(7)) << price(q.value(8)) << text(q.value(9));
@@ -250,11 +294,12 @@ void ReportProjectTotals(VSFlexGrid &grid, const SqlFilter &condition)
         return u"(SELECT "_s + sumCents(amount)
             + u" FROM T_Contract c WHERE c.XmID=T_Project.ID AND c.ISSP=1)"_s;
     };
-    frame.fill(u"SELECT T_Project.ID, T_Project.Bh, T_Project.XMMC, T_Project.GCTZ, "_s
-            + total(u"(CASE WHEN c.SFLX=10 THEN c.ZJE END)"_s) + u", "_s
-            + total(u"(CASE WHEN c.SFLX=10 THEN NULL ELSE c.ZJE END)"_s) + u" FROM T_Project"_s
-            + condition.whereClause() + u" ORDER BY T_Project.ID DESC"_s,
-        condition.binds, [&](const QSqlQuery &q, QStringList &row) {
+    frame.fill({u"SELECT T_Project.ID, T_Project.Bh, T_Project.XMMC, T_Project.GCTZ, "_s
+                       + total(u"(CASE WHEN c.SFLX=10 THEN c.ZJE END)"_s) + u", "_s
+                       + total(u"(CASE WHEN c.SFLX=10 THEN NULL ELSE c.ZJE END)"_s)
+                       + u" FROM T_Project"_s,
+                   condition, u" ORDER BY T_Project.ID DESC"_s, u"T_Project.ID"_s},
+        [&](const QSqlQuery &q, QStringList &row) {
             row << text(q.value(0)) << text(q.value(1)) << text(q.value(2))
                 << ReportCells::amount(q.value(3)) << centsText(q.value(4))
                 << centsText(q.value(5));
@@ -274,14 +319,15 @@ void ReportProjectContracts(VSFlexGrid &grid, const SqlFilter &condition)
     TreePaths departments(u"T_PactDeptKind"_s);
     const Stored starts(u"T_Project", u"HTQSRQ"), ends(u"T_Project", u"HTJZRQ"),
         amount(u"T_Contract", u"ZJE");
-    frame.fill(u"SELECT T_Project.ID, T_Project.Bh, T_Project.XMMC, T_Project.ClassID, "
+    frame.fill({u"SELECT T_Project.ID, T_Project.Bh, T_Project.XMMC, T_Project.ClassID, "
                "T_Project.SSBM, T_Project.FZR, T_Project.LXDH, T_Project.GCMC, T_Project.GCWZ, "
                "nt.MC, T_Project.GCTZ, T_Project.HTQSRQ, T_Project.HTJZRQ, T_Contract.Bh, "
                "T_Contract.MC, T_Contract.ZJE FROM T_Project INNER JOIN T_Contract ON "
                "T_Project.ID=T_Contract.XmID LEFT JOIN T_DataDictionary nt ON "
-               "nt.ID=T_Project.GCXZ"_s
-            + condition.whereClause() + u" ORDER BY T_Project.ID DESC, T_Contract.ID DESC"_s,
-        condition.binds, [&](const QSqlQuery &q, QStringList &row) {
+               "nt.ID=T_Project.GCXZ"_s,
+                   condition, u" ORDER BY T_Project.ID DESC, T_Contract.ID DESC"_s,
+                   u"T_Project.ID"_s},
+        [&](const QSqlQuery &q, QStringList &row) {
             row << text(q.value(0)) << text(q.value(1)) << text(q.value(2))
                 << categories.path(q.value(3)) << departments.path(q.value(4));
             for (int i = 5; i < 10; ++i)
@@ -301,13 +347,13 @@ void ReportCustomerContacts(VSFlexGrid &grid, const SqlFilter &condition)
     TreePaths categories(u"T_CustomerKind"_s);
     TreePaths departments(u"T_PactDeptKind"_s);
     const Stored reminded(u"T_CustomerJL", u"DayTx");
-    frame.fill(u"SELECT T_Customer.ID, T_Customer.ClassID, T_Customer.Customer_Name, "
+    frame.fill({u"SELECT T_Customer.ID, T_Customer.ClassID, T_Customer.Customer_Name, "
                "T_Customer.SSBM, T_Customer.Customer_JC, T_Customer.Customer_Address, "
                "T_CustomerJL.DayTx, im.MC, T_CustomerJL.JLContent, T_CustomerJL.addren FROM "
                "T_Customer INNER JOIN T_CustomerJL ON T_Customer.ID=T_CustomerJL.Customer_ID "
-               "LEFT JOIN T_DataDictionary im ON im.ID=T_CustomerJL.JLZYD"_s
-            + condition.whereClause() + u" ORDER BY T_CustomerJL.ID DESC"_s,
-        condition.binds, [&](const QSqlQuery &q, QStringList &row) {
+               "LEFT JOIN T_DataDictionary im ON im.ID=T_CustomerJL.JLZYD"_s,
+                   condition, u" ORDER BY T_CustomerJL.ID DESC"_s, u"T_CustomerJL.ID"_s},
+        [&](const QSqlQuery &q, QStringList &row) {
             row << text(q.value(0)) << categories.path(q.value(1)) << text(q.value(2))
                 << departments.path(q.value(3)) << text(q.value(4)) << text(q.value(5))
                 << reminded(q.value(6)) << text(q.value(7)) << text(q.value(8)) << text(q.value(9));
@@ -355,6 +401,20 @@ public:
         const QString term = within(column, binds);
         add(term, binds);
     }
+    // The period of a kind's dated rows. One that holds one row in ten or
+    // more of their table (every year of them, for one) keeps off the date's
+    // index: the rows are then walked, newest first, which costs no more
+    // than gathering them through the index and sorting them, and which the
+    // report reads in short ranges rather than in one read of seconds.
+    void rowPeriod(const QString &column)
+    {
+        if (!m_request.applyPeriod)
+            return;
+        QVariantList binds;
+        const QString term = within(column, binds);
+        period(manyRows(column.section(u'.', 0, 0), term, binds, ManyLinesShare) ? u'+' + column
+                                                                                 : column);
+    }
     // The period of a date of the rows the report lists newest first (the
     // payment lines, the contact records), with the terms of the same rows
     // that an index of their table also leads with (rowTerms, may be empty).
@@ -387,11 +447,25 @@ public:
     // the lines alone and then read by their ids. Over the joined tables the
     // planner walks every line newest first instead, in the report's order,
     // and tests each: ten times slower than the index for a year's lines. A
-    // short period still finds its lines through the date's own index.
+    // short period still finds its lines through the date's own index. Where
+    // they are one line in ten or more (every year of them, for one), the
+    // walk costs no more, and it can be read in ranges of lines, each a short
+    // read: the kind's own terms of the lines select them then, with the
+    // period kept off its index.
     void indexedLines(const QString &lineTerms, const QString &column)
     {
-        QString lines = u"SELECT T_ContractSZ.ID FROM T_ContractSZ WHERE "_s + lineTerms;
+        QString terms = lineTerms;
         QVariantList binds;
+        if (m_request.applyPeriod)
+            terms += u" AND "_s + within(column, binds);
+        if (manyRows(u"T_ContractSZ"_s, terms, binds, ManyLinesShare)) {
+            period(u'+' + column);
+            return;
+        }
+        // A period holding many lines keeps off the date's index, so that
+        // the lines' own index gathers them.
+        QString lines = u"SELECT T_ContractSZ.ID FROM T_ContractSZ WHERE "_s + lineTerms;
+        binds.clear();
         if (m_request.applyPeriod) {
             QVariantList period;
             const QString term = within(column, period);
@@ -405,8 +479,15 @@ public:
         if (!m_request.applyPeriod)
             return;
         QVariantList binds;
-        const QString a = within(first, binds);
-        const QString b = within(second, binds);
+        QString a = within(first, binds);
+        QString b = within(second, binds);
+        const QString either = u"(("_s + a + u") OR ("_s + b + u"))"_s;
+        // As a kind's period: a share of one in ten or more is walked.
+        if (manyRows(first.section(u'.', 0, 0), either, binds, ManyLinesShare)) {
+            binds.clear();
+            a = within(u'+' + first, binds);
+            b = within(u'+' + second, binds);
+        }
         add(u"(("_s + a + u") OR ("_s + b + u"))"_s, binds);
     }
     // Projects whose contract dates lie inside the period.
@@ -569,7 +650,7 @@ void addTerm(Terms &t, const Term &term)
         t.add(gCustomerScope);
         break;
     case Term::Period:
-        t.period(column);
+        t.rowPeriod(column);
         break;
     case Term::LinePeriod:
         t.linePeriod(column, QString::fromUtf16(term.other), term.share);

@@ -65,41 +65,153 @@ void ReportFrame::clearToHeader()
         m_grid.setRows(1);
 }
 
-std::vector<Mod_DataManager::TextRows> ReportFrame::fetch(
-    const QString &sql, const QVariantList &binds, const RowCells &cells)
+namespace {
+
+// How long one range of a sliced statement should read: short enough that
+// a checkpoint waiting for the reads in the log to end finds its moment
+// within its own short wait, long enough that the ranges' own cost (a
+// statement each) stays small beside the rows.
+constexpr qint64 SliceNs = 2'000'000;
+// The first range, in ids: short even where an id stands for many rows (a
+// project and its contracts); the next ones are sized by the time it took.
+constexpr qint64 FirstSliceIds = 64;
+constexpr qint64 LeastSliceIds = 16;
+
+QStringList planOf(Database &db, const QString &sql, const QVariantList &binds)
 {
-    // The statement and the making of the cells run on a connection of their
-    // own beside the window, which keeps its turns meanwhile; the row
-    // function reads only the record and what its builder made beforehand.
-    constexpr qsizetype BatchRows = 4096;
-    const int columns = m_grid.Cols();
-    std::vector<Mod_DataManager::TextRows> fetched;
+    QStringList steps;
+    QSqlQuery q = db.query(u"EXPLAIN QUERY PLAN "_s + sql, binds);
+    while (q.next())
+        steps << q.value(3).toString();
+    return steps;
+}
+
+// Whether reading the statement in ranges of its id bounds each read: the
+// whole statement walks a table from end to end (or an index of it), while a
+// range finds its rows through the id itself. A statement that finds
+// its rows through another index reads no more than they are, and stays
+// whole: a range would make each read look them all up again.
+bool readsInSlices(Database &db, const ReportStatement &statement, const QString &sliced,
+    const QVariantList &slicedBinds)
+{
+    const QString table = statement.sliceBy.section(u'.', 0, 0);
+    const QString column = statement.sliceBy.section(u'.', 1);
+    bool walks = statement.sliceAlways;
+    for (const QString &step : planOf(db, statement.sql(), statement.where.binds)) {
+        // The program's tables are named T_…; a grouping's own rows are not.
+        if (step.startsWith(u"SCAN T_"_s))
+            walks = true;
+    }
+    if (!walks)
+        return false;
+    const QString search = u"SEARCH "_s + table + u' ';
+    for (const QString &step : planOf(db, sliced, slicedBinds)) {
+        if (step.startsWith(search)
+            && (step.contains(u"(rowid>? AND rowid<?)"_s)
+                || step.contains(u'(' + column + u">? AND "_s + column + u"<?)"_s)))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+void ReportFrame::read(const ReportStatement &statement, const RowReader &row)
+{
+    auto readAll = [&](Database &db, const QString &sql, const QVariantList &binds) {
+        QSqlQuery q = db.query(sql, binds);
+        while (q.next())
+            row(q);
+        if (q.lastError().isValid())
+            throw db.failure(q.lastError());
+    };
     const bool opened
         = Mod_DataManager::RunAside(Mod_DataManager::Readers::Reports, [&](Database &db) {
-              QSqlQuery q = db.query(sql, binds);
-              QStringList row;
-              while (q.next()) {
-                  if (fetched.empty() || fetched.back().rows() == BatchRows) {
-                      const qsizetype chars = fetched.empty() ? 0 : fetched.back().chars();
-                      fetched.emplace_back(columns);
-                      fetched.back().reserve(BatchRows, chars + chars / 8);
-                  }
-                  row.clear();
-                  cells(q, row);
-                  fetched.back().append(row);
+              if (statement.sliceBy.isEmpty() || db.engine() != SqlDialect::Engine::SQLite) {
+                  readAll(db, statement.sql(), statement.where.binds);
+                  return;
               }
-              if (q.lastError().isValid())
-                  throw db.failure(q.lastError());
+              const SqlFilter range = statement.where
+                  && SqlFilter {statement.sliceBy + u" BETWEEN ? AND ?"_s, {}};
+              const QString sliced = statement.head + range.whereClause() + statement.tail;
+              const QVariantList binds = range.binds;
+              auto rangeBinds = [&binds](qint64 low, qint64 high) {
+                  return binds + QVariantList {low, high};
+              };
+              if (!readsInSlices(db, statement, sliced, rangeBinds(0, 0))) {
+                  readAll(db, statement.sql(), statement.where.binds);
+                  return;
+              }
+              const QString table = statement.sliceBy.section(u'.', 0, 0);
+              const QString column = statement.sliceBy.section(u'.', 1);
+              qint64 lowest = 0, highest = -1;
+              {
+                  QSqlQuery ends = db.query(u"SELECT MIN("_s + column + u"), MAX("_s + column
+                      + u") FROM "_s + table);
+                  if (ends.next() && !ends.value(0).isNull()) {
+                      lowest = ends.value(0).toLongLong();
+                      highest = ends.value(1).toLongLong();
+                  }
+              }
+              db.endReads();
+              qint64 step = FirstSliceIds;
+              QElapsedTimer clock;
+              for (qint64 top = highest; top >= lowest;) {
+                  const qint64 low = std::max(lowest, top - step + 1);
+                  clock.start();
+                  readAll(db, sliced, rangeBinds(low, top));
+                  // The read ends here, so that the log may start again
+                  // before the next range.
+                  db.endReads();
+                  // The next range as long as this one would have had to
+                  // be, growing at most twofold.
+                  const qint64 took = std::max<qint64>(clock.nsecsElapsed(), 1);
+                  step = std::clamp(
+                      qint64(double(step) * double(SliceNs) / double(took)), LeastSliceIds, step * 2);
+                  top = low - 1;
+              }
           });
     if (!opened)
         throw DbError(QString::fromUtf16(Mod_Main::OpenFailedText));
+}
+
+std::vector<Mod_DataManager::TextRows> ReportFrame::fetch(
+    const ReportStatement &statement, const RowCells &cells)
+{
+    // The making of the cells runs beside the window too; the row function
+    // reads only the record and what its builder made beforehand.
+    constexpr qsizetype BatchRows = 4096;
+    const int columns = m_grid.Cols();
+    std::vector<Mod_DataManager::TextRows> fetched;
+    QStringList row;
+    read(statement, [&](const QSqlQuery &q) {
+        if (fetched.empty() || fetched.back().rows() == BatchRows) {
+            const qsizetype chars = fetched.empty() ? 0 : fetched.back().chars();
+            fetched.emplace_back(columns);
+            fetched.back().reserve(BatchRows, chars + chars / 8);
+        }
+        row.clear();
+        cells(q, row);
+        fetched.back().append(row);
+    });
     return fetched;
 }
 
-void ReportFrame::fill(const QString &sql, const QVariantList &binds, const RowCells &cells)
+void ReportFrame::fill(const ReportStatement &statement, const RowCells &cells)
+{
+    std::vector<Mod_DataManager::TextRows> fetched;
+    try {
+        fetched = fetch(statement, cells);
+    } catch (...) {
+        clearToHeader();
+        throw;
+    }
+    show(fetched);
+}
+
+void ReportFrame::show(const std::vector<Mod_DataManager::TextRows> &fetched)
 {
     try {
-        const std::vector<Mod_DataManager::TextRows> fetched = fetch(sql, binds, cells);
         // A newer build of the grid, or the grid's end, while the statement ran.
         if (m_guard.superseded())
             return;

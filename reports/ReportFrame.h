@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/loaders/RecordGrid.h"
+#include "platform/db/SqlFilter.h"
 
 #include <QElapsedTimer>
 #include <QHash>
@@ -25,6 +26,26 @@ struct ReportColumn {
     int width; // twips
 };
 
+// A report's statement in its three parts, so that the condition can take
+// one more term: the head up to its joins, the condition, and the tail (its
+// grouping and order).
+struct ReportStatement {
+    QString head;
+    SqlFilter where;
+    QString tail;
+    // The id (Table.ID, the table by its own name) in whose descending order
+    // the rows come, all rows of one id together; empty when they do not.
+    // Such a statement is read in ranges of that id where that bounds each
+    // read (see ReportFrame::read).
+    QString sliceBy {};
+    // Read in ranges even where the whole statement finds its rows through
+    // another index than the id's, since that index holds nearly all of
+    // them (a grouping over every approved contract).
+    bool sliceAlways = false;
+
+    QString sql() const { return head + where.whereClause() + tail; }
+};
+
 // One build of a report grid. Making it resets the grid to its header row
 // with the report's titles and widths; fill() then runs the report's one
 // statement beside the window and appends a row per record.
@@ -43,13 +64,31 @@ public:
     ReportFrame &operator=(const ReportFrame &) = delete;
 
     using RowCells = std::function<void(const QSqlQuery &, QStringList &)>;
-    void fill(const QString &sql, const QVariantList &binds, const RowCells &cells);
+    void fill(const ReportStatement &statement, const RowCells &cells);
+
+    // Reads the statement's rows on a connection of its own beside the
+    // window, which keeps its turns meanwhile, handing each record to row
+    // on that connection's thread, in the statement's order.
+    //
+    // A statement that walks a large table from end to end would hold its
+    // read for seconds, and with it every save that other workstations make
+    // meanwhile in the file's log, which can only start again once no read
+    // stands in it. Where the rows come in the descending order of an id,
+    // and a range of that id finds its rows through the id, the statement is
+    // read range by range, from the newest down, each range a read of its
+    // own of a few milliseconds. Each row is then as it stood when its range
+    // was read; a row added above the newest id meanwhile is not listed.
+    using RowReader = std::function<void(const QSqlQuery &)>;
+    void read(const ReportStatement &statement, const RowReader &row);
+
+    // Shows rows made by the caller (read through read()) as fill() does.
+    void show(const std::vector<Mod_DataManager::TextRows> &rows);
 
 private:
     // The rows' cells in batches of a few thousand rows, none of which grows
     // by copying all the others' texts.
     std::vector<Mod_DataManager::TextRows> fetch(
-        const QString &sql, const QVariantList &binds, const RowCells &cells);
+        const ReportStatement &statement, const RowCells &cells);
     void writeHeaders(std::span<const ReportColumn> columns);
     // How often the event loop turns while the rows go in: more often than a
     // list's, since the rows are at hand, so a turn's share of the time stays

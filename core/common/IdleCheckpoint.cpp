@@ -22,10 +22,14 @@ namespace {
 // readers still in the log: while it holds the lock, every other
 // workstation's save waits behind it. A checkpoint that finds them there is
 // tried again later.
-constexpr int EmptyingWaitMs = 5;
+constexpr int EmptyingWaitMs = 10;
 // How soon a log past its bound is tried again after a checkpoint that
 // readers held up, at the next write.
 constexpr int BoundRetryMs = 100;
+// How much of the log a reader may still hold from the copy when the
+// emptying starts: what a few saves write, that the emptying copies under
+// the write lock once the reader's short read has ended.
+constexpr qint64 LeftForEmptyingBytes = 4 * 1024 * 1024;
 
 class Keeper : public QObject {
 public:
@@ -149,7 +153,12 @@ Outcome Run(const QString &databaseFile, Emptying emptying)
         // Copies what is committed without waiting for anybody. The second
         // time copies what was saved meanwhile, so that the emptying, which
         // copies the rest under the write lock and makes it durable, finds
-        // next to nothing left.
+        // next to nothing left. A reader that began before the last saves
+        // keeps them from being copied until it ends: a report reads in
+        // ranges of a few milliseconds each, so with only a few pages left
+        // that way the emptying waits its short moment for it; with more, a
+        // long read stands in the log and the rest waits.
+        const qint64 pageBytes = db.scalar(u"PRAGMA page_size"_s).toLongLong();
         for (int pass = 0; pass < 2; ++pass) {
             // Gives: held up (1 or 0), pages in the log, pages copied.
             QSqlQuery passive = db.query(u"PRAGMA wal_checkpoint(PASSIVE)"_s);
@@ -160,8 +169,7 @@ Outcome Run(const QString &databaseFile, Emptying emptying)
             passive.finish();
             if (logged < 0) // not logged ahead after all
                 return outcome;
-            if (copied < logged) {
-                // A reader still stands on an older page: the rest waits.
+            if ((logged - copied) * pageBytes > LeftForEmptyingBytes) {
                 outcome.busy = true;
                 return outcome;
             }

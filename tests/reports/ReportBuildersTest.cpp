@@ -6,6 +6,7 @@
 #include "tests/support/Workstation.h"
 
 #include <QDateTime>
+#include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QSqlQuery>
 #include <QTimer>
@@ -460,10 +461,12 @@ TEST_F(ReportBuildersTest, KindsOfDatedRowsListTheSameRowsWhateverShareThePeriod
 }
 
 // The lines still due and the settled lines awaiting approval have indexes
-// of their own: their reports read the lines through these (or, for a short
-// period, through the date's index), never by a walk of every line, for a
-// period that holds most lines and for the dashboard's opener without one.
-TEST_F(ReportBuildersTest, DueAndPendingLinesAreNeverFoundByAWalkOfEveryLine)
+// of their own: where they are a small share of the lines (a month of them),
+// their reports read them through these (or, for a short period, through
+// the date's index), never by a walk of every line. Where they are one line
+// in ten or more (every year of them), the report walks the lines, which
+// costs no more and can be read in short ranges.
+TEST_F(ReportBuildersTest, DueAndPendingLinesAreWalkedOnlyWhereTheyAreOneLineInTen)
 {
     // Lines over eight years, a seventh of them in March 2024; two in five
     // still due and one in five settled in full and awaiting approval, as a
@@ -478,11 +481,12 @@ TEST_F(ReportBuildersTest, DueAndPendingLinesAreNeverFoundByAWalkOfEveryLine)
     struct Case {
         const char16_t *kind;
         bool applyPeriod;
-        const char16_t *index;
+        const char16_t *index; // null: a walk of the lines
     } cases[] = {
         {u"ysyf", true, u"IX_ContractSZ_Due"},
         {u"dsjejs", true, u"IX_ContractSZ_Unapproved"},
-        {u"dsjejs", false, u"IX_ContractSZ_Unapproved"},
+        {u"dsjejs", false, nullptr},
+        {u"ysyf", false, nullptr},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(QString::fromUtf16(c.kind).toStdString());
@@ -496,10 +500,76 @@ TEST_F(ReportBuildersTest, DueAndPendingLinesAreNeverFoundByAWalkOfEveryLine)
         QStringList plan;
         while (q.next())
             plan << q.value(3).toString();
+        if (!c.index) {
+            // The kind's own terms of the lines select them; no gathering.
+            EXPECT_FALSE(where.clause.contains(u"IN (SELECT"_s)) << where.clause.toStdString();
+            continue;
+        }
         EXPECT_FALSE(plan.contains(u"SCAN T_ContractSZ"_s)) << plan.join(u"; "_s).toStdString();
         EXPECT_TRUE(plan.join(u' ').contains(QString::fromUtf16(c.index)))
             << plan.join(u"; "_s).toStdString();
     }
+}
+
+// A report over every line reads them in ranges, each a short read of its
+// own: another workstation saving meanwhile can take its log into the file
+// and start it again between two of them, rather than only once the report
+// has read its last line.
+TEST_F(ReportBuildersTest, TheLogStartsAgainWhileAReportReadsEveryLine)
+{
+    ASSERT_EQ(gConn.scalar(u"PRAGMA journal_mode"_s).toString().toLower(), u"wal"_s);
+    // 16,000 contracts, every other one approved, with two or three settled
+    // lines each, and the planner's statistics of them, as a large file has
+    // them.
+    gConn.execute(u"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i<16000) "
+                  "INSERT INTO T_Contract (ID, Bh, MC, SFLX, ZJE, ISSP) "
+                  "SELECT 100 + i, 'B' || i, 'C' || i, 10 + i % 2, 100, i % 2 FROM n"_s);
+    gConn.execute(u"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i<40000) "
+                  "INSERT INTO T_ContractSZ (Contract_ID, Ysyfje, Ysyfrq, Sssfje, Sssfrq, ISSP) "
+                  "SELECT 101 + i % 16000, 5, '2024-03-10 00:00:00', 5, '2024-03-15 10:00:00', 1 "
+                  "FROM n"_s);
+    gConn.execute(u"ANALYZE"_s);
+    const ReportRequest everyYear {u"sfkjsbb"_s, March1, March31, {}, false};
+    int rows = 0;
+    {
+        VSFlexGrid grid;
+        BuildReport(grid, everyYear);
+        rows = grid.Rows();
+    }
+    ASSERT_GT(rows, 20000);
+    int restarted = 0, tried = 0;
+    {
+        QSqlDatabase other = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"other"_s);
+        other.setDatabaseName(ws.databaseFile());
+        other.setConnectOptions(u"QSQLITE_BUSY_TIMEOUT=50"_s);
+        ASSERT_TRUE(other.open());
+        VSFlexGrid grid;
+        // While the report reads (its rows reach the grid once all are read):
+        // a save, then the log taken in and started again.
+        QTimer saver;
+        saver.setInterval(2);
+        QObject::connect(&saver, &QTimer::timeout, [&] {
+            if (grid.Rows() > 1)
+                return;
+            QSqlQuery save(other);
+            save.exec(u"INSERT INTO T_ContractExec (Contract_ID, Contract_Exec) VALUES (1, 'x')"_s);
+            QSqlQuery checkpoint(other);
+            if (checkpoint.exec(u"PRAGMA wal_checkpoint(RESTART)"_s) && checkpoint.next()) {
+                ++tried;
+                restarted += checkpoint.value(0).toInt() == 0;
+            }
+        });
+        saver.start();
+        BuildReport(grid, everyYear);
+        saver.stop();
+        EXPECT_EQ(grid.Rows(), rows);
+        other.close();
+    }
+    QSqlDatabase::removeDatabase(u"other"_s);
+    EXPECT_GE(tried, 3);
+    // A read that stands in the log all along lets only the first start
+    // again, before it began.
+    EXPECT_GT(restarted, tried / 2) << restarted << " of " << tried;
 }
 
 int countStatements(unsigned, void *context, void *, void *)
