@@ -404,7 +404,8 @@ int main(int argc, char **argv)
             times.size(), percentile(times, 0.5), longest(times));
     const auto overSave
         = std::count_if(all.begin(), all.end(), [](double t) { return t > SaveLimitMs; });
-    std::printf("reader: %zu reports over every year, median %.0f ms, longest %.0f ms, %d ms between two\n",
+    std::printf(
+        "reader: %zu reports over every year, median %.0f ms, longest %.0f ms, %d ms between two\n",
         reports.size(), percentile(reports, 0.5), longest(reports), pauseMs);
     std::printf("all: %zu saves in %d s (%d failed), wait median %.1f ms, p99 %.1f ms, longest "
                 "%.1f ms, %lld over 1 s; %d waited over 50 ms behind the emptying of the log "

@@ -4,9 +4,9 @@
 #include "core/loaders/Aside.h"
 #include "core/loaders/CellText.h"
 #include "core/loaders/RecordGrid.h"
+#include "platform/ui/VSFlexGrid.h"
 #include "reports/ReportFrame.h"
 #include "reports/ReportKinds.h"
-#include "platform/ui/VSFlexGrid.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -42,10 +42,9 @@ QString sumCents(const QString &amount)
 struct SortKey {
     explicit SortKey(const QVariant &v)
         : value(v)
-        , rank(v.isNull() ? 0
-                  : (v.typeId() == QMetaType::QString || v.typeId() == QMetaType::QByteArray)
-                  ? 2
-                  : 1)
+        , rank(v.isNull()                                                                     ? 0
+                  : (v.typeId() == QMetaType::QString || v.typeId() == QMetaType::QByteArray) ? 2
+                                                                                              : 1)
     {
     }
     bool operator<(const SortKey &o) const
@@ -73,12 +72,14 @@ void subRecordReport(VSFlexGrid &grid, std::span<const ReportColumn> columns, co
         select += u", "_s + t + u'.' + QString::fromUtf16(field);
         cells.emplace_back(table, field);
     }
-    select += u" FROM T_Contract INNER JOIN "_s + t + u" ON T_Contract.ID="_s + t + u".Contract_ID"_s;
-    frame.fill({select, condition, u" ORDER BY "_s + t + u".ID DESC"_s, t + u".ID"_s}, [&](const QSqlQuery &q, QStringList &row) {
-        row << text(q.value(0)) << text(q.value(1)) << text(q.value(2));
-        for (size_t i = 0; i < cells.size(); ++i)
-            row << cells[i](q.value(int(i) + 3));
-    });
+    select
+        += u" FROM T_Contract INNER JOIN "_s + t + u" ON T_Contract.ID="_s + t + u".Contract_ID"_s;
+    frame.fill({select, condition, u" ORDER BY "_s + t + u".ID DESC"_s, t + u".ID"_s},
+        [&](const QSqlQuery &q, QStringList &row) {
+            row << text(q.value(0)) << text(q.value(1)) << text(q.value(2));
+            for (size_t i = 0; i < cells.size(); ++i)
+                row << cells[i](q.value(int(i) + 3));
+        });
 }
 
 } // namespace
@@ -94,9 +95,9 @@ void ReportPayments(VSFlexGrid &grid, const SqlFilter &condition)
     ReportFrame frame(grid, columns);
     const Stored settled(u"T_ContractSZ", u"Sssfrq");
     frame.fill({u"SELECT T_ContractSZ.ID, T_Contract.Bh, T_Contract.MC, T_ContractSZ.Ysdh, "
-               "T_Contract.SFLX, T_Contract.ZJE, T_ContractSZ.Sssfje, T_ContractSZ.Sssfrq, "
-               "T_ContractSZ.Kpje FROM T_Contract INNER JOIN T_ContractSZ ON "
-               "T_Contract.ID=T_ContractSZ.Contract_ID"_s,
+                "T_Contract.SFLX, T_Contract.ZJE, T_ContractSZ.Sssfje, T_ContractSZ.Sssfrq, "
+                "T_ContractSZ.Kpje FROM T_Contract INNER JOIN T_ContractSZ ON "
+                "T_Contract.ID=T_ContractSZ.Contract_ID"_s,
                    condition, u" ORDER BY T_ContractSZ.ID DESC"_s, u"T_ContractSZ.ID"_s},
         [&](const QSqlQuery &q, QStringList &row) {
             const QVariant date = q.value(7);
@@ -164,12 +165,12 @@ void ReportReceivables(VSFlexGrid &grid, const SqlFilter &condition)
     const SqlFilter where = condition && SqlFilter {u"T_ContractSZ.ISSP=0"_s, {}};
     const Stored due(u"T_ContractSZ", u"Ysyfrq");
     frame.fill({u"SELECT T_ContractSZ.ID, T_Contract.Bh, T_Contract.MC, T_Contract.SFLX, "
-               "T_Contract.ZJE, pa.Customer_Name, T_Contract.JFFZR, pb.Customer_Name, "
-               "T_Contract.YFFZR, sm.MC, T_ContractSZ.Ysyfrq, T_ContractSZ.Ysyfje, "
-               "T_ContractSZ.Sssfje, T_ContractSZ.Bz, T_ContractSZ.ISSP FROM T_Contract INNER "
-               "JOIN T_ContractSZ ON T_Contract.ID=T_ContractSZ.Contract_ID LEFT JOIN T_Customer "
-               "pa ON pa.ID=T_Contract.JFKHID LEFT JOIN T_Customer pb ON pb.ID=T_Contract.YFKHID "
-               "LEFT JOIN T_DataDictionary sm ON sm.ID=T_Contract.YWY"_s,
+                "T_Contract.ZJE, pa.Customer_Name, T_Contract.JFFZR, pb.Customer_Name, "
+                "T_Contract.YFFZR, sm.MC, T_ContractSZ.Ysyfrq, T_ContractSZ.Ysyfje, "
+                "T_ContractSZ.Sssfje, T_ContractSZ.Bz, T_ContractSZ.ISSP FROM T_Contract INNER "
+                "JOIN T_ContractSZ ON T_Contract.ID=T_ContractSZ.Contract_ID LEFT JOIN T_Customer "
+                "pa ON pa.ID=T_Contract.JFKHID LEFT JOIN T_Customer pb ON pb.ID=T_Contract.YFKHID "
+                "LEFT JOIN T_DataDictionary sm ON sm.ID=T_Contract.YWY"_s,
                    where, u" ORDER BY T_ContractSZ.ID DESC"_s, u"T_ContractSZ.ID"_s},
         [&](const QSqlQuery &q, QStringList &row) {
             row << text(q.value(0)) << text(q.value(1)) << text(q.value(2))
@@ -193,17 +194,18 @@ void ReportBalances(VSFlexGrid &grid, const SqlFilter &condition)
     SqlFilter where = gContractScope;
     where = where && SqlFilter {u"T_Contract.ISSP=1"_s, {}};
     where = where && condition;
-    frame.fill({u"SELECT T_Contract.ID, T_Contract.Bh, T_Contract.MC, T_Contract.SFLX, "
-                   "T_Contract.ZJE, sm.MC, "_s
-            + sumCents(u"T_ContractSZ.Ysyfje"_s) + u", "_s + sumCents(u"T_ContractSZ.Sssfje"_s)
-            + u", "_s + sumCents(u"T_ContractSZ.Kpje"_s)
-            + u" FROM T_Contract INNER JOIN T_ContractSZ ON "
-              "T_Contract.ID=T_ContractSZ.Contract_ID LEFT JOIN T_DataDictionary sm ON "
-              "sm.ID=T_Contract.YWY"_s,
-                   where,
-                   u" GROUP BY T_Contract.ID, T_Contract.Bh, T_Contract.MC, T_Contract.SFLX, "
-                   "T_Contract.ZJE, sm.MC ORDER BY T_Contract.ID DESC"_s,
-                   u"T_Contract.ID"_s, true},
+    frame.fill(
+        {u"SELECT T_Contract.ID, T_Contract.Bh, T_Contract.MC, T_Contract.SFLX, "
+         "T_Contract.ZJE, sm.MC, "_s
+                + sumCents(u"T_ContractSZ.Ysyfje"_s) + u", "_s + sumCents(u"T_ContractSZ.Sssfje"_s)
+                + u", "_s + sumCents(u"T_ContractSZ.Kpje"_s)
+                + u" FROM T_Contract INNER JOIN T_ContractSZ ON "
+                  "T_Contract.ID=T_ContractSZ.Contract_ID LEFT JOIN T_DataDictionary sm ON "
+                  "sm.ID=T_Contract.YWY"_s,
+            where,
+            u" GROUP BY T_Contract.ID, T_Contract.Bh, T_Contract.MC, T_Contract.SFLX, "
+            "T_Contract.ZJE, sm.MC ORDER BY T_Contract.ID DESC"_s,
+            u"T_Contract.ID"_s, true},
         [&](const QSqlQuery &q, QStringList &row) {
             const qint64 amount = CellText::cents(q.value(4));
             const qint64 planned = q.value(6).toLongLong();
@@ -257,9 +259,9 @@ void ReportContractGoods(VSFlexGrid &grid, const SqlFilter &condition)
     const Stored quantity(u"T_ContractShop", u"SL"), price(u"T_ContractShop", u"DJ");
     // The lines of one contract stand together, newest contract first.
     frame.fill({u"SELECT T_ContractShop.ID, T_Contract.Bh, T_Contract.MC, gs.Bh, gs.MC, gs.Gg, "
-               "gs.Dw, T_ContractShop.SL, T_ContractShop.DJ, T_ContractShop.BZ FROM T_Contract "
-               "INNER JOIN T_ContractShop ON T_Contract.ID=T_ContractShop.Contract_ID LEFT JOIN "
-               "T_ShopList gs ON gs.ID=T_ContractShop.Shop_ID"_s,
+                "gs.Dw, T_ContractShop.SL, T_ContractShop.DJ, T_ContractShop.BZ FROM T_Contract "
+                "INNER JOIN T_ContractShop ON T_Contract.ID=T_ContractShop.Contract_ID LEFT JOIN "
+                "T_ShopList gs ON gs.ID=T_ContractShop.Shop_ID"_s,
                    condition, u" ORDER BY T_Contract.ID DESC, T_ContractShop.ID DESC"_s,
                    u"T_Contract.ID"_s},
         [&](const QSqlQuery &q, QStringList &row) {
@@ -294,11 +296,11 @@ void ReportProjectTotals(VSFlexGrid &grid, const SqlFilter &condition)
         return u"(SELECT "_s + sumCents(amount)
             + u" FROM T_Contract c WHERE c.XmID=T_Project.ID AND c.ISSP=1)"_s;
     };
-    frame.fill({u"SELECT T_Project.ID, T_Project.Bh, T_Project.XMMC, T_Project.GCTZ, "_s
-                       + total(u"(CASE WHEN c.SFLX=10 THEN c.ZJE END)"_s) + u", "_s
-                       + total(u"(CASE WHEN c.SFLX=10 THEN NULL ELSE c.ZJE END)"_s)
-                       + u" FROM T_Project"_s,
-                   condition, u" ORDER BY T_Project.ID DESC"_s, u"T_Project.ID"_s},
+    frame.fill(
+        {u"SELECT T_Project.ID, T_Project.Bh, T_Project.XMMC, T_Project.GCTZ, "_s
+                + total(u"(CASE WHEN c.SFLX=10 THEN c.ZJE END)"_s) + u", "_s
+                + total(u"(CASE WHEN c.SFLX=10 THEN NULL ELSE c.ZJE END)"_s) + u" FROM T_Project"_s,
+            condition, u" ORDER BY T_Project.ID DESC"_s, u"T_Project.ID"_s},
         [&](const QSqlQuery &q, QStringList &row) {
             row << text(q.value(0)) << text(q.value(1)) << text(q.value(2))
                 << ReportCells::amount(q.value(3)) << centsText(q.value(4))
@@ -319,14 +321,14 @@ void ReportProjectContracts(VSFlexGrid &grid, const SqlFilter &condition)
     TreePaths departments(u"T_PactDeptKind"_s);
     const Stored starts(u"T_Project", u"HTQSRQ"), ends(u"T_Project", u"HTJZRQ"),
         amount(u"T_Contract", u"ZJE");
-    frame.fill({u"SELECT T_Project.ID, T_Project.Bh, T_Project.XMMC, T_Project.ClassID, "
-               "T_Project.SSBM, T_Project.FZR, T_Project.LXDH, T_Project.GCMC, T_Project.GCWZ, "
-               "nt.MC, T_Project.GCTZ, T_Project.HTQSRQ, T_Project.HTJZRQ, T_Contract.Bh, "
-               "T_Contract.MC, T_Contract.ZJE FROM T_Project INNER JOIN T_Contract ON "
-               "T_Project.ID=T_Contract.XmID LEFT JOIN T_DataDictionary nt ON "
-               "nt.ID=T_Project.GCXZ"_s,
-                   condition, u" ORDER BY T_Project.ID DESC, T_Contract.ID DESC"_s,
-                   u"T_Project.ID"_s},
+    frame.fill(
+        {u"SELECT T_Project.ID, T_Project.Bh, T_Project.XMMC, T_Project.ClassID, "
+         "T_Project.SSBM, T_Project.FZR, T_Project.LXDH, T_Project.GCMC, T_Project.GCWZ, "
+         "nt.MC, T_Project.GCTZ, T_Project.HTQSRQ, T_Project.HTJZRQ, T_Contract.Bh, "
+         "T_Contract.MC, T_Contract.ZJE FROM T_Project INNER JOIN T_Contract ON "
+         "T_Project.ID=T_Contract.XmID LEFT JOIN T_DataDictionary nt ON "
+         "nt.ID=T_Project.GCXZ"_s,
+            condition, u" ORDER BY T_Project.ID DESC, T_Contract.ID DESC"_s, u"T_Project.ID"_s},
         [&](const QSqlQuery &q, QStringList &row) {
             row << text(q.value(0)) << text(q.value(1)) << text(q.value(2))
                 << categories.path(q.value(3)) << departments.path(q.value(4));
@@ -348,10 +350,10 @@ void ReportCustomerContacts(VSFlexGrid &grid, const SqlFilter &condition)
     TreePaths departments(u"T_PactDeptKind"_s);
     const Stored reminded(u"T_CustomerJL", u"DayTx");
     frame.fill({u"SELECT T_Customer.ID, T_Customer.ClassID, T_Customer.Customer_Name, "
-               "T_Customer.SSBM, T_Customer.Customer_JC, T_Customer.Customer_Address, "
-               "T_CustomerJL.DayTx, im.MC, T_CustomerJL.JLContent, T_CustomerJL.addren FROM "
-               "T_Customer INNER JOIN T_CustomerJL ON T_Customer.ID=T_CustomerJL.Customer_ID "
-               "LEFT JOIN T_DataDictionary im ON im.ID=T_CustomerJL.JLZYD"_s,
+                "T_Customer.SSBM, T_Customer.Customer_JC, T_Customer.Customer_Address, "
+                "T_CustomerJL.DayTx, im.MC, T_CustomerJL.JLContent, T_CustomerJL.addren FROM "
+                "T_Customer INNER JOIN T_CustomerJL ON T_Customer.ID=T_CustomerJL.Customer_ID "
+                "LEFT JOIN T_DataDictionary im ON im.ID=T_CustomerJL.JLZYD"_s,
                    condition, u" ORDER BY T_CustomerJL.ID DESC"_s, u"T_CustomerJL.ID"_s},
         [&](const QSqlQuery &q, QStringList &row) {
             row << text(q.value(0)) << categories.path(q.value(1)) << text(q.value(2))

@@ -131,8 +131,8 @@ void ReportFrame::read(const ReportStatement &statement, const RowReader &row)
                   readAll(db, statement.sql(), statement.where.binds);
                   return;
               }
-              const SqlFilter range = statement.where
-                  && SqlFilter {statement.sliceBy + u" BETWEEN ? AND ?"_s, {}};
+              const SqlFilter range
+                  = statement.where && SqlFilter {statement.sliceBy + u" BETWEEN ? AND ?"_s, {}};
               const QString sliced = statement.head + range.whereClause() + statement.tail;
               const QVariantList binds = range.binds;
               auto rangeBinds = [&binds](qint64 low, qint64 high) {
@@ -146,8 +146,8 @@ void ReportFrame::read(const ReportStatement &statement, const RowReader &row)
               const QString column = statement.sliceBy.section(u'.', 1);
               qint64 lowest = 0, highest = -1;
               {
-                  QSqlQuery ends = db.query(u"SELECT MIN("_s + column + u"), MAX("_s + column
-                      + u") FROM "_s + table);
+                  QSqlQuery ends = db.query(
+                      u"SELECT MIN("_s + column + u"), MAX("_s + column + u") FROM "_s + table);
                   if (ends.next() && !ends.value(0).isNull()) {
                       lowest = ends.value(0).toLongLong();
                       highest = ends.value(1).toLongLong();
@@ -166,8 +166,8 @@ void ReportFrame::read(const ReportStatement &statement, const RowReader &row)
                   // The next range as long as this one would have had to
                   // be, growing at most twofold.
                   const qint64 took = std::max<qint64>(clock.nsecsElapsed(), 1);
-                  step = std::clamp(
-                      qint64(double(step) * double(SliceNs) / double(took)), LeastSliceIds, step * 2);
+                  step = std::clamp(qint64(double(step) * double(SliceNs) / double(took)),
+                      LeastSliceIds, step * 2);
                   top = low - 1;
               }
           });
