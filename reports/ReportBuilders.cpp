@@ -403,19 +403,20 @@ public:
         const QString term = within(column, binds);
         add(term, binds);
     }
-    // The period of a kind's dated rows. One that holds one row in ten or
-    // more of their table (every year of them, for one) keeps off the date's
+    // The period of a kind's dated rows. One that holds a third of their
+    // table or more (every year of them, for one) keeps off the date's
     // index: the rows are then walked, newest first, which costs no more
     // than gathering them through the index and sorting them, and which the
-    // report reads in short ranges rather than in one read of seconds.
+    // report reads in short ranges rather than in one read of seconds. A
+    // year of eight keeps the index, which reads only its rows.
     void rowPeriod(const QString &column)
     {
         if (!m_request.applyPeriod)
             return;
         QVariantList binds;
         const QString term = within(column, binds);
-        period(manyRows(column.section(u'.', 0, 0), term, binds, ManyLinesShare) ? u'+' + column
-                                                                                 : column);
+        period(manyRows(column.section(u'.', 0, 0), term, binds, MostRowsShare) ? u'+' + column
+                                                                                : column);
     }
     // The period of a date of the rows the report lists newest first (the
     // payment lines, the contact records), with the terms of the same rows
@@ -484,8 +485,8 @@ public:
         QString a = within(first, binds);
         QString b = within(second, binds);
         const QString either = u"(("_s + a + u") OR ("_s + b + u"))"_s;
-        // As a kind's period: a share of one in ten or more is walked.
-        if (manyRows(first.section(u'.', 0, 0), either, binds, ManyLinesShare)) {
+        // As a kind's period: a share of one in three or more is walked.
+        if (manyRows(first.section(u'.', 0, 0), either, binds, MostRowsShare)) {
             binds.clear();
             a = within(u'+' + first, binds);
             b = within(u'+' + second, binds);
@@ -538,6 +539,9 @@ public:
     // from one in twenty on it was faster (a year of them twice as fast, a
     // quarter 1.5 times slower).
     static constexpr qint64 ManyContactsShare = 20;
+    // The other dated rows, whose reports have not been measured at every
+    // share: only a period of most of them is walked.
+    static constexpr qint64 MostRowsShare = 3;
 
 private:
     const ReportRequest &m_request;
