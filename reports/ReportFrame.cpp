@@ -75,7 +75,7 @@ constexpr qint64 SliceNs = 2'000'000;
 // The first range, in ids: short even where an id stands for many rows (a
 // project and its contracts); the next ones are sized by the time it took.
 constexpr qint64 FirstSliceIds = 64;
-constexpr qint64 LeastSliceIds = 16;
+constexpr qint64 LeastSliceIds = 1;
 
 QStringList planOf(Database &db, const QString &sql, const QVariantList &binds)
 {
