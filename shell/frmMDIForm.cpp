@@ -383,23 +383,25 @@ void frmMDIForm::MDIForm_Load()
 
 void frmMDIForm::fillTree(int n)
 {
-    switch (n) {
-    case 0:
+    struct KindTree {
+        int tree;
+        const char16_t *table;
+        const char16_t *rootText;
+        qint32 topParent;
+    };
+    static constexpr KindTree kindTrees[] = {
+        {0, u"T_ShopKind", u"货品分类目录", 0},
+        {3, u"T_ProjectKind", u"项目分类目录", 0},
+        {2, u"T_CustomerKind", u"客商分类目录", 0},
+        {5, u"T_DataDictionary", u"文档分类目录", 102},
+    };
+    if (n == 0) {
         Pub_Common::FillContractTree(TreeView1[1]);
-        break;
-    case 1:
-        Pub_Common::FillKindTree(TreeView1[0], u"T_ShopKind"_s, u"货品分类目录"_s, 0);
-        break;
-    case 2:
-        Pub_Common::FillKindTree(TreeView1[3], u"T_ProjectKind"_s, u"项目分类目录"_s, 0);
-        break;
-    case 3:
-        Pub_Common::FillKindTree(TreeView1[2], u"T_CustomerKind"_s, u"客商分类目录"_s, 0);
-        break;
-    case 4:
-        Pub_Common::FillKindTree(TreeView1[5], u"T_DataDictionary"_s, u"文档分类目录"_s, 102);
-        break;
-    default:
+    } else if (n <= 4) {
+        const KindTree &k = kindTrees[n - 1];
+        Pub_Common::FillKindTree(TreeView1[k.tree], QString::fromUtf16(k.table),
+            QString::fromUtf16(k.rootText), k.topParent);
+    } else {
         FillStatisticsTree();
     }
 }
