@@ -4,8 +4,9 @@
 //   login/N         from the password's Return to the last figure of the
 //                   desktop painted in the shown main window (every count,
 //                   every indicator and the chart), with the time the main
-//                   window first painted (window_ms) and the longest stretch
-//                   without a turn of the event loop; each sample is the first
+//                   window first painted (window_ms), the longest stretch
+//                   without a turn of the event loop and the longest while the
+//                   password is checked (check_frozen_ms); each sample is the first
 //                   login of a fresh process started as the program starts
 //                   (the bench runs itself with --login-child), on a real
 //                   window system: the display given, else an Xvfb of the
@@ -27,7 +28,9 @@
 //                   connection.
 // Times are medians of repetitions. The figures of both sides are printed
 // once; the painted figures (the counts, the indicators' texts and the
-// chart's bars) must equal the bare statements' ones, or the bench fails.
+// chart's bars) must equal the bare statements' ones, or the bench fails. It
+// fails too when the median of a login's longest stall while the password is
+// checked exceeds CheckStallBoundMs: the window must keep turning meanwhile.
 //
 // The database is shared with the other benchmarks through ZENTARO_BENCH_DATA
 // (made there when missing); ZENTARO_BENCH_CONTRACTS picks a smaller one. The
@@ -90,13 +93,20 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <map>
 #include <memory>
+#include <string>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
 const QString Password = u"bench1"_s;
+
+// The longest stretch without a turn of the event loop that the login may
+// take while the password is checked (the median of a run's logins).
+constexpr double CheckStallBoundMs = 50;
 
 QString databaseFile()
 {
@@ -378,6 +388,8 @@ public:
         m_paints.clear();
         m_firstMainPaint = -1;
         m_maxGap = 0;
+        m_checkGap = 0;
+        m_checkEnd = -1;
         m_last = now();
     }
     double firstMainPaint() const { return m_firstMainPaint; }
@@ -391,10 +403,16 @@ public:
     }
     // The longest stretch between two events delivered by the event loop.
     double maxGap() const { return m_maxGap; }
+    // The same while the password is checked: until the main window starts
+    // loading, which it does once the check has passed; a stretch still
+    // going on then counts up to that moment.
+    double checkGap() const { return m_checkGap; }
     void tick()
     {
         const double t = now();
         m_maxGap = std::max(m_maxGap, t - m_last);
+        if (m_checkEnd < 0)
+            m_checkGap = std::max(m_checkGap, t - m_last);
         m_last = t;
     }
 
@@ -412,6 +430,11 @@ public:
 protected:
     bool eventFilter(QObject *o, QEvent *e) override
     {
+        // The load sends its first events at once (the window's title).
+        if (m_checkEnd < 0 && frmMDIForm::isLoaded()) {
+            m_checkEnd = now();
+            m_checkGap = std::max(m_checkGap, m_checkEnd - m_last);
+        }
         if (e->type() != QEvent::Paint || !o->isWidgetType())
             return false;
         auto *w = static_cast<QWidget *>(o);
@@ -451,6 +474,8 @@ private:
     double m_firstMainPaint = -1;
     double m_last = 0;
     double m_maxGap = 0;
+    double m_checkGap = 0;
+    double m_checkEnd = -1;
 };
 
 // The figure widgets of the desktop: the seven count buttons, the six
@@ -565,6 +590,9 @@ QStringList differences(const Figures &shown, const Figures &bare)
 
 int mismatches = 0;
 
+// The longest stalls while the password was checked, per run and operator.
+std::map<std::string, std::vector<double>> checkStalls;
+
 // One login in this process, as the operator meets it: the program's start
 // on the workstation folder ZENTARO_HOME, the login window with the account
 // and the password typed, the Return timed to the last figure of the desktop
@@ -625,10 +653,12 @@ int loginChild(const QString &account)
     ticker.stop();
     if (last < 0)
         qFatal("a figure of the desktop was never painted");
+    if (watch.checkGap() <= 0)
+        qFatal("the end of the password's check was not seen");
     const Figures shown = shownFigures(*desk);
     const QJsonObject out {{u"login_ms"_s, last - start},
         {u"window_ms"_s, watch.firstMainPaint() - start}, {u"frozen_ms"_s, watch.maxGap()},
-        {u"return_at_ms"_s, watch.reference() + start},
+        {u"check_frozen_ms"_s, watch.checkGap()}, {u"return_at_ms"_s, watch.reference() + start},
         {u"platform"_s, QGuiApplication::platformName()}, {u"counts"_s, shown.counts},
         {u"texts"_s, QJsonArray::fromStringList(shown.texts)}, {u"chart"_s, shown.chart}};
     std::printf("%s\n", QJsonDocument(out).toJson(QJsonDocument::Compact).constData());
@@ -677,11 +707,15 @@ void login(benchmark::State &state, Cache cache)
         state.SetIterationTime(ms / 1000.0);
         state.counters["window_ms"] = r.value(u"window_ms"_s).toDouble();
         state.counters["max_frozen_ms"] = r.value(u"frozen_ms"_s).toDouble();
+        const double checkFrozen = r.value(u"check_frozen_ms"_s).toDouble();
+        state.counters["check_frozen_ms"] = checkFrozen;
+        checkStalls[(cache == Cold ? "login_cold/" : "login/") + std::to_string(who)].push_back(
+            checkFrozen);
         std::fprintf(stderr,
             "sample login%s/%d on %s: %.1f ms to the last figure, %.1f ms to the main window, "
-            "%.1f ms the longest stall; load %s\n",
+            "%.1f ms the longest stall, %.1f ms while the password was checked; load %s\n",
             cache == Cold ? "_cold" : "", who, qPrintable(r.value(u"platform"_s).toString()), ms,
-            r.value(u"window_ms"_s).toDouble(), r.value(u"frozen_ms"_s).toDouble(),
+            r.value(u"window_ms"_s).toDouble(), r.value(u"frozen_ms"_s).toDouble(), checkFrozen,
             loadAverage().constData());
         Figures shown;
         shown.counts = r.value(u"counts"_s).toString();
@@ -966,5 +1000,17 @@ int main(int argc, char **argv)
     if (mismatches != 0)
         std::fprintf(stderr, "FAILED: %d logins painted figures that differ from the bare ones\n",
             mismatches);
-    return mismatches == 0 ? 0 : 1;
+    int stalled = 0;
+    for (auto &[name, stalls] : checkStalls) {
+        std::sort(stalls.begin(), stalls.end());
+        const double median = stalls[stalls.size() / 2];
+        if (median <= CheckStallBoundMs)
+            continue;
+        ++stalled;
+        std::fprintf(stderr,
+            "FAILED: %s: the window stood still for %.1f ms (median) while the password was "
+            "checked; at most %.0f ms\n",
+            name.c_str(), median, CheckStallBoundMs);
+    }
+    return mismatches == 0 && stalled == 0 ? 0 : 1;
 }

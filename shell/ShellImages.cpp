@@ -61,8 +61,12 @@ constexpr Setting SettingPictures[] = {
 QIcon themed(const char16_t *themeName, QStyle::StandardPixmap standIn)
 {
     UseIconTheme();
-    return QIcon::fromTheme(
-        QString::fromUtf16(themeName), QApplication::style()->standardIcon(standIn));
+    // The stand-in is made only where the theme lacks the picture: making it
+    // reads its files at every size, on the way to the main window.
+    QIcon icon = QIcon::fromTheme(QString::fromUtf16(themeName));
+    if (icon.isNull() || icon.availableSizes().isEmpty())
+        return QApplication::style()->standardIcon(standIn);
+    return icon;
 }
 
 template <typename Table> QIcon pictureOf(const Table &table, int number)

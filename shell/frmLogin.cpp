@@ -75,8 +75,8 @@ bool frmLogin::checkBeside(const std::function<void()> &work)
         wake();
     }));
     thread->start();
-    // The main window's frame is made meanwhile, at the next turn, once the
-    // window has painted the click.
+    // The main window's frame is made meanwhile, a part at each turn from
+    // the next one on, once the window has painted the click.
     QMetaObject::invokeMethod(
         this, [] { frmMDIForm::prepareFrame(); }, Qt::QueuedConnection);
     wait.wait();

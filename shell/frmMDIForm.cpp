@@ -21,6 +21,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSplitter>
+#include <QTimer>
 #include <QToolBox>
 #include <QVBoxLayout>
 
@@ -45,6 +46,8 @@ constexpr int MinimumPaneTwips = 500;
 // Wide enough for the longest report's name in the statistics tree, at its
 // depth, beside the tree's frame.
 constexpr int InitialPaneTwips = 3600;
+// The five category trees and the statistics tree.
+constexpr int TreeFills = 6;
 
 struct Group {
     const char16_t *title;
@@ -87,6 +90,7 @@ frmMDIForm &frmMDIForm::instance()
     if (!theMainWindow()) {
         theMainWindow() = preparedFrame() ? preparedFrame().data() : new frmMDIForm;
         preparedFrame() = nullptr;
+        while (theMainWindow()->makeFramePart()) { }
         theMainWindow()->MDIForm_Load();
     }
     return *theMainWindow();
@@ -94,8 +98,28 @@ frmMDIForm &frmMDIForm::instance()
 
 void frmMDIForm::prepareFrame()
 {
-    if (!theMainWindow() && !preparedFrame())
-        preparedFrame() = new frmMDIForm;
+    if (theMainWindow() || preparedFrame())
+        return;
+    preparedFrame() = new frmMDIForm;
+    preparedFrame()->m_partTimer->start();
+}
+
+void frmMDIForm::prepareNextPart()
+{
+    if (preparedFrame() != this)
+        return; // the load took the frame and made the rest
+    if (!makeFramePart()) {
+        if (m_treesFilled == TreeFills)
+            return;
+        try {
+            fillTree(m_treesFilled);
+            ++m_treesFilled;
+        } catch (const std::exception &) {
+            // The load fills the tree again and says what failed.
+            return;
+        }
+    }
+    m_partTimer->start();
 }
 
 bool frmMDIForm::isLoaded()
@@ -118,48 +142,44 @@ void frmMDIForm::endOfProgram()
 }
 
 frmMDIForm::frmMDIForm()
-    : Toolbar1(new ToolBar(this))
-    , StatusBar1(new StatusBar(4, this))
-    , MDIClient(new QMdiArea)
-    , Picture1(new QWidget)
-    , Splitter(new QSplitter(Qt::Horizontal))
-    , PanelControl1(new QToolBox)
-    , ListView1(new ListView)
-    , m_iniFile(AppFolder::sysIni())
+    : m_iniFile(AppFolder::sysIni())
+    , m_partTimer(new QTimer(this))
 {
     setObjectName(u"frmMDIForm"_s);
-    Toolbar1->setObjectName(u"Toolbar1"_s);
-    StatusBar1->setObjectName(u"StatusBar1"_s);
-    MDIClient->setObjectName(u"MDIClient"_s);
-    Picture1->setObjectName(u"Picture1"_s);
-    Splitter->setObjectName(u"Picture2"_s);
-    PanelControl1->setObjectName(u"PanelControl1"_s);
-    ListView1->setObjectName(u"ListView1"_s);
-
-    MDIClient->setViewMode(QMdiArea::TabbedView);
-    MDIClient->setTabsClosable(true);
-    MDIClient->setTabsMovable(true);
-    MDIClient->setDocumentMode(true);
-    MDIClient->setBackground(palette().brush(QPalette::Dark));
-
-    addToolBar(Qt::TopToolBarArea, Toolbar1);
-    setStatusBar(StatusBar1);
-    buildMenus();
-    buildToolbar();
-    buildNavigationPane();
-
-    Splitter->addWidget(Picture1);
-    Splitter->addWidget(MDIClient);
-    Splitter->setStretchFactor(0, 0);
-    Splitter->setStretchFactor(1, 1);
-    Splitter->setChildrenCollapsible(false);
-    Splitter->setHandleWidth(twipsToPixels(50));
-    setCentralWidget(Splitter);
-    connect(Splitter, &QSplitter::splitterMoved, this, [this] { gSplitX = NavigationWidth(); });
     resize(1200, 800);
+    // A timer rather than a posted call: the parts then take turns with the
+    // window's own timers and painting instead of running one after another.
+    m_partTimer->setSingleShot(true);
+    m_partTimer->setInterval(0);
+    connect(m_partTimer, &QTimer::timeout, this, &frmMDIForm::prepareNextPart);
 }
 
 frmMDIForm::~frmMDIForm() = default;
+
+bool frmMDIForm::makeFramePart()
+{
+    switch (m_framePart) {
+    case 0:
+        buildMenus();
+        break;
+    case 1:
+        buildToolbar();
+        break;
+    case 2:
+        buildNavigationTrees();
+        break;
+    case 3:
+        buildGroupBar();
+        break;
+    case 4:
+        buildWorkArea();
+        break;
+    default:
+        return false;
+    }
+    ++m_framePart;
+    return true;
+}
 
 void frmMDIForm::buildMenus()
 {
@@ -224,6 +244,13 @@ void frmMDIForm::buildMenus()
 
 void frmMDIForm::buildToolbar()
 {
+    Toolbar1 = new ToolBar(this);
+    Toolbar1->setObjectName(u"Toolbar1"_s);
+    addToolBar(Qt::TopToolBarArea, Toolbar1);
+    StatusBar1 = new StatusBar(4, this);
+    StatusBar1->setObjectName(u"StatusBar1"_s);
+    setStatusBar(StatusBar1);
+
     struct Button {
         const char16_t *key;
         const char16_t *caption;
@@ -255,24 +282,27 @@ void frmMDIForm::buildToolbar()
     connect(Toolbar1, &ToolBar::ButtonClick, this, &frmMDIForm::Toolbar1_ButtonClick);
 }
 
-void frmMDIForm::buildNavigationPane()
+void frmMDIForm::buildNavigationTrees()
 {
-    auto *layout = new QVBoxLayout(Picture1);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(PanelControl1);
-    Picture1->setMinimumWidth(twipsToPixels(MinimumPaneTwips));
-
+    const QHash<int, QIcon> images = TreeImages();
     for (int i = 0; i < 6; ++i) {
         TreeView1[i] = new TreeView;
         TreeView1[i]->setObjectName(u"TreeView1_%1"_s.arg(i));
-        TreeView1[i]->setImageList(TreeImages());
+        TreeView1[i]->setImageList(images);
         connect(TreeView1[i], &TreeView::NodeClick, this,
             [this, i](QTreeWidgetItem *node) { TreeView1_NodeClick(i, node); });
     }
+    ListView1 = new ListView;
+    ListView1->setObjectName(u"ListView1"_s);
     ListView1->setColumnHeaders({u"按钮名称"_s}, {1800});
     ListView1->setIconSize(QSize(24, 24));
     connect(ListView1, &ListView::ItemClick, this, &frmMDIForm::ListView1_ItemClick);
+}
 
+void frmMDIForm::buildGroupBar()
+{
+    PanelControl1 = new QToolBox;
+    PanelControl1->setObjectName(u"PanelControl1"_s);
     const char16_t *paneNames[] = {
         u"Picture5", u"Picture6", u"Picture7", u"Picture4", u"Picture9", u"Picture8", u"Picture3"};
     int index = 0;
@@ -289,7 +319,6 @@ void frmMDIForm::buildNavigationPane()
         PanelControl1->setItemToolTip(item, QString::fromUtf16(g.description));
     }
     PanelControl1->setCurrentIndex(0);
-    PanelControl1->setStyleSheet(QString::fromUtf16(groupBarSheets[0]));
 
     struct Setting {
         const char16_t *key;
@@ -302,6 +331,36 @@ void frmMDIForm::buildNavigationPane()
             SettingImage(QString::fromUtf16(s.key)));
 }
 
+void frmMDIForm::buildWorkArea()
+{
+    PanelControl1->setStyleSheet(QString::fromUtf16(groupBarSheets[0]));
+    Picture1 = new QWidget;
+    Picture1->setObjectName(u"Picture1"_s);
+    auto *layout = new QVBoxLayout(Picture1);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(PanelControl1);
+    Picture1->setMinimumWidth(twipsToPixels(MinimumPaneTwips));
+
+    MDIClient = new QMdiArea;
+    MDIClient->setObjectName(u"MDIClient"_s);
+    MDIClient->setViewMode(QMdiArea::TabbedView);
+    MDIClient->setTabsClosable(true);
+    MDIClient->setTabsMovable(true);
+    MDIClient->setDocumentMode(true);
+    MDIClient->setBackground(palette().brush(QPalette::Dark));
+
+    Splitter = new QSplitter(Qt::Horizontal);
+    Splitter->setObjectName(u"Picture2"_s);
+    Splitter->addWidget(Picture1);
+    Splitter->addWidget(MDIClient);
+    Splitter->setStretchFactor(0, 0);
+    Splitter->setStretchFactor(1, 1);
+    Splitter->setChildrenCollapsible(false);
+    Splitter->setHandleWidth(twipsToPixels(50));
+    setCentralWidget(Splitter);
+    connect(Splitter, &QSplitter::splitterMoved, this, [this] { gSplitX = NavigationWidth(); });
+}
+
 void frmMDIForm::MDIForm_Load()
 {
     setWindowTitle(gSysTitle + u"v"_s + QString::fromUtf16(VersionText));
@@ -312,8 +371,9 @@ void frmMDIForm::MDIForm_Load()
     // large database never holds the main window back.
     frmTest::Open();
 
-    FillNavigationTrees();
-    FillStatisticsTree();
+    // The trees that the frame filled ahead are not filled again.
+    for (; m_treesFilled < TreeFills; ++m_treesFilled)
+        fillTree(m_treesFilled);
 
     const QString loginCount = Pub_Common::ReadIni(u"soft"_s, u"logincount"_s, m_iniFile);
     if (loginCount.isEmpty() || loginCount == u"0"_s) {
@@ -321,13 +381,35 @@ void frmMDIForm::MDIForm_Load()
     }
 }
 
+void frmMDIForm::fillTree(int n)
+{
+    struct KindTree {
+        int tree;
+        const char16_t *table;
+        const char16_t *rootText;
+        qint32 topParent;
+    };
+    static constexpr KindTree kindTrees[] = {
+        {0, u"T_ShopKind", u"货品分类目录", 0},
+        {3, u"T_ProjectKind", u"项目分类目录", 0},
+        {2, u"T_CustomerKind", u"客商分类目录", 0},
+        {5, u"T_DataDictionary", u"文档分类目录", 102},
+    };
+    if (n == 0) {
+        Pub_Common::FillContractTree(TreeView1[1]);
+    } else if (n <= 4) {
+        const KindTree &k = kindTrees[n - 1];
+        Pub_Common::FillKindTree(TreeView1[k.tree], QString::fromUtf16(k.table),
+            QString::fromUtf16(k.rootText), k.topParent);
+    } else {
+        FillStatisticsTree();
+    }
+}
+
 void frmMDIForm::FillNavigationTrees()
 {
-    Pub_Common::FillContractTree(TreeView1[1]);
-    Pub_Common::FillKindTree(TreeView1[0], u"T_ShopKind"_s, u"货品分类目录"_s, 0);
-    Pub_Common::FillKindTree(TreeView1[3], u"T_ProjectKind"_s, u"项目分类目录"_s, 0);
-    Pub_Common::FillKindTree(TreeView1[2], u"T_CustomerKind"_s, u"客商分类目录"_s, 0);
-    Pub_Common::FillKindTree(TreeView1[5], u"T_DataDictionary"_s, u"文档分类目录"_s, 102);
+    for (int n = 0; n < TreeFills - 1; ++n)
+        fillTree(n);
 }
 
 void frmMDIForm::FillStatisticsTree()
@@ -408,7 +490,10 @@ void frmMDIForm::ApplyStyle(int style)
     setStyleMarks(style);
     PanelControl1Style = style;
     jcMDITabs1Style = tabStyles[style];
-    PanelControl1->setStyleSheet(QString::fromUtf16(groupBarSheets[style]));
+    // A sheet set again polishes the whole group bar again, on the login's way.
+    if (const QString sheet = QString::fromUtf16(groupBarSheets[style]);
+        PanelControl1->styleSheet() != sheet)
+        PanelControl1->setStyleSheet(sheet);
     MDIClient->setTabShape(jcMDITabs1Style == 0 ? QTabWidget::Triangular : QTabWidget::Rounded);
 }
 

@@ -11,6 +11,7 @@ class QAction;
 class QMdiArea;
 class QMdiSubWindow;
 class QSplitter;
+class QTimer;
 class QToolBox;
 class QTreeWidgetItem;
 class StatusBar;
@@ -28,9 +29,11 @@ public:
     // The main window is made and loaded the first time anybody touches it.
     static frmMDIForm &instance();
     static bool isLoaded();
-    // Makes the window's frame (menus, toolbar, group bar, their pictures)
-    // ahead of its load, while the login checks the password: none of it
-    // depends on who logs in, and the first touch then only loads it.
+    // Starts making the window's frame (menus, toolbar, group bar, their
+    // pictures, the navigation trees) ahead of its load, while the login
+    // checks the password: a part at each turn of the event loop, so the
+    // login window keeps painting. None of it depends on who logs in; the
+    // first touch makes what is still missing and loads the window.
     static void prepareFrame();
     // Closes and forgets the main window (the program's end; tests start afresh).
     static void unload();
@@ -39,14 +42,14 @@ public:
     // Pub_Common::CloseConnection).
     static void endOfProgram();
 
-    ToolBar *Toolbar1;
-    StatusBar *StatusBar1;
-    QMdiArea *MDIClient; // the work area; its tabs are the tab strip
-    QWidget *Picture1; // the navigation pane
-    QSplitter *Splitter; // the pane's splitter bar
-    QToolBox *PanelControl1;
+    ToolBar *Toolbar1 = nullptr;
+    StatusBar *StatusBar1 = nullptr;
+    QMdiArea *MDIClient = nullptr; // the work area; its tabs are the tab strip
+    QWidget *Picture1 = nullptr; // the navigation pane
+    QSplitter *Splitter = nullptr; // the pane's splitter bar
+    QToolBox *PanelControl1 = nullptr;
     std::array<TreeView *, 6> TreeView1 {};
-    ListView *ListView1;
+    ListView *ListView1 = nullptr;
 
     QAction *gsxx, *tcxt, *ztl, *dhs, *gjl, *mrys, *zyys, *ysys, *wnl, *jsb, *jsj, *spjc, *rhsy,
         *gywm;
@@ -95,15 +98,28 @@ protected:
 private:
     frmMDIForm();
     ~frmMDIForm() override;
+    // Makes the next part of the frame; false when it was whole already.
+    bool makeFramePart();
+    // The frame ahead of the load: the next part, then the navigation trees
+    // one by one, each at a turn of its own.
+    void prepareNextPart();
     void buildMenus();
     void buildToolbar();
-    void buildNavigationPane();
+    void buildNavigationTrees();
+    void buildGroupBar();
+    void buildWorkArea();
+    // Fills navigation tree number n in the load's order (the statistics
+    // tree last).
+    void fillTree(int n);
     void setStyleMarks(int style);
     bool allowed(qint32 purviewId) const;
     // The exit question of the toolbar and the menu.
     void askExit();
 
     bool m_treesExpanded = false;
+    int m_framePart = 0;
+    int m_treesFilled = 0;
     QString m_iniFile;
+    QTimer *m_partTimer;
     SingleWindow<frmWnl> m_calendar;
 };

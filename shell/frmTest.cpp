@@ -216,8 +216,12 @@ frmTest &frmTest::Open()
         return *theDashboard.peek();
     }
     frmTest &dashboard = theDashboard.get();
-    dashboard.Form_Load();
     Seam::current().showWorkWindow(&dashboard);
+    // At the login the main window shows after its load. Its first paint
+    // fills the whole screen, which takes several times as long while the
+    // counts' threads run beside it, so they start once it is done.
+    dashboard.m_waitsForPaint = !dashboard.window()->isVisible();
+    dashboard.Form_Load();
     return dashboard;
 }
 
@@ -260,22 +264,48 @@ void frmTest::aside(int panel, std::function<Shown(const Database &)> work)
     using Mod_DataManager::Readers;
     const Database::CopySettings connection
         = Mod_DataManager::ReaderSettings(Readers::DesktopCounts);
-    Mod_DataManager::Pool(Readers::DesktopCounts).start([=, work = std::move(work)] {
-        Shown shown;
-        std::exception_ptr failure;
-        try {
-            if (!Mod_DataManager::OnThreadReader(
-                    connection, [&](Database &db) { shown = work(db); }))
-                throw DbError(u"数据库打开出错"_s);
-        } catch (const std::exception &) {
-            failure = std::current_exception();
-        }
-        arrive(shown, failure);
+    beside([=, work = std::move(work)] {
+        Mod_DataManager::Pool(Readers::DesktopCounts).start([=] {
+            Shown shown;
+            std::exception_ptr failure;
+            try {
+                if (!Mod_DataManager::OnThreadReader(
+                        connection, [&](Database &db) { shown = work(db); }))
+                    throw DbError(u"数据库打开出错"_s);
+            } catch (const std::exception &) {
+                failure = std::current_exception();
+            }
+            arrive(shown, failure);
+        });
     });
+}
+
+void frmTest::beside(std::function<void()> start)
+{
+    if (m_waitsForPaint)
+        m_kept.push_back(std::move(start));
+    else
+        start();
+}
+
+void frmTest::startKept()
+{
+    m_waitsForPaint = false;
+    for (const auto &start : std::exchange(m_kept, {}))
+        start();
+}
+
+void frmTest::paintEvent(QPaintEvent *event)
+{
+    QWidget::paintEvent(event);
+    // Once this paint and the rest of the window's are done.
+    if (m_waitsForPaint)
+        QMetaObject::invokeMethod(this, &frmTest::startKept, Qt::QueuedConnection);
 }
 
 void frmTest::FinishCounts()
 {
+    startKept();
     if (m_pending == 0)
         return;
     // The window keeps painting meanwhile and the thread sleeps between
@@ -382,19 +412,21 @@ void frmTest::GetCount_SFKDQ()
     // Hundreds of thousands of lines for an operator who sees every contract:
     // counted in parts by ranges of their contracts, side by side, and added up.
     const Arrival arrive = arrival(DuePanel);
-    using Mod_DataManager::Readers;
-    Mod_DataManager::StartSplitSum(Mod_DataManager::Pool(Readers::DesktopParts),
-        Mod_DataManager::ReaderSettings(Readers::DesktopParts), Dashboard::DueLinesInParts(due),
-        Mod_DataManager::MaxThreadsOf(Readers::DesktopParts),
-        [arrive, show](const Mod_DataManager::SplitSumOutcome &o) {
-            if (o.error) {
-                arrive({}, std::make_exception_ptr(DbError(*o.error)));
-                return;
-            }
-            const qint64 receivable = o.figures.size() == 2 ? o.figures[0] : 0;
-            const qint64 payable = o.figures.size() == 2 ? o.figures[1] : 0;
-            arrive(show(receivable, payable), nullptr);
-        });
+    beside([arrive, show, due] {
+        using Mod_DataManager::Readers;
+        Mod_DataManager::StartSplitSum(Mod_DataManager::Pool(Readers::DesktopParts),
+            Mod_DataManager::ReaderSettings(Readers::DesktopParts), Dashboard::DueLinesInParts(due),
+            Mod_DataManager::MaxThreadsOf(Readers::DesktopParts),
+            [arrive, show](const Mod_DataManager::SplitSumOutcome &o) {
+                if (o.error) {
+                    arrive({}, std::make_exception_ptr(DbError(*o.error)));
+                    return;
+                }
+                const qint64 receivable = o.figures.size() == 2 ? o.figures[0] : 0;
+                const qint64 payable = o.figures.size() == 2 ? o.figures[1] : 0;
+                arrive(show(receivable, payable), nullptr);
+            });
+    });
 }
 
 // One count on one button; the ending contracts' button opens only what it counted.

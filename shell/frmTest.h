@@ -6,6 +6,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class ComboBox;
 class Database;
@@ -48,7 +49,8 @@ public:
     void Form_Load();
     // The counts run beside the window and arrive when they are done; whether
     // some are still on their way, and a wait for them that lets the window
-    // paint but holds the operator's input back.
+    // paint but holds the operator's input back. Opened in a main window that
+    // is still to show, the desktop starts its counts once it has painted.
     bool isCounting() const { return m_pending > 0; }
     void FinishCounts();
     // Recounts the panel of picker n (1..14).
@@ -79,6 +81,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     QWidget *panel(int left, int top, int width, int height, const QString &title, bool indicator,
@@ -105,6 +108,10 @@ private:
         QLabel *frmTest::*totals, QLabel *frmTest::*ratio);
     // Starts an action: the counts it starts share one failure message.
     void startAction() { ++m_action; }
+    // Starts a count's statements beside the window, or keeps them for the
+    // first paint while the desktop waits for it.
+    void beside(std::function<void()> start);
+    void startKept();
 
     int m_chartType = 1;
     std::array<int, 9> m_generation {};
@@ -112,4 +119,6 @@ private:
     int m_failedAction = -1;
     int m_pending = 0;
     std::unique_ptr<Dashboard::ChartData> m_chart;
+    bool m_waitsForPaint = false;
+    std::vector<std::function<void()>> m_kept;
 };

@@ -604,4 +604,26 @@ TEST_F(DashboardTest, MainWindowOpensItOnceAndItsKeyBringsItForward)
     EXPECT_EQ(shown, 1);
 }
 
+// At the login the desktop opens in a main window that is still to show: its
+// counts start once it has painted, not beside the whole window's first paint.
+TEST_F(DashboardTest, CountsOfADesktopOpenedBeforeTheMainWindowShowsStartAfterItsPaint)
+{
+    setScope(Everything);
+    gIsManager = true;
+    frmMDIForm &main = frmMDIForm::instance();
+    frmTest &dashboard = frmTest::Open();
+    // Whatever count had started would be in by now.
+    using Mod_DataManager::Readers;
+    Mod_DataManager::Pool(Readers::DesktopCounts).waitForDone();
+    Mod_DataManager::Pool(Readers::DesktopParts).waitForDone();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(dashboard.isCounting());
+    EXPECT_EQ(dashboard.CurtButton[3]->text(), QString());
+
+    main.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !dashboard.isCounting(); }));
+    EXPECT_EQ(dashboard.CurtButton[3]->text().left(5), u"到期合同 "_s);
+}
+
 } // namespace

@@ -19,12 +19,14 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QStringEncoder>
 #include <QTest>
+#include <QToolBar>
 #include <QToolBox>
 
 using namespace Qt::StringLiterals;
@@ -93,6 +95,56 @@ TEST_F(MainWindowTest, FrameTreesAndSettingsList)
         (QStringList {
             u"yhqx"_s, u"cssz"_s, u"htbm"_s, u"htfl"_s, u"khfl"_s, u"xmfl"_s, u"hpfl"_s}));
     EXPECT_EQ(main.StatusBar1->panelText(1), u"完成"_s);
+}
+
+// What makes up the main window: its named parts, its menus, its toolbar's
+// buttons and the nodes of its trees and settings list.
+QStringList frameOf(frmMDIForm &main)
+{
+    QStringList out;
+    for (const QObject *o : main.findChildren<QObject *>())
+        if (!o->objectName().isEmpty())
+            out << QString::fromLatin1(o->metaObject()->className()) + u':' + o->objectName();
+    out.sort();
+    for (const QAction *a : main.menuBar()->actions())
+        out << a->text() + u'/' + QString::number(a->menu()->actions().size());
+    out << QString::number(main.Toolbar1->actions().size());
+    for (TreeView *tree : main.TreeView1)
+        out << QString::number(tree->allNodes().size());
+    out << QString::number(main.ListView1->itemCount());
+    return out;
+}
+
+frmMDIForm *preparedFrame()
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *frame = qobject_cast<frmMDIForm *>(w))
+            return frame;
+    return nullptr;
+}
+
+// The frame made ahead while the password is checked comes a part at a turn
+// of the event loop. Taken half made by the first touch, it is made whole,
+// and no part comes twice, then or at a later turn.
+TEST_F(MainWindowTest, FrameMadeAheadComesInPartsAndIsTakenHalfMade)
+{
+    gConn.insert(u"T_PactKind"_s, {u"ID"_s, u"UpID"_s, u"MC"_s}, {3, 0, u"销售合同"_s});
+    const QStringList whole = frameOf(frmMDIForm::instance());
+    frmMDIForm::unload();
+
+    frmMDIForm::prepareFrame();
+    frmMDIForm *frame = preparedFrame();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_TRUE(frame->findChildren<QToolBar *>().isEmpty());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(frame->findChildren<QToolBox *>().isEmpty());
+
+    frmMDIForm &main = frmMDIForm::instance();
+    EXPECT_EQ(&main, frame);
+    EXPECT_EQ(frameOf(main), whole);
+    QTest::qWait(50);
+    EXPECT_EQ(frameOf(main), whole);
+    EXPECT_EQ(preparedFrame(), &main); // the only main window
 }
 
 // At the navigation pane's starting width every report's name in the
