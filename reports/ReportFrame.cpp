@@ -156,10 +156,18 @@ void ReportFrame::read(const ReportStatement &statement, const RowReader &row)
               db.endReads();
               qint64 step = FirstSliceIds;
               QElapsedTimer clock;
+              // Prepared once: a statement of a report that looks much up for
+              // each of its rows costs about as long to prepare as a short
+              // range takes to read.
+              QSqlQuery ranged = db.prepare(sliced);
               for (qint64 top = highest; top >= lowest;) {
                   const qint64 low = std::max(lowest, top - step + 1);
                   clock.start();
-                  readAll(db, sliced, rangeBinds(low, top));
+                  db.run(ranged, rangeBinds(low, top));
+                  while (ranged.next())
+                      row(ranged);
+                  if (ranged.lastError().isValid())
+                      throw db.failure(ranged.lastError());
                   // The read ends here, so that the log may start again
                   // before the next range.
                   db.endReads();
