@@ -1,7 +1,9 @@
-// The fourteen report kinds on the generated database of 100,000 contracts,
+// The fourteen report kinds on the generated database of 100,000 contracts
+// (ZENTARO_BENCH_CONTRACTS picks another size, 1000000 the larger file),
 // each over the whole year 2024 for a manager: the report is built into a
-// shown grouping grid as the report window does it (rows, longest stretch
-// without a turn of the event loop). Beside each stands the bare way: one
+// shown grouping grid as the report window does it and timed to the paint of
+// its rows (rows, longest stretch without a turn of the event loop, the paint
+// included). Beside each stands the bare way: one
 // hand-written statement that yields the same rows in the same order (names
 // by join, sums in whole cents, category and department paths mapped from
 // their ids in memory, as the report maps them), written for the fastest
@@ -55,7 +57,12 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr qint64 Contracts = 100000;
+// 100,000 contracts unless ZENTARO_BENCH_CONTRACTS names another size.
+qint64 contracts()
+{
+    const qint64 n = qEnvironmentVariableIntValue("ZENTARO_BENCH_CONTRACTS");
+    return n > 0 ? n : 100000;
+}
 
 QString databasePath()
 {
@@ -63,7 +70,7 @@ QString databasePath()
     if (folder.isEmpty())
         folder = QCoreApplication::applicationDirPath() + u"/bench-data"_s;
     QDir().mkpath(folder);
-    return folder + u"/contracts-%1.db"_s.arg(Contracts);
+    return folder + u"/contracts-%1.db"_s.arg(contracts());
 }
 
 void openMain()
@@ -80,9 +87,9 @@ void useDatabase()
     const QString path = databasePath();
     if (!QFileInfo::exists(path)) {
         std::fprintf(stderr, "generating %lld contracts into %s ...\n",
-            static_cast<long long>(Contracts), qPrintable(path));
+            static_cast<long long>(contracts()), qPrintable(path));
         GeneratorOptions options;
-        options.contracts = Contracts;
+        options.contracts = contracts();
         options.password = PasswordHash::generate();
         QString error;
         if (!GenerateDatabaseFile(path, options, nullptr, &error)) {
@@ -116,18 +123,40 @@ VSFlexGroup &shownGroup()
     return *group;
 }
 
-// The longest stretch in which a timer due every millisecond could not run.
-class FreezeWatch {
+// The longest stretch in which a timer due every millisecond could not run,
+// from the request until the grid has painted every row its build left: the
+// moment the operator sees them.
+class FreezeWatch : public QObject {
 public:
-    FreezeWatch()
+    explicit FreezeWatch(VSFlexGrid &grid)
+        : m_grid(grid)
     {
+        grid.viewport()->installEventFilter(this);
+        // Rows painted before the build emptied the grid are not its rows.
+        connect(grid.gridModel(), &QAbstractItemModel::modelReset, this,
+            [this] { m_paintedRows = -1; });
         m_timer.setInterval(1);
         QObject::connect(&m_timer, &QTimer::timeout, [this] { tick(); });
         m_clock.start();
         m_timer.start();
     }
+    ~FreezeWatch() override { m_grid.viewport()->removeEventFilter(this); }
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_grid.viewport() && event->type() == QEvent::Paint)
+            m_paintedRows = m_grid.gridModel()->rowCount();
+        return false;
+    }
     double stop()
     {
+        // A build that changed nothing paints nothing: bounded, and said.
+        QElapsedTimer waited;
+        waited.start();
+        while (m_paintedRows != m_grid.Rows() - m_grid.FixedRows() && waited.elapsed() < 2000)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        if (m_paintedRows != m_grid.Rows() - m_grid.FixedRows())
+            std::fprintf(stderr, "the grid painted %d of its %d rows\n", m_paintedRows,
+                m_grid.Rows() - m_grid.FixedRows());
         QCoreApplication::processEvents();
         tick();
         m_timer.stop();
@@ -141,6 +170,8 @@ private:
         m_maxGap = std::max(m_maxGap, now - m_last);
         m_last = now;
     }
+    VSFlexGrid &m_grid;
+    int m_paintedRows = -1;
     QTimer m_timer;
     QElapsedTimer m_clock;
     double m_last = 0;
@@ -210,8 +241,12 @@ void build(benchmark::State &state, const QString &kind, bool allYears, Cache ca
     useDatabase();
     VSFlexGrid *grid = shownGroup().FlexGrid();
     const ReportRequest request = requestOf(kind, allYears);
-    if (cache == Warm)
-        BuildReport(*grid, request); // warms the caches
+    if (cache == Warm) {
+        // Warms the caches, and paints before the first timed build.
+        FreezeWatch watch(*grid);
+        BuildReport(*grid, request);
+        watch.stop();
+    }
     double frozen = 0;
     for (auto _ : state) {
         if (cache == Cold) {
@@ -221,7 +256,7 @@ void build(benchmark::State &state, const QString &kind, bool allYears, Cache ca
             dropCache();
             state.ResumeTiming();
         }
-        FreezeWatch watch;
+        FreezeWatch watch(*grid);
         BuildReport(*grid, request);
         frozen = std::max(frozen, watch.stop());
     }

@@ -92,9 +92,9 @@ private:
     void writeHeaders(std::span<const ReportColumn> columns);
     // How often the event loop turns while the rows go in: more often than a
     // list's, since the rows are at hand, so a turn's share of the time stays
-    // small, and each stretch without one, the turn's own repaint included,
-    // within what the operator does not notice: the turn that shows tens of
-    // thousands of new rows costs 10 to 30 ms of its own on a busy machine.
+    // small, and each stretch without one within what the operator does not
+    // notice on a busy machine. The rows a turn shows are fitted and painted
+    // in turns of their own, after the stretch that appended them.
     static constexpr int TurnInterval = 10; // ms
     void clearToHeader();
 

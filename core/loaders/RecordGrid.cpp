@@ -56,11 +56,19 @@ bool FillGuard::turn()
     }
     if (superseded())
         return false;
+    // What came in while the rows went in (input, timers) goes first. The
+    // rows shown now are then fitted and laid out, and painted, each in a
+    // turn of its own: after a stretch of rows, in the same turn, they held
+    // the window for twice as long.
+    QCoreApplication::processEvents();
+    if (superseded())
+        return false;
     if (!m_sinceShown.isValid() || m_sinceShown.elapsed() >= ShowInterval) {
         m_grid->gridModel()->showPendingRows();
         m_sinceShown.start();
+        for (int i = 0; i < 2 && !superseded(); ++i)
+            QCoreApplication::processEvents();
     }
-    QCoreApplication::processEvents();
     m_sinceTurn.start();
     return !superseded();
 }

@@ -75,6 +75,8 @@ public:
 
     int rowHeight(int row) const;
     void setRowHeight(int row, int twips);
+    // Whether any row has a height of its own.
+    bool hasRowHeights() const { return !m_rowHeights.isEmpty(); }
     int defaultRowHeight() const { return m_defaultRowHeight; }
 
     // Styles of one cell, or of every cell of a row; a cell's own style wins.

@@ -3,6 +3,7 @@
 #include "platform/ui/Twips.h"
 
 #include <QComboBox>
+#include <QHash>
 #include <QHeaderView>
 #include <QPainter>
 #include <QStyledItemDelegate>
@@ -135,6 +136,8 @@ VSFlexGrid::VSFlexGrid(QWidget *parent)
     // Rows held back during a fill bring their heights along when they are shown.
     connect(m_model, &QAbstractItemModel::rowsInserted, this,
         [this](const QModelIndex &, int first, int last) {
+            if (!m_model->hasRowHeights())
+                return;
             const int fixed = FixedRows();
             for (int r = first; r <= last; ++r) {
                 const int h = RowHeight(r + fixed);
@@ -150,9 +153,19 @@ VSFlexGrid::VSFlexGrid(QWidget *parent)
             m_model->setColWidth(col, pixelsToTwips(size));
     });
     // Texts arrive by reset, by appended rows and cell by cell; the columns
-    // are fitted once the burst is over.
-    connect(m_model, &QAbstractItemModel::rowsInserted, this, &VSFlexGrid::scheduleFit);
-    connect(m_model, &QAbstractItemModel::dataChanged, this, &VSFlexGrid::scheduleFit);
+    // are fitted once the burst is over. Rows below the measured ones change
+    // nothing of it: a long fill that shows its rows in batches is measured
+    // once, not at every batch.
+    connect(m_model, &QAbstractItemModel::rowsInserted, this,
+        [this](const QModelIndex &, int first, int) {
+            if (first < ReadWholeRows)
+                scheduleFit();
+        });
+    connect(m_model, &QAbstractItemModel::dataChanged, this,
+        [this](const QModelIndex &topLeft, const QModelIndex &) {
+            if (topLeft.row() < ReadWholeRows)
+                scheduleFit();
+        });
     syncView();
 }
 
@@ -194,15 +207,15 @@ void VSFlexGrid::setColWidth(int col, int twips)
     scheduleFit();
 }
 
-bool VSFlexGrid::IsReadWhole(const QString &text)
+bool VSFlexGrid::IsReadWhole(QStringView text)
 {
     if (text.isEmpty() || text.size() > 40)
         return false;
     static const QString signs = u"-+.,:/%()# ¥$"_s;
     for (const QChar ch : text) {
         const char16_t u = ch.unicode();
-        const bool latin = (u >= u'0' && u <= u'9') || (u >= u'A' && u <= u'Z')
-            || (u >= u'a' && u <= u'z');
+        const bool latin
+            = (u >= u'0' && u <= u'9') || (u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z');
         if (!latin && !signs.contains(ch))
             return false;
     }
@@ -235,6 +248,16 @@ void VSFlexGrid::fitReadWholeColumns()
     // few pixels for rounding, so the text is never elided.
     const int margins
         = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1) + 4;
+    // Dates, months and amounts repeat down a column and across columns:
+    // each text is measured once a fit. The texts stay in the model meanwhile.
+    QHash<QStringView, int> plainWidths, boldWidths;
+    const auto widthOf = [&](QStringView t, bool isBold) {
+        QHash<QStringView, int> &widths = isBold ? boldWidths : plainWidths;
+        auto known = widths.constFind(t);
+        if (known == widths.cend())
+            known = widths.insert(t, (isBold ? bold : plain).horizontalAdvance(t.toString()));
+        return *known;
+    };
     m_syncing = true;
     for (int c = 0; c < Cols(); ++c) {
         const int stored = m_model->colWidth(c);
@@ -245,10 +268,9 @@ void VSFlexGrid::fitReadWholeColumns()
         for (int r = fixed; r < last; ++r) {
             if (IsSubtotal(r))
                 continue;
-            const QString t = TextMatrix(r, c);
+            const QStringView t = m_model->text(r, c);
             if (IsReadWhole(t))
-                needed = std::max(
-                    needed, (CellBold(r, c) ? bold : plain).horizontalAdvance(t) + margins);
+                needed = std::max(needed, widthOf(t, CellBold(r, c)) + margins);
         }
         const int width = std::max(twipsToPixels(ColWidth(c)), needed);
         if (columnWidth(c) != width)

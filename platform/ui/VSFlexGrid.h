@@ -59,7 +59,7 @@ public:
     // and signs, which are only of use when read whole. The widths in twips
     // were made for a narrower font, so a column widens at display to show
     // such texts whole; its stored width stays as it is.
-    static bool IsReadWhole(const QString &text);
+    static bool IsReadWhole(QStringView text);
     // The data rows measured for that, from the first.
     static constexpr int ReadWholeRows = 300;
 

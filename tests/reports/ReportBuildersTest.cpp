@@ -9,9 +9,12 @@
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QSqlQuery>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 #include <sqlite3.h>
 
 using namespace Qt::StringLiterals;
@@ -423,6 +426,43 @@ TEST_F(ReportBuildersTest, MoreRowsThanASixteenBitCounter)
     BuildReport(grid, march(u"zxqkmx"_s));
     EXPECT_EQ(grid.Rows(), 1 + 33000 + 2);
     EXPECT_EQ(grid.TextMatrix(grid.Rows() - 1, 0), u"1"_s);
+}
+
+// Rows that a long build shows on the way are painted before more go in, so
+// that a stretch of new rows and the paint never hold the window together:
+// every paint of the grid finds none held back.
+TEST_F(ReportBuildersTest, ALongBuildPaintsTheRowsItShowsBeforeAppendingMore)
+{
+    gConn.execute(u"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i<60000) "
+                  "INSERT INTO T_ContractExec (Contract_ID, Contract_Exec, AddTime) "
+                  "SELECT 1, 'x', '2024-03-15 10:00:00' FROM n"_s);
+    VSFlexGrid grid;
+    grid.resize(600, 400);
+    grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    struct Paints : QObject {
+        VSFlexGrid *grid;
+        QList<std::pair<int, int>> seen; // (rows the view knows, rows of the grid)
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::Paint)
+                seen.append({grid->gridModel()->rowCount() + grid->FixedRows(), grid->Rows()});
+            return false;
+        }
+    } paints;
+    paints.grid = &grid;
+    grid.viewport()->installEventFilter(&paints);
+    BuildReport(grid, march(u"zxqkmx"_s));
+    const int built = grid.Rows();
+    QTRY_VERIFY(!paints.seen.isEmpty() && paints.seen.last().first == built);
+    grid.viewport()->removeEventFilter(&paints);
+    ASSERT_EQ(built, 1 + 60000 + 2);
+    const bool paintedOnTheWay = std::any_of(paints.seen.cbegin(), paints.seen.cend(),
+        [&](const std::pair<int, int> &p) { return p.first > 1 && p.first < built; });
+    if (!paintedOnTheWay)
+        GTEST_SKIP() << "the build showed no rows before its end";
+    for (const auto &[known, rows] : std::as_const(paints.seen))
+        EXPECT_EQ(known, rows) << "a paint with rows held back";
 }
 
 TEST_F(ReportBuildersTest, KindsOfDatedRowsListTheSameRowsWhateverShareThePeriodHolds)
