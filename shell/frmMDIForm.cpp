@@ -98,9 +98,15 @@ frmMDIForm &frmMDIForm::instance()
 
 void frmMDIForm::prepareFrame()
 {
-    if (theMainWindow() || preparedFrame())
+    if (theMainWindow())
         return;
-    preparedFrame() = new frmMDIForm;
+    if (preparedFrame()) {
+        // Made during an earlier check that failed, perhaps long ago: its
+        // trees are read again now, so that the load shows today's.
+        preparedFrame()->m_treesFilled = 0;
+    } else {
+        preparedFrame() = new frmMDIForm;
+    }
     preparedFrame()->m_partTimer->start();
 }
 

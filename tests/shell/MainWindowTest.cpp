@@ -147,6 +147,21 @@ TEST_F(MainWindowTest, FrameMadeAheadComesInPartsAndIsTakenHalfMade)
     EXPECT_EQ(preparedFrame(), &main); // the only main window
 }
 
+// A frame made ahead during a check that failed waits for the next one.
+// The trees it read then are read again during that check: a category added
+// meanwhile shows once the operator is in.
+TEST_F(MainWindowTest, AFrameMadeDuringAFailedCheckShowsTheTreesOfTheNextOne)
+{
+    frmMDIForm::prepareFrame();
+    QTest::qWait(100); // every part and tree made, then the password found wrong
+    gConn.insert(u"T_ShopKind"_s, {u"ID"_s, u"UpID"_s, u"MC"_s}, {7, 0, u"新货品类"_s});
+    frmMDIForm::prepareFrame(); // the next check
+    QTest::qWait(100);
+    frmMDIForm &main = frmMDIForm::instance();
+    ASSERT_NE(main.TreeView1[0]->node(u"Child7"_s), nullptr);
+    EXPECT_EQ(main.TreeView1[0]->node(u"Child7"_s)->text(0), u"新货品类"_s);
+}
+
 // At the navigation pane's starting width every report's name in the
 // statistics tree shows whole, the deepest and longest included.
 TEST_F(MainWindowTest, StatisticsTreeNamesShowWholeAtTheStartingWidth)
