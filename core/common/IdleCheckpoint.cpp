@@ -29,7 +29,7 @@ constexpr int BoundRetryMs = 100;
 // How much of the log a reader may still hold from the copy when the
 // emptying starts: what a few saves write, that the emptying copies under
 // the write lock once the reader's short read has ended.
-constexpr qint64 LeftForEmptyingBytes = 4 * 1024 * 1024;
+constexpr qint64 LeftForEmptyingBytes = 2 * 1024 * 1024;
 
 class Keeper : public QObject {
 public:
