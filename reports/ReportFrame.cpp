@@ -94,8 +94,8 @@ QStringList planOf(Database &db, const QString &sql, const QVariantList &binds)
 bool readsInSlices(Database &db, const ReportStatement &statement, const QString &sliced,
     const QVariantList &slicedBinds)
 {
-    const QString table = statement.sliceBy.section(u'.', 0, 0);
-    const QString column = statement.sliceBy.section(u'.', 1);
+    const QString table = statement.sliceTable();
+    const QString column = statement.sliceColumn();
     bool walks = statement.sliceAlways;
     for (const QString &step : planOf(db, statement.sql(), statement.where.binds)) {
         // The program's tables are named T_…; a grouping's own rows are not.
@@ -118,12 +118,15 @@ bool readsInSlices(Database &db, const ReportStatement &statement, const QString
 
 void ReportFrame::read(const ReportStatement &statement, const RowReader &row)
 {
-    auto readAll = [&](Database &db, const QString &sql, const QVariantList &binds) {
-        QSqlQuery q = db.query(sql, binds);
+    auto drain = [&row](Database &db, QSqlQuery &q) {
         while (q.next())
             row(q);
         if (q.lastError().isValid())
             throw db.failure(q.lastError());
+    };
+    auto readAll = [&drain](Database &db, const QString &sql, const QVariantList &binds) {
+        QSqlQuery q = db.query(sql, binds);
+        drain(db, q);
     };
     const bool opened
         = Mod_DataManager::RunAside(Mod_DataManager::Readers::Reports, [&](Database &db) {
@@ -142,12 +145,11 @@ void ReportFrame::read(const ReportStatement &statement, const RowReader &row)
                   readAll(db, statement.sql(), statement.where.binds);
                   return;
               }
-              const QString table = statement.sliceBy.section(u'.', 0, 0);
-              const QString column = statement.sliceBy.section(u'.', 1);
+              const QString column = statement.sliceColumn();
               qint64 lowest = 0, highest = -1;
               {
-                  QSqlQuery ends = db.query(
-                      u"SELECT MIN("_s + column + u"), MAX("_s + column + u") FROM "_s + table);
+                  QSqlQuery ends = db.query(u"SELECT MIN("_s + column + u"), MAX("_s + column
+                      + u") FROM "_s + statement.sliceTable());
                   if (ends.next() && !ends.value(0).isNull()) {
                       lowest = ends.value(0).toLongLong();
                       highest = ends.value(1).toLongLong();
@@ -164,10 +166,7 @@ void ReportFrame::read(const ReportStatement &statement, const RowReader &row)
                   const qint64 low = std::max(lowest, top - step + 1);
                   clock.start();
                   db.run(ranged, rangeBinds(low, top));
-                  while (ranged.next())
-                      row(ranged);
-                  if (ranged.lastError().isValid())
-                      throw db.failure(ranged.lastError());
+                  drain(db, ranged);
                   // The read ends here, so that the log may start again
                   // before the next range.
                   db.endReads();

@@ -44,6 +44,8 @@ struct ReportStatement {
     bool sliceAlways = false;
 
     QString sql() const { return head + where.whereClause() + tail; }
+    QString sliceTable() const { return sliceBy.section(u'.', 0, 0); }
+    QString sliceColumn() const { return sliceBy.section(u'.', 1); }
 };
 
 // One build of a report grid. Making it resets the grid to its header row
